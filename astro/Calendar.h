@@ -1,0 +1,21 @@
+#pragma once
+// Calendar dates and day numbers (days since 1900 January 0.5), and the split
+// of decimal hours into hours, minutes and seconds.
+
+#include "astro/AstroContext.h"
+
+namespace vesperin {
+
+// Computes dayNumber from month, day and year unless dayNumberCurrent is 1.
+void DayNumberFromDate(AstroContext& context);
+// Computes month, day (with its fraction) and year from dayNumber.
+void DateFromDayNumber(AstroContext& context);
+
+struct Sexagesimal {
+    float whole = 0;
+    float minutes = 0;
+    float seconds = 0;  // rounded to a tenth, never carried into the minutes
+};
+Sexagesimal SplitSexagesimal(float value);
+
+}  // namespace vesperin
