@@ -1,0 +1,42 @@
+#pragma once
+// Runs one of the real programs as a child process in a directory, with
+// scripted standard input, for end-to-end tests.
+
+#include <filesystem>
+#include <string>
+
+namespace vesperin::testing {
+
+struct ProgramRun {
+    int exitStatus = -1;
+    std::string output;  // standard output
+    std::string errors;  // standard error
+};
+
+// Path of a built program ("moonrise", "sunrise", ...), from VESPERIN_BIN_DIR.
+std::filesystem::path ProgramPath(const std::string& program);
+
+// Runs `program` with `input` on standard input and `directory` as the
+// current directory. `shellPrefix` is put before the command in /bin/sh (for
+// example "ulimit -f 1;").
+ProgramRun RunProgram(const std::string& program, const std::filesystem::path& directory,
+                      const std::string& input, const std::string& shellPrefix = "");
+
+// A fresh empty directory under the system's temporary directory, removed
+// when the object goes.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadWholeFile(const std::filesystem::path& file);
+void WriteWholeFile(const std::filesystem::path& file, const std::string& bytes);
+
+}  // namespace vesperin::testing
