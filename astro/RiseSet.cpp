@@ -1,0 +1,79 @@
+#include "astro/RiseSet.h"
+
+#include <cmath>
+
+#include "astro/Helpers.h"
+#include "console/Console.h"
+
+namespace vesperin {
+namespace {
+
+EventStatus Fail(AstroContext& context, EventStatus status, const char* message) {
+    context.eventStatus = status;
+    if (context.console != nullptr) context.console->WriteLine(message);
+    return status;
+}
+
+float Clamp(float ratio) {
+    if (ratio > 1) return 1;
+    if (ratio < -1) return -1;
+    return ratio;
+}
+
+}  // namespace
+
+float WrapRange(float value, float modulus) {
+    if (value < 0) value = float(double(value) + modulus);
+    if (value > modulus) value = float(double(value) - modulus);
+    return value;
+}
+
+EventStatus RiseSetGeometry(AstroContext& context) {
+    const double phi = context.latitudeRadians;
+    if (context.latitudeTrigCurrent == 0) {
+        context.cosLatitude = float(std::cos(phi));
+        context.sinLatitude = float(std::sin(phi));
+        // At a pole the cosine is a rounding residue whose sign would turn
+        // the sky upside down; give it the sign it has just inside the pole.
+        if (context.cosLatitude < 0 && std::fabs(context.latitudeRadians) <= 1.5707964f) {
+            context.cosLatitude = -context.cosLatitude;
+        }
+        context.geometryTwoPi = 6.2831855f;
+        context.latitudeTrigCurrent = 1;
+    }
+    const double cosPhi = context.cosLatitude;
+    const double sinPhi = context.sinLatitude;
+    const double delta = context.declination;
+    const double shift = context.verticalShift;
+
+    const float cd = float(std::cos(delta));
+    if (std::fabs(double(cd) * cosPhi) < double(1e-10f)) {
+        return Fail(context, EventStatus::ImpossibleCalculation, "** impossible calculation **");
+    }
+    const float a = Clamp(float(sinPhi / cd));
+    const float psi = ArcCos(a);
+    const float x = float(shift * std::sin(double(psi)));
+    const float y = float(shift * a + delta);
+    const float sy = float(std::sin(double(y)));
+    const float ty = float(std::tan(double(y)));
+    const float q = float((-1 * sinPhi) * ty / cosPhi);
+    if (q < -1) return Fail(context, EventStatus::Circumpolar, "** circumpolar **");
+    if (q > 1) return Fail(context, EventStatus::NeverRises, "** never rises **");
+    context.eventStatus = EventStatus::BothEvents;
+
+    const float hourAngle = float((double(ArcCos(q)) + x) * 3.819718634);
+    const float rise = float(double(context.rightAscensionHours) - hourAngle + 24);
+    const float set = float(double(context.rightAscensionHours) + hourAngle);
+    // Rounding can push the ratio just past +-1 next to the circumpolar and
+    // never-rises boundaries; the azimuth of the clamped ratio is meant there.
+    const float riseAzimuth = ArcCos(Clamp(float(double(sy) / cosPhi)));
+    const float setAzimuth = float(double(context.geometryTwoPi) - riseAzimuth);
+
+    context.riseSiderealTime = WrapRange(rise, 24);
+    context.setSiderealTime = WrapRange(set, 24);
+    context.riseAzimuth = WrapRange(riseAzimuth, context.geometryTwoPi);
+    context.setAzimuth = WrapRange(setAzimuth, context.geometryTwoPi);
+    return EventStatus::BothEvents;
+}
+
+}  // namespace vesperin
