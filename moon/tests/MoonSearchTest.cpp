@@ -1,0 +1,162 @@
+#include "moon/MoonSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "astro/Calendar.h"
+#include "astro/Helpers.h"
+#include "console/Console.h"
+
+namespace vesperin {
+namespace {
+
+// Keeps the lines the rising geometry writes.
+class LineConsole : public Console {
+public:
+    std::vector<std::string> lines;
+    void Clear() override {}
+    void MoveTo(int, int) override {}
+    void Write(std::string_view text) override { pending_ += text; }
+    void WriteLine(std::string_view text) override {
+        lines.push_back(pending_ + std::string(text));
+        pending_.clear();
+    }
+    std::optional<std::string> ReadLine() override { return std::nullopt; }
+    void WaitForKey() override {}
+
+private:
+    std::string pending_;
+};
+
+// A site and its context as a run starts: caches clear, every field 0.
+struct Site {
+    float longitude;
+    LineConsole console;
+    AstroContext context;
+    MoonEvents events;
+
+    Site(float longitudeDegrees, float latitudeDegrees) : longitude(longitudeDegrees) {
+        context.latitudeRadians = DegToRad(latitudeDegrees);
+        context.console = &console;
+    }
+    // Searches one date the way the day loop does: fresh caches, whole day.
+    EventStatus Search(float month, float day, float year) {
+        ClearDateCaches(context);
+        SetWorkingDate(context, {month, day, year});
+        return MoonEventSearch(context, longitude, events);
+    }
+};
+
+float DayNumberOf(float month, float day, float year) {
+    AstroContext context;
+    SetWorkingDate(context, {month, day, year});
+    DayNumberFromDate(context);
+    return context.dayNumber;
+}
+
+TEST(MoonEventSearch, NorthAmericanSiteOnNewYearsDay) {
+    Site site(-100, 40);
+    ASSERT_EQ(site.Search(1, 1, 1990), EventStatus::BothEvents);
+    EXPECT_EQ(site.events.riseHour, 16);
+    EXPECT_EQ(site.events.riseMinute, 51);
+    EXPECT_NEAR(site.events.riseAzimuth, 1.75, 0.005);
+    EXPECT_EQ(site.events.setHour, 3);
+    EXPECT_EQ(site.events.setMinute, 20);
+    EXPECT_NEAR(site.events.setAzimuth, 4.46, 0.005);
+    EXPECT_EQ(site.events.riseNearMidnight, 0);
+    EXPECT_EQ(site.events.setNearMidnight, 0);
+
+    EXPECT_EQ(site.context.day, 1);
+    EXPECT_EQ(site.context.dayNumber, DayNumberOf(1, 1, 1990));
+    EXPECT_EQ(site.context.dayNumberCurrent, 1);
+    EXPECT_EQ(site.context.siderealCurrent, 1);
+    EXPECT_TRUE(site.console.lines.empty());
+}
+
+TEST(MoonEventSearch, MoonrisesAroundMidnightAreFlagged) {
+    struct Case {
+        float day;
+        float hour, minute, flag;
+    };
+    // The 11th has no moonrise in UT and repeats the 10th's, flagged.
+    const Case cases[] = {{10, 23, 5, 0}, {11, 23, 5, 1}, {12, 0, 18, 1}};
+    Site site(-100, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        ASSERT_EQ(site.Search(1, c.day, 1990), EventStatus::BothEvents);
+        EXPECT_EQ(site.events.riseHour, c.hour);
+        EXPECT_EQ(site.events.riseMinute, c.minute);
+        EXPECT_EQ(site.events.riseNearMidnight, c.flag);
+    }
+}
+
+TEST(MoonEventSearch, MoonsetAtZeroHoursIsFlagged) {
+    Site site(-100, 40);
+    ASSERT_EQ(site.Search(1, 26, 1990), EventStatus::BothEvents);
+    EXPECT_EQ(site.events.setHour, 0);
+    EXPECT_EQ(site.events.setMinute, 0);
+    EXPECT_EQ(site.events.setNearMidnight, 1);
+}
+
+TEST(MoonEventSearch, CircumpolarNoonLeavesTheEventsAndTheNoonInstant) {
+    Site site(20, 69.5f);
+    ASSERT_EQ(site.Search(1, 5, 1990), EventStatus::BothEvents);
+    const MoonEvents january5 = site.events;
+    EXPECT_EQ(january5.riseHour, 8);
+    EXPECT_EQ(january5.riseMinute, 16);
+    EXPECT_EQ(january5.setHour, 1);
+    EXPECT_EQ(january5.setMinute, 32);
+    EXPECT_EQ(january5.riseNearMidnight, 0);
+    EXPECT_EQ(january5.setNearMidnight, 0);
+
+    EXPECT_EQ(site.Search(1, 6, 1990), EventStatus::Circumpolar);
+    ASSERT_EQ(site.console.lines.size(), 1u);
+    EXPECT_EQ(site.console.lines[0], "** circumpolar **");
+    EXPECT_EQ(site.events.riseHour, january5.riseHour);
+    EXPECT_EQ(site.events.riseMinute, january5.riseMinute);
+    EXPECT_EQ(site.events.riseAzimuth, january5.riseAzimuth);
+    EXPECT_EQ(site.events.riseNearMidnight, january5.riseNearMidnight);
+    EXPECT_EQ(site.events.setHour, january5.setHour);
+    EXPECT_EQ(site.events.setMinute, january5.setMinute);
+    EXPECT_EQ(site.events.setAzimuth, january5.setAzimuth);
+    EXPECT_EQ(site.events.setNearMidnight, january5.setNearMidnight);
+    EXPECT_EQ(site.context.dayNumber, DayNumberOf(1, 6.5f, 1990));
+    EXPECT_EQ(site.context.day, 6.5f);
+}
+
+TEST(MoonEventSearch, NeverRisesLeavesTheEvents) {
+    Site site(20, 69.5f);
+    ASSERT_EQ(site.Search(1, 19, 1990), EventStatus::BothEvents);
+    const MoonEvents january19 = site.events;
+    EXPECT_EQ(site.Search(1, 20, 1990), EventStatus::NeverRises);
+    ASSERT_EQ(site.console.lines.size(), 1u);
+    EXPECT_EQ(site.console.lines[0], "** never rises **");
+    EXPECT_EQ(site.events.riseHour, january19.riseHour);
+    EXPECT_EQ(site.events.riseMinute, january19.riseMinute);
+    EXPECT_EQ(site.events.riseAzimuth, january19.riseAzimuth);
+    EXPECT_EQ(site.events.setHour, january19.setHour);
+    EXPECT_EQ(site.events.setMinute, january19.setMinute);
+    EXPECT_EQ(site.events.setAzimuth, january19.setAzimuth);
+}
+
+TEST(MoonEventSearch, FailureAtTheFirstRefinementLeavesItsInstant) {
+    Site site(20, 69.5f);
+    EXPECT_EQ(site.Search(2, 8, 1990), EventStatus::Circumpolar);
+    EXPECT_EQ(site.console.lines, std::vector<std::string>{"** circumpolar **"});
+    EXPECT_EQ(site.events.riseNearMidnight, 0);
+    EXPECT_EQ(site.events.setNearMidnight, 0);
+    EXPECT_EQ(site.events.riseHour, 0);
+    EXPECT_EQ(site.events.riseMinute, 0);
+    EXPECT_EQ(site.events.riseAzimuth, 0);
+    EXPECT_EQ(site.events.setHour, 0);
+    EXPECT_EQ(site.events.setMinute, 0);
+    EXPECT_EQ(site.events.setAzimuth, 0);
+    EXPECT_EQ(site.context.day, 8);
+    const double hoursIntoTheDay = (double(site.context.dayNumber) - DayNumberOf(2, 8, 1990)) * 24;
+    EXPECT_NEAR(hoursIntoTheDay, 10, 0.5);
+}
+
+}  // namespace
+}  // namespace vesperin
