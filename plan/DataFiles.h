@@ -85,6 +85,7 @@ public:
     const std::string& name() const { return name_; }
     const std::string& bytes() const { return bytes_; }
     std::size_t position = 0;
+    int itemsRead = 0;  // counts items for error reports
 
 private:
     std::string name_;
