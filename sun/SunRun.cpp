@@ -1,0 +1,89 @@
+#include "sun/SunRun.h"
+
+#include "astro/Calendar.h"
+#include "astro/Helpers.h"
+#include "sun/SunSearch.h"
+
+namespace vesperin {
+namespace {
+
+// The 0h UT day number of the working date, worked out from the date itself
+// so that it does not depend on how the date's search ended.
+float ZeroHourDayNumber(const AstroContext& context) {
+    AstroContext scratch;
+    SetWorkingDate(scratch, {context.month, context.day, context.year});
+    DayNumberFromDate(scratch);
+    return scratch.dayNumber;
+}
+
+void ShowProgress(Console& console, const AstroContext& context) {
+    console.MoveTo(10, 20);
+    WriteField(console, context.month, 2);
+    console.Write("-");
+    WriteField(console, context.day, 2);
+    console.Write("-");
+    WriteField(console, context.year, 4);
+}
+
+}  // namespace
+
+bool CheckInitialValues(const InitialValues& values, RunError& error) {
+    if (values.dayCount > kLargestDayCount) {
+        error.message = "Number of days above 400 in item 1 (dayCount)";
+        error.subject = kInitialFileName;
+        return false;
+    }
+    return true;
+}
+
+void ComputeSunEvents(const InitialValues& values, AstroContext& context, Console& console, EventTable& table) {
+    console.Clear();
+    console.WriteLine("CALCULATING SUNRISE/SUNSET");
+    console.MoveTo(10, 1);
+    console.Write("NOW CALCULATING");
+
+    context.latitudeRadians = values.latitudeRadians;
+    context.console = &console;
+    SetWorkingDate(context, {values.month, values.day, values.year});
+
+    float originDayNumber = 0;
+    for (float dayIndex = 0; dayIndex <= values.dayCount; dayIndex = float(double(dayIndex) + 1)) {
+        const float zeroHour = ZeroHourDayNumber(context);
+        if (dayIndex == 0) originDayNumber = zeroHour;
+
+        const SunEvents events = SunEventSearch(context, values.longitude);
+        if (events.status == EventStatus::BothEvents) {
+            const float dateSlot = float(double(zeroHour) - originDayNumber);
+            FileEvent(table, EventKind::Rise, dateSlot,
+                      {events.sunriseHour, events.sunriseMinute, events.sunriseAzimuth, events.sunriseFlag},
+                      values.zoneHours);
+            FileEvent(table, EventKind::Set, dateSlot,
+                      {events.sunsetHour, events.sunsetMinute, events.sunsetAzimuth, events.sunsetFlag},
+                      values.zoneHours);
+        }
+
+        context.dayNumber = float(double(zeroHour) + 1);
+        DateFromDayNumber(context);
+        context.day = Floor(context.day);
+        ShowProgress(console, context);
+        ClearDateCaches(context);
+    }
+}
+
+int RunSunrise(Console& console) {
+    console.WriteLine("Sunrise and Sunset");
+    RunError error;
+    InitialValues values;
+    if (!ReadInitialFile(values, error) || !CheckInitialValues(values, error)) {
+        return ReportRunError(console, error);
+    }
+
+    AstroContext context;
+    EventTable table;
+    ComputeSunEvents(values, context, console, table);
+
+    if (!WriteEventFile(kSunFileName, table, values.dayCount, error)) return ReportRunError(console, error);
+    return 0;
+}
+
+}  // namespace vesperin
