@@ -2,6 +2,7 @@
 
 #include "console/DirectoryListing.h"
 #include "console/TerminalConsole.h"
+#include "plan/MoonDayLoop.h"
 #include "plan/SetupDialog.h"
 
 int main() {
@@ -10,6 +11,7 @@ int main() {
     vesperin::RunParameters parameters;
     vesperin::RunError error;
     if (!vesperin::RunSetupDialog(console, lister, parameters, error)) return vesperin::ReportRunError(console, error);
-    // The day loop follows the dialog.
+    vesperin::AstroContext context;
+    if (!vesperin::MoonDayLoop(parameters, context, console, error)) return vesperin::ReportRunError(console, error);
     return 0;
 }

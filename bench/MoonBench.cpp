@@ -1,0 +1,96 @@
+// The moon's side of a run beside the floor its trigonometry sets: each
+// timed routine has a twin loop of as many bare sin calls as it makes
+// trigonometric calls (sin, cos, tan, atan).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "astro/Helpers.h"
+#include "moon/LunarPosition.h"
+#include "moon/MoonSearch.h"
+#include "plan/MoonDayLoop.h"
+
+namespace vesperin {
+namespace {
+
+// Trigonometric calls: 131 in the lunar position; 145 per evaluation of the
+// geometry, five per date, plus 24 once per date for nutation and obliquity.
+constexpr int kLunarPositionTrig = 131;
+constexpr int kSearchTrig = 5 * 145 + 24;
+constexpr int kRunDates = 400;
+
+class NullConsole : public Console {
+public:
+    void Clear() override {}
+    void MoveTo(int, int) override {}
+    void Write(std::string_view) override {}
+    void WriteLine(std::string_view) override {}
+    std::optional<std::string> ReadLine() override { return std::nullopt; }
+    void WaitForKey() override {}
+};
+
+void BM_LunarPosition(benchmark::State& state) {
+    AstroContext context;
+    context.dayNumberCurrent = 1;
+    float dayNumber = 32873.5f;
+    for (auto _ : state) {
+        context.dayNumber = dayNumber;
+        LunarPosition(context);
+        benchmark::DoNotOptimize(context.moonLongitude);
+        dayNumber = dayNumber < 33273 ? dayNumber + 1 : 32873.5f;
+    }
+}
+BENCHMARK(BM_LunarPosition);
+
+void BM_MoonEventSearchOneDate(benchmark::State& state) {
+    AstroContext context;
+    context.latitudeRadians = DegToRad(40);
+    MoonEvents events;
+    float day = 1;
+    for (auto _ : state) {
+        ClearDateCaches(context);
+        SetWorkingDate(context, {1, day, 1990});
+        benchmark::DoNotOptimize(MoonEventSearch(context, -100, events));
+        day = day < 365 ? day + 1 : 1;
+    }
+}
+BENCHMARK(BM_MoonEventSearchOneDate);
+
+void BM_MoonRun400Dates(benchmark::State& state) {
+    RunParameters parameters;
+    parameters.site = {-100, 40, 7, "Bench"};
+    parameters.latitudeRadians = DegToRad(40);
+    parameters.startDate = {1, 1, 1990};
+    parameters.dayCount = kRunDates - 1;
+    NullConsole console;
+    for (auto _ : state) {
+        AstroContext context;
+        EventTable table;
+        ComputeMoonEventTable(parameters, context, console, table);
+        SmoothEventTable(table, parameters.dayCount);
+        benchmark::DoNotOptimize(table.riseTime.data());
+    }
+}
+BENCHMARK(BM_MoonRun400Dates)->Unit(benchmark::kMillisecond);
+
+// The floor: state.range(0) bare sin calls on changing arguments.
+void BM_BareSine(benchmark::State& state) {
+    const int calls = int(state.range(0));
+    double argument = 0.1;
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i < calls; ++i) {
+            sum += std::sin(argument);
+            argument += 1.234567;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_BareSine)->Arg(kLunarPositionTrig)->Arg(kSearchTrig);
+BENCHMARK(BM_BareSine)->Arg(kSearchTrig * kRunDates)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vesperin
+
+BENCHMARK_MAIN();
