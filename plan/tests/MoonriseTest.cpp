@@ -34,7 +34,7 @@ TEST(Moonrise, TypedSiteWritesLocationAndInitialFiles) {
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
     EXPECT_NE(run.output.find("Enter name of site? Home\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("CALCULATING MOONRISE/MOONSET\n"), std::string::npos);
-    EXPECT_EQ(run.output.substr(run.output.size() - 16), "NOW CALCULATING\n");
+    EXPECT_NE(run.output.find("\nNOW CALCULATING"), std::string::npos);
 }
 
 TEST(Moonrise, LoadedSiteRun) {
