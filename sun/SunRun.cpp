@@ -29,7 +29,7 @@ void ShowProgress(Console& console, const AstroContext& context) {
 
 bool CheckInitialValues(const InitialValues& values, RunError& error) {
     if (values.dayCount > kLargestDayCount) {
-        error.message = "Number of days above 400 in item 1 (dayCount)";
+        error.message = "Day count above 400 in item 1";
         error.subject = kInitialFileName;
         return false;
     }
