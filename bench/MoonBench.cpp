@@ -74,7 +74,8 @@ void BM_MoonRun400Dates(benchmark::State& state) {
 }
 BENCHMARK(BM_MoonRun400Dates)->Unit(benchmark::kMillisecond);
 
-// The floor: state.range(0) bare sin calls on changing arguments.
+// The floor: state.range(0) bare sin calls on arguments of the size the
+// series take (up to some 60 radians).
 void BM_BareSine(benchmark::State& state) {
     const int calls = int(state.range(0));
     double argument = 0.1;
@@ -83,6 +84,7 @@ void BM_BareSine(benchmark::State& state) {
         for (int i = 0; i < calls; ++i) {
             sum += std::sin(argument);
             argument += 1.234567;
+            if (argument > 60) argument -= 60;
         }
         benchmark::DoNotOptimize(sum);
     }
