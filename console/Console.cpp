@@ -8,15 +8,16 @@ namespace vesperin {
 
 void WriteField(Console& console, float value, int width) {
     // Whole numbers only: a fraction is rounded half away from zero.
+    double whole = std::round(double(value));
+    if (whole == 0) whole = 0;  // no "-0"
     char digits[64];
-    std::snprintf(digits, sizeof digits, "%.0f", std::round(double(value)));
-    std::string text = digits;
-    if (text == "-0") text = "0";
-    if (int(text.size()) > width) {
-        console.Write("%" + text);
-        return;
+    const int length = std::snprintf(digits, sizeof digits, "%.0f", whole);
+    if (length > width) {
+        console.Write("%");
+    } else {
+        console.Write(std::string(std::size_t(width - length), ' '));
     }
-    console.Write(std::string(width - text.size(), ' ') + text);
+    console.Write(digits);
 }
 
 }  // namespace vesperin

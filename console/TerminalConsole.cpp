@@ -47,7 +47,11 @@ TerminalConsole::~TerminalConsole() {
     Flush();
 }
 
-void TerminalConsole::Emit(std::string_view bytes) { pending_ += bytes; }
+// Written at once, so that progress shows while a long run computes.
+void TerminalConsole::Emit(std::string_view bytes) {
+    pending_ += bytes;
+    Flush();
+}
 
 void TerminalConsole::Flush() {
     std::size_t done = 0;
