@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "astro/Helpers.h"
 #include "console/ScreenConsole.h"
 #include "moon/MoonSearch.h"
+#include "tests/support/RunProgram.h"
 
 namespace vesperin {
 namespace {
@@ -297,6 +299,29 @@ TEST(MoonDayLoop, FailingFirstDateKeepsTheSlots) {
     EXPECT_EQ(t.riseTime[7], LocalTime(17, 26));
     EXPECT_EQ(t.setTime[7], LocalTime(10, 31));
     EXPECT_EQ(run.screen.Row(10).substr(19, 10), " 1-17-1990");
+}
+
+// The whole loop in this process: MOON.DAT in the current directory, then a
+// clear screen.
+TEST(MoonDayLoop, WritesTheMoonFileAndClearsTheScreen) {
+    const std::string expected = testing::ReadWholeFile("data/moon_worked_run.dat");
+    const std::filesystem::path home = std::filesystem::current_path();
+    testing::TemporaryDirectory directory;
+    std::filesystem::current_path(directory.path());
+
+    ScreenConsole screen;
+    screen.Write("CALCULATING MOONRISE/MOONSET");
+    AstroContext context;
+    RunError error;
+    const bool written = MoonDayLoop(SiteRun(-100, 40, 7, {1, 1, 1990}, 14), context, screen, error);
+    const std::string moonFile = testing::ReadWholeFile(directory.path() / "MOON.DAT");
+    std::filesystem::current_path(home);
+
+    EXPECT_TRUE(written) << error.message;
+    EXPECT_EQ(moonFile, expected);
+    for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(screen.Row(row), "") << row;
+    EXPECT_EQ(screen.CursorRow(), 1);
+    EXPECT_EQ(screen.CursorColumn(), 1);
 }
 
 }  // namespace
