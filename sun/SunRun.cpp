@@ -1,5 +1,7 @@
 #include "sun/SunRun.h"
 
+#include <cmath>
+
 #include "astro/Calendar.h"
 #include "astro/Helpers.h"
 #include "sun/SunSearch.h"
@@ -14,6 +16,12 @@ float ZeroHourDayNumber(const AstroContext& context) {
     SetWorkingDate(scratch, {context.month, context.day, context.year});
     DayNumberFromDate(scratch);
     return scratch.dayNumber;
+}
+
+// Dates far outside the calendar's range give times that are not numbers;
+// such an event has no place in SUN.DAT.
+bool IsFinite(const UniversalEvent& event) {
+    return std::isfinite(event.hour) && std::isfinite(event.minute) && std::isfinite(event.azimuth);
 }
 
 void ShowProgress(Console& console, const AstroContext& context) {
@@ -54,12 +62,11 @@ void ComputeSunEvents(const InitialValues& values, AstroContext& context, Consol
         const SunEvents events = SunEventSearch(context, values.longitude);
         if (events.status == EventStatus::BothEvents) {
             const float dateSlot = float(double(zeroHour) - originDayNumber);
-            FileEvent(table, EventKind::Rise, dateSlot,
-                      {events.sunriseHour, events.sunriseMinute, events.sunriseAzimuth, events.sunriseFlag},
-                      values.zoneHours);
-            FileEvent(table, EventKind::Set, dateSlot,
-                      {events.sunsetHour, events.sunsetMinute, events.sunsetAzimuth, events.sunsetFlag},
-                      values.zoneHours);
+            const UniversalEvent rise{events.sunriseHour, events.sunriseMinute, events.sunriseAzimuth,
+                                      events.sunriseFlag};
+            const UniversalEvent set{events.sunsetHour, events.sunsetMinute, events.sunsetAzimuth, events.sunsetFlag};
+            if (IsFinite(rise)) FileEvent(table, EventKind::Rise, dateSlot, rise, values.zoneHours);
+            if (IsFinite(set)) FileEvent(table, EventKind::Set, dateSlot, set, values.zoneHours);
         }
 
         context.dayNumber = float(double(zeroHour) + 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "astro/Helpers.h"
 #include "console/ScreenConsole.h"
 
@@ -150,6 +152,24 @@ TEST_F(SunRunTest, AFailingFirstDateDoesNotShiftTheSlots) {
     }
     EXPECT_EQ(table.riseTime[0], 0.0f);
     EXPECT_NE(table.riseTime[1], 0.0f);
+}
+
+TEST_F(SunRunTest, AbsurdParametersEndWithOnlyNumbersInTheTable) {
+    // Finite but far outside any calendar: the run must end, and whatever it
+    // files must be a number.
+    const InitialValues absurd[] = {
+        Site(45, -120, 8, {1, 1, 1e30f}, 400),
+        Site(45, 1e30f, 1e30f, {1, 1, 1990}, 400),
+        Site(45, -120, 8, {1e30f, 1e30f, 1990}, 400),
+        Site(45, -120, -3e38f, {1, -3e38f, -3e38f}, 400),
+    };
+    for (const InitialValues& values : absurd) {
+        Run(values);
+        for (const auto* column : {&table.riseTime, &table.riseAzimuth, &table.riseFlag, &table.setTime,
+                                   &table.setAzimuth, &table.setFlag}) {
+            for (float cell : *column) ASSERT_TRUE(std::isfinite(cell));
+        }
+    }
 }
 
 TEST(CheckInitialValues, RefusesRunsLongerThanTheTable) {
