@@ -32,14 +32,20 @@ void ShowProgress(Console& console, const AstroContext& context) {
     console.WriteLine();
 }
 
+// Dates far outside the calendar's range give times that are not numbers;
+// such an event has no place in MOON.DAT.
+bool IsFinite(const UniversalEvent& event) {
+    return std::isfinite(event.hour) && std::isfinite(event.minute) && std::isfinite(event.azimuth);
+}
+
 void FileSearch(EventTable& table, EventStatus status, float slot, MoonEvents& events, float zoneHours) {
     switch (status) {
     case EventStatus::BothEvents: {
         // The hours become local, as the record is meant to hold after filing.
         const UniversalEvent rise{events.riseHour, events.riseMinute, events.riseAzimuth, events.riseNearMidnight};
-        events.riseHour = FileEvent(table, EventKind::Rise, slot, rise, zoneHours);
+        if (IsFinite(rise)) events.riseHour = FileEvent(table, EventKind::Rise, slot, rise, zoneHours);
         const UniversalEvent set{events.setHour, events.setMinute, events.setAzimuth, events.setNearMidnight};
-        events.setHour = FileEvent(table, EventKind::Set, slot, set, zoneHours);
+        if (IsFinite(set)) events.setHour = FileEvent(table, EventKind::Set, slot, set, zoneHours);
         return;
     }
     // The record still holds an earlier date's events: only the marker.

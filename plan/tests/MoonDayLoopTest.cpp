@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -299,6 +300,19 @@ TEST(MoonDayLoop, FailingFirstDateKeepsTheSlots) {
     EXPECT_EQ(t.riseTime[7], LocalTime(17, 26));
     EXPECT_EQ(t.setTime[7], LocalTime(10, 31));
     EXPECT_EQ(run.screen.Row(10).substr(19, 10), " 1-17-1990");
+}
+
+// An absurd year overflows the lunar elements: the run still ends, and files
+// no event whose time is not a number.
+TEST(MoonDayLoop, AbsurdYearFilesNoNonNumbers) {
+    for (float year : {1e6f, 1e9f, 1e30f, -3e38f}) {
+        ComputedRun run(SiteRun(-100, 40, 7, {1, 1, year}, 5));
+        for (int k = 0; k < kEventSlots; ++k) {
+            const float cells[] = {run.table.riseTime[k], run.table.riseAzimuth[k], run.table.riseFlag[k],
+                                   run.table.setTime[k],  run.table.setAzimuth[k],  run.table.setFlag[k]};
+            for (float cell : cells) ASSERT_TRUE(std::isfinite(cell)) << year << " slot " << k;
+        }
+    }
 }
 
 // The whole loop in this process: MOON.DAT in the current directory, then a
