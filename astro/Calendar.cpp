@@ -58,6 +58,13 @@ void DateFromDayNumber(AstroContext& context) {
     if (context.year < 1) context.year = float(double(context.year) - 1);  // no year 0
 }
 
+float ZeroHourDayNumber(const AstroContext& context) {
+    AstroContext scratch;
+    SetWorkingDate(scratch, {context.month, Floor(context.day), context.year});
+    DayNumberFromDate(scratch);
+    return scratch.dayNumber;
+}
+
 Sexagesimal SplitSexagesimal(float value) {
     const float a = std::fabs(value);
     Sexagesimal parts;

@@ -11,6 +11,10 @@ void DayNumberFromDate(AstroContext& context);
 // Computes month, day (with its fraction) and year from dayNumber.
 void DateFromDayNumber(AstroContext& context);
 
+// Day number of 0h UT of the working date's whole day, from the date alone:
+// the caches and whatever a search left in dayNumber play no part.
+float ZeroHourDayNumber(const AstroContext& context);
+
 struct Sexagesimal {
     float whole = 0;
     float minutes = 0;

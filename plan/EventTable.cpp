@@ -26,6 +26,9 @@ int SlotOf(float slot) {
 }  // namespace
 
 float FileEvent(EventTable& table, EventKind kind, float dateSlot, const UniversalEvent& event, float zoneHours) {
+    if (!std::isfinite(event.hour) || !std::isfinite(event.minute) || !std::isfinite(event.azimuth)) {
+        return event.hour;
+    }
     float localHour = float(double(event.hour) - zoneHours);
     const double localTime = double(event.minute) / 60 + localHour;
     float slot = dateSlot;
@@ -47,6 +50,15 @@ float FileEvent(EventTable& table, EventKind kind, float dateSlot, const Univers
     column.azimuth[k] = event.azimuth;
     column.flag[k] = event.flag;
     return localHour;
+}
+
+void ShowProgressDate(Console& console, const AstroContext& context) {
+    console.MoveTo(10, 20);
+    WriteField(console, context.month, 2);
+    console.Write("-");
+    WriteField(console, context.day, 2);
+    console.Write("-");
+    WriteField(console, context.year, 4);
 }
 
 void FileMarker(EventTable& table, EventKind kind, float slot) {

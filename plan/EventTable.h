@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "astro/AstroContext.h"
+#include "console/Console.h"
+
 namespace vesperin {
 
 inline constexpr int kEventSlots = 401;
@@ -32,11 +35,16 @@ struct UniversalEvent {
 // UT less zoneHours; a time before 0h goes to the date before, one at 24h or
 // later to the date after, so every filed time lies in [0, 24). Slots outside
 // the table are dropped, and a flagged event never replaces an unflagged one
-// of the same kind. Returns the local whole hour (the UT hour less the zone,
+// of the same kind, and an event whose time or azimuth is not a number (a
+// date far outside the calendar) is not filed. Returns the local whole hour (the UT hour less the zone,
 // moved by 24 when the date changed).
 float FileEvent(EventTable& table, EventKind kind, float dateSlot, const UniversalEvent& event, float zoneHours);
 
 // Files the -1 marker of a failed search into the time cell of a slot.
 void FileMarker(EventTable& table, EventKind kind, float slot);
+
+// The progress display of the day loops: the working date at row 10,
+// column 20 as month, day and year in fields of 2, 2 and 4, the line not ended.
+void ShowProgressDate(Console& console, const AstroContext& context);
 
 }  // namespace vesperin

@@ -9,43 +9,16 @@
 namespace vesperin {
 namespace {
 
-constexpr int kProgressRow = 10;
-constexpr int kProgressColumn = 20;
 constexpr float kSmoothingSpan = 0.3f;  // Hours
-
-// Day number of 0h UT of a date, from the date alone: a search that stopped
-// early leaves the context's day number inside the date.
-float ZeroHourDayNumber(const AstroContext& context) {
-    AstroContext scratch;
-    SetWorkingDate(scratch, {context.month, Floor(context.day), context.year});
-    DayNumberFromDate(scratch);
-    return scratch.dayNumber;
-}
-
-void ShowProgress(Console& console, const AstroContext& context) {
-    console.MoveTo(kProgressRow, kProgressColumn);
-    WriteField(console, context.month, 2);
-    console.Write("-");
-    WriteField(console, context.day, 2);
-    console.Write("-");
-    WriteField(console, context.year, 4);
-    console.WriteLine();
-}
-
-// Dates far outside the calendar's range give times that are not numbers;
-// such an event has no place in MOON.DAT.
-bool IsFinite(const UniversalEvent& event) {
-    return std::isfinite(event.hour) && std::isfinite(event.minute) && std::isfinite(event.azimuth);
-}
 
 void FileSearch(EventTable& table, EventStatus status, float slot, MoonEvents& events, float zoneHours) {
     switch (status) {
     case EventStatus::BothEvents: {
         // The hours become local, as the record is meant to hold after filing.
         const UniversalEvent rise{events.riseHour, events.riseMinute, events.riseAzimuth, events.riseNearMidnight};
-        if (IsFinite(rise)) events.riseHour = FileEvent(table, EventKind::Rise, slot, rise, zoneHours);
+        events.riseHour = FileEvent(table, EventKind::Rise, slot, rise, zoneHours);
         const UniversalEvent set{events.setHour, events.setMinute, events.setAzimuth, events.setNearMidnight};
-        if (IsFinite(set)) events.setHour = FileEvent(table, EventKind::Set, slot, set, zoneHours);
+        events.setHour = FileEvent(table, EventKind::Set, slot, set, zoneHours);
         return;
     }
     // The record still holds an earlier date's events: only the marker.
@@ -94,7 +67,8 @@ void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& contex
         context.dayNumber = float(double(dateDayNumber) + 1);
         DateFromDayNumber(context);
         context.day = Floor(context.day);
-        ShowProgress(console, context);
+        ShowProgressDate(console, context);
+        console.WriteLine();
         ClearDateCaches(context);
     }
 }

@@ -7,33 +7,6 @@
 #include "sun/SunSearch.h"
 
 namespace vesperin {
-namespace {
-
-// The 0h UT day number of the working date, worked out from the date itself
-// so that it does not depend on how the date's search ended.
-float ZeroHourDayNumber(const AstroContext& context) {
-    AstroContext scratch;
-    SetWorkingDate(scratch, {context.month, context.day, context.year});
-    DayNumberFromDate(scratch);
-    return scratch.dayNumber;
-}
-
-// Dates far outside the calendar's range give times that are not numbers;
-// such an event has no place in SUN.DAT.
-bool IsFinite(const UniversalEvent& event) {
-    return std::isfinite(event.hour) && std::isfinite(event.minute) && std::isfinite(event.azimuth);
-}
-
-void ShowProgress(Console& console, const AstroContext& context) {
-    console.MoveTo(10, 20);
-    WriteField(console, context.month, 2);
-    console.Write("-");
-    WriteField(console, context.day, 2);
-    console.Write("-");
-    WriteField(console, context.year, 4);
-}
-
-}  // namespace
 
 bool CheckInitialValues(const InitialValues& values, RunError& error) {
     if (values.dayCount > kLargestDayCount) {
@@ -65,14 +38,14 @@ void ComputeSunEvents(const InitialValues& values, AstroContext& context, Consol
             const UniversalEvent rise{events.sunriseHour, events.sunriseMinute, events.sunriseAzimuth,
                                       events.sunriseFlag};
             const UniversalEvent set{events.sunsetHour, events.sunsetMinute, events.sunsetAzimuth, events.sunsetFlag};
-            if (IsFinite(rise)) FileEvent(table, EventKind::Rise, dateSlot, rise, values.zoneHours);
-            if (IsFinite(set)) FileEvent(table, EventKind::Set, dateSlot, set, values.zoneHours);
+            FileEvent(table, EventKind::Rise, dateSlot, rise, values.zoneHours);
+            FileEvent(table, EventKind::Set, dateSlot, set, values.zoneHours);
         }
 
         context.dayNumber = float(double(zeroHour) + 1);
         DateFromDayNumber(context);
         context.day = Floor(context.day);
-        ShowProgress(console, context);
+        ShowProgressDate(console, context);
         ClearDateCaches(context);
     }
 }
