@@ -34,6 +34,9 @@ public:
     virtual void WaitForKey() = 0;
 };
 
+// Characters in UTF-8 text (the screen's and the files' columns), not bytes.
+int Utf8Length(std::string_view text);
+
 // Writes a whole number right-aligned in a field of `width` characters; a
 // value too wide for the field is written in full after "%".
 void WriteField(Console& console, float value, int width);

@@ -7,14 +7,6 @@ namespace vesperin {
 namespace fs = std::filesystem;
 namespace {
 
-int Utf8Length(std::string_view text) {
-    int count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
 std::string PadTo(std::string text, int width) {
     const int length = Utf8Length(text);
     if (length < width) text.append(std::size_t(width - length), ' ');

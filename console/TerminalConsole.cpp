@@ -10,14 +10,6 @@
 namespace vesperin {
 namespace {
 
-int Utf8Length(std::string_view text) {
-    int count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
 // A signal handler cannot be handed any state, so the settings to restore
 // while waiting for a key are kept here, for the duration of the wait only.
 struct RawModeRestore {

@@ -56,14 +56,6 @@ std::string TwoDigits(int value) {
     return text.size() < 2 ? "0" + text : text;
 }
 
-int Utf8Length(std::string_view text) {
-    int count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Takes a CR LF (or a lone LF or CR) at the position; false when there is none.
