@@ -134,7 +134,8 @@ std::string PlanChart(const PlanParameters& parameters, const std::vector<Night>
         svg += Text(x(hour), kTop - 8, ClockText(hour).substr(0, 2)) + "\n";
     }
     svg += "</g>\n";
-    svg += Text(x(kWindowHours) + 8, kTop - 8, "Free  Moon") + "\n";
+    svg += Text(x(kWindowHours) + 18, kTop - 8, "Free") + "\n";
+    svg += Text(x(kWindowHours) + 70, kTop - 8, "Moon") + "\n";
 
     for (std::size_t i = 0; i < nights.size(); ++i) {
         const Night& night = nights[i];
@@ -149,7 +150,8 @@ std::string PlanChart(const PlanParameters& parameters, const std::vector<Night>
         }
         for (const Interval& up : night.moonUp) {
             svg += Rect(x(up.begin), top + (kBarHeight - kMoonBandHeight) / 2, (up.end - up.begin) * kHourWidth,
-                        kMoonBandHeight, kMoonColour, " fill-opacity=\"0.85\" class=\"moon\"") +
+                        kMoonBandHeight, kMoonColour,
+                        " fill-opacity=\"0.85\" stroke=\"#8a6d00\" stroke-width=\"0.5\" class=\"moon\"") +
                    "\n";
         }
         char percent[16];

@@ -5,55 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "report/SkyAltitude.h"
 #include "report/Twilight.h"
+#include "report/tests/ReferenceNights.h"
 
 namespace vesperin {
 namespace {
+
+using testing::ReadReferenceNights;
+using testing::ReferenceNight;
 
 constexpr double kMinute = 1.0 / 1440;
 // The target is a minute; the method does better than ten seconds to latitude 60.
 constexpr double kReferenceTolerance = 10 * kSecondInDays;
 
-struct ReferenceNight {
-    std::string name;
-    double longitude = 0;
-    double latitude = 0;
-    double start = 0;
-    bool darkAtStart = false;
-    double dusk = NAN;  // NAN: no crossing in the window
-    double dawn = NAN;
-    double moonPhase = 0;
-};
-
-std::vector<ReferenceNight> ReadReference() {
-    std::ifstream in("data/twilight_reference.csv");
-    std::vector<ReferenceNight> nights;
-    std::string line;
-    while (std::getline(in, line)) {
-        line = line.substr(0, line.find('#'));
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::vector<std::string> fields;
-        std::stringstream stream(line);
-        for (std::string field; std::getline(stream, field, ',');) fields.push_back(field);
-        if (fields.size() != 8) {
-            ADD_FAILURE() << "bad reference line: " << line;
-            continue;
-        }
-        auto instant = [](const std::string& text) { return text == "none" ? NAN : std::stod(text); };
-        nights.push_back({fields[0], std::stod(fields[1]), std::stod(fields[2]), std::stod(fields[3]),
-                          fields[4] == "1", instant(fields[5]), instant(fields[6]), std::stod(fields[7])});
-    }
-    return nights;
-}
-
 TEST(TwilightTest, MatchesTheReferenceEphemeris) {
-    const std::vector<ReferenceNight> nights = ReadReference();
+    const std::vector<ReferenceNight> nights = ReadReferenceNights();
     ASSERT_GE(nights.size(), 10u);
     for (const ReferenceNight& night : nights) {
         SCOPED_TRACE(night.name);
@@ -81,7 +50,7 @@ TEST(TwilightTest, MatchesTheReferenceEphemeris) {
 }
 
 TEST(TwilightTest, IlluminatedFractionFollowsTheElongation) {
-    for (const ReferenceNight& night : ReadReference()) {
+    for (const ReferenceNight& night : ReadReferenceNights()) {
         SCOPED_TRACE(night.name);
         AstroContext context;
         const Site site{night.longitude, night.latitude * kDegreesToRadians};
