@@ -3,6 +3,7 @@
 // Real terminals, piped transcripts and the in-memory test screen all sit
 // behind this one interface.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ namespace vesperin {
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
+// The longest answer line the keyboard takes, in bytes; a longer line is
+// answered with "Redo from start". A terminal's own line editing stops at
+// 4095 characters.
+inline constexpr std::size_t kLongestLine = 4095;
 
 class Console {
 public:
@@ -27,7 +32,9 @@ public:
 
     // One line typed by the user, without its line end; nullopt when the
     // keyboard input has ended. The typed line is echoed and the cursor goes
-    // to the start of the next line.
+    // to the start of the next line. A line longer than kLongestLine bytes
+    // may come back cut to its first kLongestLine + 1 bytes (the rest of it
+    // is read and dropped), so that it is still known to be too long.
     virtual std::optional<std::string> ReadLine() = 0;
     // Waits for one key press where there is a keyboard to press it on;
     // returns at once when input is not interactive or has ended.

@@ -71,7 +71,7 @@ bool Ask(Console& console, std::string_view question, Parse parse, RunError& err
             error = {kInputPastEnd, kKeyboard};
             return false;
         }
-        if (parse(*line)) return true;
+        if (line->size() <= kLongestLine && parse(*line)) return true;
         console.WriteLine(kRedoFromStart);
     }
 }

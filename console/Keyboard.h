@@ -32,8 +32,9 @@ bool ParseTextAnswer(std::string_view line, std::string& text);
 // empty item is 0. Nothing is stored unless every item is good.
 bool ParseNumberAnswer(std::string_view line, std::span<float> values);
 
-// Each asks until the answer fits. When the keyboard input ends they give
-// false with the error {"Input past end", "keyboard"}.
+// Each asks until the answer fits; a line longer than kLongestLine never
+// fits. When the keyboard input ends they give false with the error
+// {"Input past end", "keyboard"}.
 bool AskText(Console& console, std::string_view question, std::string& answer, RunError& error);
 bool AskNumbers(Console& console, std::string_view question, std::span<float> values, RunError& error);
 bool AskNumber(Console& console, std::string_view question, float& value, RunError& error);

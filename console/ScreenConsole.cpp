@@ -63,6 +63,8 @@ std::optional<std::string> ScreenConsole::ReadLine() {
     shots_.push_back(Shot());
     if (next_ >= input_.size()) return std::nullopt;
     std::string line = input_[next_++];
+    // As the terminal does: enough of an over-long line to tell it is too long.
+    if (line.size() > kLongestLine + 1) line.resize(kLongestLine + 1);
     WriteLine(line);
     return line;
 }

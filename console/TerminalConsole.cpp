@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -96,25 +97,41 @@ void TerminalConsole::WriteLine(std::string_view text) {
     NewLine();
 }
 
-std::optional<std::string> TerminalConsole::ReadLine() {
-    Flush();
-    if (inputEnded_) return std::nullopt;
-    std::string line;
-    bool gotAny = false;
+bool TerminalConsole::FillInput() {
+    if (inputEnded_) return false;
+    char buffer[4096];
     for (;;) {
-        char c;
-        const ssize_t got = ::read(inputFd_, &c, 1);
+        const ssize_t got = ::read(inputFd_, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             inputEnded_ = true;
-            break;
+            return false;
         }
+        input_.assign(buffer, std::size_t(got));
+        inputPosition_ = 0;
+        return true;
+    }
+}
+
+std::optional<std::string> TerminalConsole::ReadLine() {
+    Flush();
+    std::string line;
+    bool gotAny = false;
+    for (;;) {
+        if (inputPosition_ == input_.size() && !FillInput()) break;
         gotAny = true;
-        if (c == '\n') break;
-        line += c;
+        const std::size_t end = input_.find('\n', inputPosition_);
+        const std::size_t stop = end == std::string::npos ? input_.size() : end;
+        // Beyond the longest line only enough is kept to tell that it was too long.
+        if (line.size() <= kLongestLine + 1) {
+            line.append(input_, inputPosition_, std::min(stop - inputPosition_, kLongestLine + 2 - line.size()));
+        }
+        inputPosition_ = end == std::string::npos ? stop : end + 1;
+        if (end != std::string::npos) break;
     }
     if (!gotAny) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLongestLine + 1) line.resize(kLongestLine + 1);
     // A terminal has echoed the typing and the ENTER already.
     if (outputIsTerminal_ && inputIsTerminal_) {
         ++row_;
@@ -130,6 +147,11 @@ std::optional<std::string> TerminalConsole::ReadLine() {
 void TerminalConsole::WaitForKey() {
     Flush();
     if (inputEnded_ || !inputIsTerminal_) return;
+    // A key already read ahead (a terminal not in line mode) is the key.
+    if (inputPosition_ < input_.size()) {
+        ++inputPosition_;
+        return;
+    }
     termios saved{};
     if (tcgetattr(inputFd_, &saved) != 0) return;
 

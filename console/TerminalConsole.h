@@ -31,12 +31,18 @@ private:
     void Emit(std::string_view bytes);
     void Flush();
     void NewLine();
+    // Refills the input buffer; false at the end of the input.
+    bool FillInput();
 
     int inputFd_;
     int outputFd_;
     bool inputIsTerminal_;
     bool outputIsTerminal_;
     bool inputEnded_ = false;
+    // Read ahead in blocks, not a byte per system call. A terminal hands
+    // over at most one line per read, so nothing typed after it waits here.
+    std::string input_;
+    std::size_t inputPosition_ = 0;
     std::string pending_;
     // Where the cursor stands, for the transcript.
     int row_ = 1;
