@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -21,7 +22,9 @@ constexpr int kZoneWidth = 14;
 constexpr int kSignificantDigits = 7;
 
 // The exact decimal digits of a positive finite float: value = digits * 10^exponent.
-// A float is a 24-bit integer times a power of two, so the expansion is finite.
+// A float is a 24-bit integer times a power of two, so the expansion is finite:
+// m * 2^k for k >= 0, and m * 2^-k = m * 5^k * 10^-k otherwise. The integer is
+// kept in limbs of nine decimal digits, least significant first.
 std::string ExactDecimal(float value, int& exponent) {
     int binaryExponent = 0;
     const float fraction = std::frexp(value, &binaryExponent);
@@ -31,23 +34,29 @@ std::string ExactDecimal(float value, int& exponent) {
         mantissa >>= 1;
         ++binaryExponent;
     }
-    std::vector<int> digits;  // least significant first
-    for (; mantissa > 0; mantissa /= 10) digits.push_back(int(mantissa % 10));
-    auto multiply = [&digits](int factor) {
-        int carry = 0;
-        for (int& digit : digits) {
-            const int product = digit * factor + carry;
-            digit = product % 10;
-            carry = product / 10;
+    constexpr std::uint32_t kLimb = 1000000000;
+    std::vector<std::uint32_t> limbs{mantissa};  // mantissa < 2^24 < kLimb
+    auto multiply = [&limbs](std::uint32_t factor) {  // factor < 2^31
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : limbs) {
+            const std::uint64_t product = std::uint64_t(limb) * factor + carry;
+            limb = std::uint32_t(product % kLimb);
+            carry = product / kLimb;
         }
-        for (; carry > 0; carry /= 10) digits.push_back(carry % 10);
+        for (; carry > 0; carry /= kLimb) limbs.push_back(std::uint32_t(carry % kLimb));
     };
-    // m * 2^-k = m * 5^k * 10^-k
-    for (int i = 0; i < binaryExponent; ++i) multiply(2);
-    for (int i = 0; i < -binaryExponent; ++i) multiply(5);
+    for (int k = binaryExponent; k > 0; k -= 30) multiply(std::uint32_t(1) << std::min(k, 30));
+    for (int k = -binaryExponent; k > 0; k -= 13) {
+        std::uint32_t power = 1;
+        for (int i = 0; i < std::min(k, 13); ++i) power *= 5;
+        multiply(power);
+    }
     exponent = binaryExponent < 0 ? binaryExponent : 0;
-    std::string text;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) text += char('0' + *it);
+    std::string text = std::to_string(limbs.back());
+    for (auto it = limbs.rbegin() + 1; it != limbs.rend(); ++it) {
+        const std::string group = std::to_string(*it);
+        text += std::string(9 - group.size(), '0') + group;
+    }
     return text;
 }
 
@@ -74,7 +83,23 @@ bool TakeLineEnd(const std::string& bytes, std::size_t& pos) {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// A text of nothing but blanks (or none at all) would leave the reader
+// nothing to find: it would take the next item, or run past the end of the
+// file. Such a text is written between quotes; every other text as held.
+std::string TextAsWritten(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), IsBlank)) return "\"" + text + "\"";
+    return text;
+}
+
 std::string SystemReason(int errorNumber) { return std::strerror(errorNumber); }
+
+// The system sees a name only up to its first NUL byte, so such a name would
+// reach another file; it is refused as the system refuses a bad name.
+bool RefusesName(const std::string& name, RunError& error) {
+    if (name.find('\0') == std::string::npos) return false;
+    error = {SystemReason(EINVAL), name};
+    return true;
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -134,7 +159,7 @@ void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {
     int length = 0;  // characters since the line start
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        const std::string text = item.isNumber ? FormatNumber(item.number) + " " : item.text;
+        const std::string text = item.isNumber ? FormatNumber(item.number) + " " : TextAsWritten(item.text);
         line += text;
         length += Utf8Length(text);
         if (i + 1 < items.size()) {
@@ -151,6 +176,7 @@ bool OutputFile::Commit(RunError& error) const {
     // Past a file size limit a write should fail with a reason to report,
     // not end the program by the signal.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (RefusesName(name_, error)) return false;
 
     const std::filesystem::path target(name_);
     const std::filesystem::path directory = target.parent_path();
@@ -195,6 +221,7 @@ bool OutputFile::Commit(RunError& error) const {
 }
 
 bool OpenInputFile(const std::string& name, InputFile& file, RunError& error) {
+    if (RefusesName(name, error)) return false;
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = {errno == ENOENT ? kFileNotFound : SystemReason(errno), name};

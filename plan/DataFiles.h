@@ -48,7 +48,8 @@ struct InitialValues {
 std::string FormatNumber(float value);
 
 // One item of a zoned line: a number (written with its sign position and
-// trailing blank) or a text (written as held).
+// trailing blank) or a text (written as held; one that is empty or holds
+// only blanks between double quotes, so that it can be read back).
 struct Item {
     bool isNumber = false;
     float number = 0;

@@ -32,12 +32,12 @@ float FileEvent(EventTable& table, EventKind kind, float dateSlot, const Univers
     float localHour = float(double(event.hour) - zoneHours);
     const double localTime = double(event.minute) / 60 + localHour;
     float slot = dateSlot;
-    if (localTime < 0) {
-        localHour = float(double(localHour) + 24);
-        slot = float(double(dateSlot) - 1);
-    } else if (localTime >= 24) {
-        localHour = float(double(localHour) - 24);
-        slot = float(double(dateSlot) + 1);
+    if (localTime < 0 || localTime >= 24) {
+        // Whole days, for a zone of more than a day or a time that a date far
+        // outside the calendar gives; within one day it is one day either way.
+        const double days = std::floor(localTime / 24);
+        localHour = float(double(localHour) - 24 * days);
+        slot = float(double(dateSlot) + days);
     }
     const int k = SlotOf(slot);
     if (k < 0) return localHour;

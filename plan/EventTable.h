@@ -33,11 +33,12 @@ struct UniversalEvent {
 // Files an event under its local date. dateSlot is the slot of the searched
 // UT date (its 0h day number less the run's origin). The local time is the
 // UT less zoneHours; a time before 0h goes to the date before, one at 24h or
-// later to the date after, so every filed time lies in [0, 24). Slots outside
+// later to the date after (by as many whole days as it lies outside the
+// date), so every filed time lies in [0, 24). Slots outside
 // the table are dropped, and a flagged event never replaces an unflagged one
 // of the same kind, and an event whose time or azimuth is not a number (a
-// date far outside the calendar) is not filed. Returns the local whole hour (the UT hour less the zone,
-// moved by 24 when the date changed).
+// date far outside the calendar) is not filed. Returns the local whole hour
+// (the UT hour less the zone, moved by 24 for each day the date changed).
 float FileEvent(EventTable& table, EventKind kind, float dateSlot, const UniversalEvent& event, float zoneHours);
 
 // Files the -1 marker of a failed search into the time cell of a slot.
