@@ -1,0 +1,13 @@
+// libFuzzer target: CheckInitialFile.
+
+#include "fuzz/FuzzChecks.h"
+#include "fuzz/FuzzTarget.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    vesperin::fuzzing::WorkInTemporaryDirectory();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return vesperin::fuzzing::RunCheck(vesperin::fuzzing::CheckInitialFile, data, size);
+}

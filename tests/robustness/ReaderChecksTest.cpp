@@ -1,0 +1,168 @@
+// The readers and the keyboard answer parser on bad input: the checks of the
+// fuzz targets, run on the kept corpus, on cases found before, on generated
+// inputs and on very long lines.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "fuzz/FuzzChecks.h"
+#include "tests/robustness/RandomInput.h"
+#include "tests/robustness/TestScale.h"
+#include "tests/support/RunProgram.h"
+
+namespace vesperin {
+namespace {
+
+namespace fs = std::filesystem;
+using fuzzing::CheckInitialFile;
+using fuzzing::CheckItemStream;
+using fuzzing::CheckKeyboardLine;
+using fuzzing::CheckLocationFile;
+using testing::RandomInput;
+using testing::ReadWholeFile;
+using testing::TemporaryDirectory;
+using Check = std::string (*)(std::string_view);
+
+struct Target {
+    const char* corpus;  // folder under fuzz/corpus
+    Check check;
+};
+
+constexpr Target kTargets[] = {
+    {"item_stream", CheckItemStream},
+    {"location_file", CheckLocationFile},
+    {"initial_file", CheckInitialFile},
+    {"keyboard_answer", CheckKeyboardLine},
+};
+
+std::vector<std::string> Corpus(const char* target) {
+    std::vector<std::string> inputs;
+    const fs::path folder = fs::path(VESPERIN_SOURCE_DIR) / "fuzz" / "corpus" / target;
+    for (const auto& entry : fs::directory_iterator(folder)) inputs.push_back(ReadWholeFile(entry.path()));
+    return inputs;
+}
+
+// The file checks write their files in the current directory.
+class ReaderChecks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        fs::current_path(directory_.path());
+    }
+    void TearDown() override { fs::current_path(previous_); }
+    TemporaryDirectory directory_;
+    fs::path previous_;
+};
+
+TEST_F(ReaderChecks, KeptCorpus) {
+    for (const Target& target : kTargets) {
+        const std::vector<std::string> inputs = Corpus(target.corpus);
+        EXPECT_GE(inputs.size(), 5u) << target.corpus;
+        for (const std::string& input : inputs) EXPECT_EQ(target.check(input), "") << target.corpus;
+    }
+}
+
+// Inputs that once went wrong, or that sit on an edge of the rules.
+TEST_F(ReaderChecks, FoundBefore) {
+    using namespace std::string_literals;
+    const struct {
+        Check check;
+        std::string input;
+    } cases[] = {
+        // An empty site name was written as nothing at all, so the file
+        // could not be read back: "Input past end of file".
+        {CheckLocationFile, "-90.5         45.5          8             \r\n"s},
+        {CheckLocationFile, "1,2,3,\"\"\r\n"s},
+        // Likewise a name of blanks only.
+        {CheckLocationFile, "-90.5          45.5          8          \" \"        \" \"\"\r\n"s},
+        {CheckLocationFile, "1 2 3 \"\t\"\r\n"s},
+        // NUL bytes inside and between items.
+        {CheckItemStream, "\x00" "1\x00" "2 3\r\n"s},
+        {CheckItemStream, "\xff" "a\x00,b\r\n"s},
+        {CheckLocationFile, "1 2 3 Ho\x00me\r\n"s},
+        {CheckInitialFile, "14 -90.5 .79 1 1 1990\x00 8\r\n"s},
+        // Lone CR line ends, and none at all.
+        {CheckItemStream, "\x00" "1\r2\r3\r"s},
+        {CheckLocationFile, "1\r2\r3\rHome"s},
+        {CheckInitialFile, " 14 , -90.5 , .79 , 1 , 1 , 1990 , 8"s},
+        // Numbers at the edges of the float range and beyond.
+        {CheckInitialFile, "3.4028235E+38 -3.4028235E+38 1E-45 1.4E-45 7E-46 1E-400 1E+38\r\n"s},
+        {CheckInitialFile, "3.4028236E+38 0 0 0 0 0 0\r\n"s},
+        {CheckInitialFile, "1E39 0 0 0 0 0 0\r\n"s},
+        {CheckItemStream, "\x00" "nan inf -inf 0x10 1e 1e+ . - +"s},
+        // A quote that never closes, one that closes on a later line.
+        {CheckItemStream, "\xff\"never closed\r\nnext line"s},
+        {CheckItemStream, "\xff\"over\r\ntwo lines\" ,x"s},
+        {CheckLocationFile, "1 2 3 \"Mill Creek, north field\"\r\n"s},
+        {CheckLocationFile, "1 2 3 \"Mill Creek"s},
+        // Items cut short: the file ends inside the line.
+        {CheckLocationFile, "-90.5         45.5"s},
+        {CheckInitialFile, " 14           -90.5         .7941248      1             1             1990"s},
+        // Keyboard lines.
+        {CheckKeyboardLine, "\"Mill Creek, north field\""s},
+        {CheckKeyboardLine, "\"unclosed, with a comma"s},
+        {CheckKeyboardLine, "\"x\" , y"s},
+        {CheckKeyboardLine, "1e39"s},
+        {CheckKeyboardLine, " 1 , 2 ,3 "s},
+        {CheckKeyboardLine, "1\t,2,3"s},
+        {CheckKeyboardLine, "1,2,3\t"s},
+        {CheckKeyboardLine, "\x00"s},
+        {CheckKeyboardLine, "\xc3\x28\xa0\xa1\xe2\x28\xa1"s},
+        {CheckKeyboardLine, ",,"s},
+        {CheckKeyboardLine, std::string(kLongestLine, '1')},
+        {CheckKeyboardLine, std::string(kLongestLine + 1, '1')},
+        {CheckKeyboardLine, std::string(kLongestLine - 1, 'x') + "\r"s},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.check(c.input), "");
+}
+
+TEST_F(ReaderChecks, GeneratedInputs) {
+    RandomInput random(20240611);
+    const int rounds = testing::Scaled(4000);
+    for (int i = 0; i < rounds; ++i) {
+        const std::string kinds(1, char(random.Below(256)));
+        ASSERT_EQ(CheckItemStream(kinds + random.FileBytes()), "");
+        ASSERT_EQ(CheckKeyboardLine(random.Line()), "");
+    }
+    const std::vector<std::string> locations = Corpus("location_file");
+    const std::vector<std::string> initials = Corpus("initial_file");
+    for (int i = 0; i < rounds / 4; ++i) {
+        ASSERT_EQ(CheckLocationFile(random.Mutate(locations[std::size_t(random.Below(int(locations.size())))])), "");
+        ASSERT_EQ(CheckInitialFile(random.Mutate(initials[std::size_t(random.Below(int(initials.size())))])), "");
+        ASSERT_EQ(CheckLocationFile(random.FileBytes()), "");
+        ASSERT_EQ(CheckInitialFile(random.FileBytes()), "");
+    }
+}
+
+// Ten-megabyte lines: one number, one text, blanks, no line end at all.
+TEST_F(ReaderChecks, TenMegabyteLines) {
+    const std::size_t size = 10'000'000;
+    const std::string digits(size, '7');
+    const std::string zeros = "0." + std::string(size, '0') + "1";
+    const std::string text(size, 'x');
+    const std::string blanks(size, ' ');
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(CheckItemStream(std::string(1, '\0') + digits), "");                        // overflows: no number
+    EXPECT_EQ(CheckItemStream(std::string(1, '\0') + zeros + " 5\r\n"), "");  // underflows to 0
+    EXPECT_EQ(CheckItemStream("\xff" + text + "\r\n"), "");
+    EXPECT_EQ(CheckItemStream(std::string(1, '\0') + blanks), "");
+    EXPECT_EQ(CheckLocationFile("1 2 3 " + text), "");
+    EXPECT_EQ(CheckLocationFile(blanks + "1" + blanks + "2" + blanks + "3" + blanks + "x\r\n"), "");
+    EXPECT_EQ(CheckInitialFile("1 2 3 4 5 " + digits + " 7\r\n"), "");
+    EXPECT_EQ(CheckInitialFile("1 2 3 4 5 " + zeros + " 7\r\n"), "");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    RecordProperty("seconds", std::to_string(seconds));
+}
+
+TEST(KeyboardLongLines, TooLongIsRedoneUpToTenMegabytes) {
+    EXPECT_EQ(CheckKeyboardLine(std::string(10'000'000, '5')), "");
+    EXPECT_EQ(CheckKeyboardLine("\"" + std::string(100000, 'x') + "\""), "");
+}
+
+}  // namespace
+}  // namespace vesperin
