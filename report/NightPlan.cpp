@@ -12,13 +12,6 @@
 
 namespace vesperin {
 
-float FirstDateDayNumber(const InitialValues& values) {
-    AstroContext scratch;
-    SetWorkingDate(scratch, {values.month, Floor(values.day), values.year});
-    DayNumberFromDate(scratch);
-    return scratch.dayNumber;
-}
-
 NightDate NightDateOf(float zeroHourDayNumber) {
     AstroContext scratch;
     scratch.dayNumber = zeroHourDayNumber;

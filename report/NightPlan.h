@@ -13,8 +13,6 @@
 
 namespace vesperin {
 
-// The day number of 0h UT of the run's first date (its whole day).
-float FirstDateDayNumber(const InitialValues& values);
 // The calendar date and weekday of a 0h UT day number.
 NightDate NightDateOf(float zeroHourDayNumber);
 

@@ -1,13 +1,19 @@
 #include "report/PlanInput.h"
 
+#include <cmath>
 #include <vector>
 
+#include "astro/Calendar.h"
 #include "astro/Helpers.h"
 
 namespace vesperin {
 namespace {
 
 constexpr float kLargestDayCount = 400;
+// Day numbers up to this size (about 11000 years either side of 1900) stay
+// whole and half days apart in single precision.
+constexpr double kLargestDayNumber = 4194304;
+constexpr double kLargestZoneHours = 24;
 constexpr const char* kInputPastEndOfFile = "Input past end of file";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -78,8 +84,23 @@ bool ReadPlanParameters(PlanParameters& parameters, RunError& error) {
         error = {"Day count below 0 in item 1", kInitialFileName};
         return false;
     }
+    if (!(std::fabs(double(FirstDateDayNumber(v))) < kLargestDayNumber)) {
+        error = {"First date out of range in items 4 to 6", kInitialFileName};
+        return false;
+    }
+    if (std::fabs(double(v.zoneHours)) > kLargestZoneHours) {
+        error = {"Zone of more than 24 hours in item 7", kInitialFileName};
+        return false;
+    }
     parameters = std::move(read);
     return true;
+}
+
+float FirstDateDayNumber(const InitialValues& values) {
+    AstroContext scratch;
+    SetWorkingDate(scratch, {values.month, Floor(values.day), values.year});
+    DayNumberFromDate(scratch);
+    return scratch.dayNumber;
 }
 
 int EventFileLines(float dayCount) { return dayCount < 0 ? 0 : int(Floor(dayCount)) + 1; }

@@ -19,9 +19,14 @@ struct PlanParameters {
     std::string siteName;    // item 9; empty when the line ends after item 8
 };
 
-// Reads INITAL.DAT. A day count outside 0 to 400 is refused (the event files
-// have at most 401 lines).
+// Reads INITAL.DAT. Refused besides the reader's own errors: a day count
+// outside 0 to 400 (the event files have at most 401 lines), a first date whose
+// day numbers cannot be stepped a day at a time in single precision, and a zone
+// of more than a day.
 bool ReadPlanParameters(PlanParameters& parameters, RunError& error);
+
+// The day number of 0h UT of the run's first date (its whole day).
+float FirstDateDayNumber(const InitialValues& values);
 
 // Lines of an event file for a day count: one per day index 0 up to dayCount.
 int EventFileLines(float dayCount);

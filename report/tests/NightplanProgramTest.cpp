@@ -195,6 +195,12 @@ TEST_F(NightplanProgramTest, BadFilesStopTheRunNamingTheFile) {
         {"a day count above the files' 401 lines",
          [](NightplanProgramTest& t) { t.WriteInitial(401, -100, 40, 1, 1, 1990, 7); },
          "Day count above 400 in item 1: INITAL.DAT"},
+        {"a first date beyond the day numbers of single precision",
+         [](NightplanProgramTest& t) { t.WriteInitial(14, -100, 40, 1, 1, 1e6f, 7); },
+         "First date out of range in items 4 to 6: INITAL.DAT"},
+        {"a zone of more than a day",
+         [](NightplanProgramTest& t) { t.WriteInitial(14, -100, 40, 1, 1, 1990, 30); },
+         "Zone of more than 24 hours in item 7: INITAL.DAT"},
         {"no MOON.DAT",
          [&](NightplanProgramTest& t) {
              t.WriteInitial(14, -100, 40, 1, 1, 1990, 7);
