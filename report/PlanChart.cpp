@@ -88,16 +88,41 @@ std::vector<SkySpan> SkySpans(const Night& night) {
 
 std::string XmlEscape(const std::string& text) {
     std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
-        default:
-            // Control characters have no place in XML 1.0.
-            if ((unsigned char)c >= 0x20 || c == '\t') escaped += c;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&apos;"; break;
+            default:
+                // Control characters have no place in XML 1.0.
+                if (c >= 0x20 || c == '\t') escaped += char(c);
+            }
+            ++i;
+            continue;
+        }
+        // A site name may come in another encoding than UTF-8: a byte that
+        // starts no well-formed sequence becomes the replacement character.
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        bool good = length > 0 && c <= 0xF4 && c != 0xC0 && c != 0xC1 && i + length <= text.size();
+        unsigned long code = length == 4 ? c & 0x07u : length == 3 ? c & 0x0Fu : c & 0x1Fu;
+        for (std::size_t k = 1; good && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            good = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const unsigned long smallest = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
+        good = good && code >= smallest && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) &&
+               code != 0xFFFE && code != 0xFFFF;
+        if (good) {
+            escaped.append(text, i, length);
+            i += length;
+        } else {
+            escaped += "\xEF\xBF\xBD";
+            ++i;
         }
     }
     return escaped;
