@@ -97,10 +97,9 @@ bool ReadPlanParameters(PlanParameters& parameters, RunError& error) {
 }
 
 float FirstDateDayNumber(const InitialValues& values) {
-    AstroContext scratch;
-    SetWorkingDate(scratch, {values.month, Floor(values.day), values.year});
-    DayNumberFromDate(scratch);
-    return scratch.dayNumber;
+    AstroContext date;
+    SetWorkingDate(date, {values.month, values.day, values.year});
+    return ZeroHourDayNumber(date);
 }
 
 int EventFileLines(float dayCount) { return dayCount < 0 ? 0 : int(Floor(dayCount)) + 1; }
