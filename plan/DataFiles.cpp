@@ -154,6 +154,13 @@ std::string FormatNumber(float value) {
     return text + "E" + (written < 0 ? "-" : "+") + TwoDigits(std::abs(written));
 }
 
+float AsWritten(float value) {
+    std::string text = FormatNumber(value);
+    if (text.front() == ' ') text.erase(0, 1);
+    float read = value;
+    return ParseDecimalNumber(text, read) ? read : value;
+}
+
 void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {
     std::string line;
     int length = 0;  // characters since the line start

@@ -46,6 +46,8 @@ struct InitialValues {
 // Number text form without the trailing blank: sign or blank, 7 significant
 // digits rounded half up from the exact binary value, fixed or E form.
 std::string FormatNumber(float value);
+// The value as a file gives it back: the float nearest to its text form.
+float AsWritten(float value);
 
 // One item of a zoned line: a number (written with its sign position and
 // trailing blank) or a text (written as held; one that is empty or holds

@@ -137,7 +137,13 @@ bool AskDates(Console& console, RunParameters& parameters, RunError& error) {
         console.WriteLine("ENTER NUMBER OF DAYS TO CALCULATE DATA FOR <5-399>");
         console.MoveTo(8, kAnswerColumn);
         if (!AskNumber(console, "", parameters.dayCount, error)) return false;
-        if (!(parameters.dayCount > kMostDays || parameters.dayCount < kFewestDays)) return true;
+        if (!(parameters.dayCount > kMostDays || parameters.dayCount < kFewestDays)) {
+            // The count as INITAL.DAT carries it to sunrise, so that MOON.DAT
+            // and SUN.DAT have a line for the same dates (398.99997 is
+            // written, and read by sunrise, as 399).
+            parameters.dayCount = AsWritten(parameters.dayCount);
+            return true;
+        }
         console.Clear();
     }
 }
