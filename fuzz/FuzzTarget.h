@@ -19,21 +19,27 @@ inline int RunCheck(std::string (*check)(std::string_view), const std::uint8_t* 
     return 0;
 }
 
-// The file readers work in the current directory: a fresh one for the run,
-// removed at the end.
-inline void WorkInTemporaryDirectory() {
-    static std::filesystem::path directory;
+// The file readers work in the current directory: a fresh one for each
+// input, entered for the check only (so that the corpus folders and crash
+// files named on the command line keep their meaning) and removed after it.
+inline int RunCheckInScratchDirectory(std::string (*check)(std::string_view), const std::uint8_t* data,
+                                      std::size_t size) {
     std::string name = (std::filesystem::temp_directory_path() / "vesperin-fuzz-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) {
         std::perror("mkdtemp");
-        std::exit(1);
+        std::abort();
     }
-    directory = name;
-    std::filesystem::current_path(directory);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    });
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(name);
+    const std::string failure = check(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::filesystem::current_path(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(name, ignored);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "check failed: %s\n", failure.c_str());
+        std::abort();
+    }
+    return 0;
 }
 
 }  // namespace vesperin::fuzzing

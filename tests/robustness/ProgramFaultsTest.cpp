@@ -1,0 +1,226 @@
+// The real programs when the system fails them: a write past a file-size
+// limit, a directory that may not be written, a name the file system
+// refuses, an input file that is missing or may not be read. Each run must
+// leave every file it did not finish exactly as it was (and no temporary
+// file), end with the report naming the file and the reason, and exit
+// non-zero.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/robustness/ProgramRuns.h"
+#include "tests/support/RunProgram.h"
+
+namespace vesperin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::ReadWholeFile;
+using testing::TemporaryDirectory;
+using testing::WriteWholeFile;
+using namespace testing::robust;
+
+// How the system fails the run.
+enum class Fault {
+    None,              // the files set up do it (a directory in the way, a name through a file)
+    FileSizeLimit0,    // ulimit -f 0: no file may grow at all
+    FileSizeLimit1,    // 512 bytes: INITAL.DAT fits, MOON.DAT does not
+    FileSizeLimit5,    // 2560 bytes: PLAN.TXT fits, PLAN.SVG does not
+    UnwritableDirectory,
+    UnreadableFile,    // the file named by `target` may not be read
+};
+
+struct FaultCase {
+    const char* title;
+    const char* program;
+    std::vector<std::pair<std::string, std::string>> files;  // set up before; a name ending in "/" is a directory
+    std::string input;
+    Fault fault;
+    std::string report;  // the report's line: the reason and the file
+    std::vector<std::string> written;  // files the run finishes before it fails
+    std::string target = "";  // for UnreadableFile
+};
+
+const std::string kOldSite = "old site\r\n";
+const std::string kOldParameters = "old parameters\r\n";
+
+std::string TypedRun(const std::string& saveName) {
+    return "\n\nn\n-8\n-90.5\n45.5\nHome\n1,1,1990\n14\n" + (saveName.empty() ? "n\n"s : "y\n" + saveName + "\n");
+}
+
+std::string LoadRun(const std::string& name) { return "\n\ny\n" + name + "\n\n1,1,1990\n14\n"; }
+
+// INITAL.DAT, MOON.DAT and SUN.DAT of a good 14-day run, made once.
+const GoodRun& Good() {
+    static const GoodRun run = MakeGoodRun();
+    return run;
+}
+
+std::vector<std::pair<std::string, std::string>> WithGoodFiles(std::vector<std::pair<std::string, std::string>> files,
+                                                               std::vector<std::string> names) {
+    for (const std::string& name : names) {
+        if (name == "INITAL.DAT") files.push_back({name, Good().initialFile});
+        if (name == "MOON.DAT") files.push_back({name, Good().moonFile});
+        if (name == "SUN.DAT") files.push_back({name, Good().sunFile});
+    }
+    return files;
+}
+
+std::vector<FaultCase> Cases() {
+    const auto dir = [](std::string name) { return std::pair{name + "/", "inside"s}; };
+    return {
+        // The location file that moonrise saves.
+        {"location file past the size limit", "moonrise", {{"home.loc", kOldSite}, {"INITAL.DAT", kOldParameters}},
+         TypedRun("home"), Fault::FileSizeLimit0, "File too large: home.loc", {}},
+        {"location file in a directory that may not be written", "moonrise",
+         {{"home.loc", kOldSite}, {"INITAL.DAT", kOldParameters}}, TypedRun("home"), Fault::UnwritableDirectory,
+         "Permission denied: home.loc", {}},
+        {"location file through a regular file", "moonrise", {{"afile", "a file"}, {"INITAL.DAT", kOldParameters}},
+         TypedRun("afile/x"), Fault::None, "Not a directory: afile/x.loc", {}},
+        {"location file in a missing directory", "moonrise", {{"INITAL.DAT", kOldParameters}}, TypedRun("nodir/x"),
+         Fault::None, "No such file or directory: nodir/x.loc", {}},
+        {"location file named with a NUL byte", "moonrise", {{"ab", kOldSite}, {"INITAL.DAT", kOldParameters}},
+         TypedRun("ab\0cd"s), Fault::None, "Invalid argument: ab\0cd.loc"s, {}},
+        {"location file where a directory stands", "moonrise", {dir("home.loc"), {"INITAL.DAT", kOldParameters}},
+         TypedRun("home"), Fault::None, "Is a directory: home.loc", {}},
+        // INITAL.DAT.
+        {"INITAL.DAT past the size limit", "moonrise", {{"INITAL.DAT", kOldParameters}}, TypedRun(""),
+         Fault::FileSizeLimit0, "File too large: INITAL.DAT", {}},
+        {"INITAL.DAT in a directory that may not be written", "moonrise", {{"INITAL.DAT", kOldParameters}},
+         TypedRun(""), Fault::UnwritableDirectory, "Permission denied: INITAL.DAT", {}},
+        {"INITAL.DAT where a directory stands", "moonrise", {dir("INITAL.DAT")}, TypedRun(""), Fault::None,
+         "Is a directory: INITAL.DAT", {}},
+        // MOON.DAT, after INITAL.DAT has been written.
+        {"MOON.DAT past the size limit", "moonrise", {{"MOON.DAT", "old moon\r\n"}}, TypedRun(""),
+         Fault::FileSizeLimit1, "File too large: MOON.DAT", {"INITAL.DAT"}},
+        {"MOON.DAT where a directory stands", "moonrise", {dir("MOON.DAT")}, TypedRun(""), Fault::None,
+         "Is a directory: MOON.DAT", {"INITAL.DAT"}},
+        // SUN.DAT.
+        {"SUN.DAT past the size limit", "sunrise", WithGoodFiles({{"SUN.DAT", "old sun\r\n"}}, {"INITAL.DAT"}), "",
+         Fault::FileSizeLimit0, "File too large: SUN.DAT", {}},
+        {"SUN.DAT in a directory that may not be written", "sunrise",
+         WithGoodFiles({{"SUN.DAT", "old sun\r\n"}}, {"INITAL.DAT"}), "", Fault::UnwritableDirectory,
+         "Permission denied: SUN.DAT", {}},
+        {"SUN.DAT where a directory stands", "sunrise", WithGoodFiles({dir("SUN.DAT")}, {"INITAL.DAT"}), "",
+         Fault::None, "Is a directory: SUN.DAT", {}},
+        // PLAN.TXT and PLAN.SVG of nightplan.
+        {"PLAN.TXT past the size limit", "nightplan",
+         WithGoodFiles({{"PLAN.TXT", "old text\r\n"}, {"PLAN.SVG", "old chart\r\n"}}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}),
+         "", Fault::FileSizeLimit0, "File too large: PLAN.TXT", {}},
+        {"PLAN.SVG past the size limit", "nightplan",
+         WithGoodFiles({{"PLAN.TXT", "old text\r\n"}, {"PLAN.SVG", "old chart\r\n"}}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}),
+         "", Fault::FileSizeLimit5, "File too large: PLAN.SVG", {"PLAN.TXT"}},
+        {"PLAN.TXT in a directory that may not be written", "nightplan",
+         WithGoodFiles({{"PLAN.TXT", "old text\r\n"}}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}), "",
+         Fault::UnwritableDirectory, "Permission denied: PLAN.TXT", {}},
+        {"PLAN.SVG where a directory stands", "nightplan",
+         WithGoodFiles({dir("PLAN.SVG")}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}), "", Fault::None,
+         "Is a directory: PLAN.SVG", {"PLAN.TXT"}},
+        // Input files that are missing or may not be read.
+        {"INITAL.DAT missing for sunrise", "sunrise", {{"SUN.DAT", "old sun\r\n"}}, "", Fault::None,
+         "File not found: INITAL.DAT", {}},
+        {"INITAL.DAT unreadable for sunrise", "sunrise", WithGoodFiles({{"SUN.DAT", "old sun\r\n"}}, {"INITAL.DAT"}), "",
+         Fault::UnreadableFile, "Permission denied: INITAL.DAT", {}, "INITAL.DAT"},
+        {"INITAL.DAT a directory for sunrise", "sunrise", {dir("INITAL.DAT")}, "", Fault::None,
+         "Is a directory: INITAL.DAT", {}},
+        {"location file missing", "moonrise", {{"other.loc", kOldSite}}, LoadRun("home"), Fault::None,
+         "File not found: home.loc", {}},
+        {"location file unreadable", "moonrise", {{"home.loc", "-90.5 45.5 8 Home\r\n"}}, LoadRun("home"),
+         Fault::UnreadableFile, "Permission denied: home.loc", {}, "home.loc"},
+        {"location file a directory", "moonrise", {dir("home.loc")}, LoadRun("home"), Fault::None,
+         "Is a directory: home.loc", {}},
+        {"location file named with a NUL byte", "moonrise", {{"ho.loc", "-90.5 45.5 8 Home\r\n"}},
+         LoadRun("ho\0me"s), Fault::None, "Invalid argument: ho\0me.loc"s, {}},
+        {"MOON.DAT missing for nightplan", "nightplan", WithGoodFiles({}, {"INITAL.DAT", "SUN.DAT"}), "", Fault::None,
+         "File not found: MOON.DAT", {}},
+        {"SUN.DAT unreadable for nightplan", "nightplan", WithGoodFiles({}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}), "",
+         Fault::UnreadableFile, "Permission denied: SUN.DAT", {}, "SUN.DAT"},
+    };
+}
+
+// Every file and directory below a directory, with the bytes of each file.
+std::map<std::string, std::string> Snapshot(const fs::path& directory) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        const std::string name = fs::relative(entry.path(), directory).string();
+        entries[name] = entry.is_directory() ? "<directory>" : ReadWholeFile(entry.path());
+    }
+    return entries;
+}
+
+TEST(ProgramFaults, EveryFileKeepsItsOldContentAndTheReportNamesIt) {
+    const bool root = ::geteuid() == 0;
+    const bool canDropPrivileges = root && DroppedPrivilegesWork();
+    for (const FaultCase& c : Cases()) {
+        SCOPED_TRACE(c.title);
+        const bool needsNobody = c.fault == Fault::UnwritableDirectory || c.fault == Fault::UnreadableFile;
+        if (needsNobody && root && !canDropPrivileges) {
+            std::printf("skipped, no way to drop privileges: %s\n", c.title);
+            continue;
+        }
+        TemporaryDirectory directory;
+        for (const auto& [name, content] : c.files) {
+            if (name.back() == '/') {
+                fs::create_directory(directory.path() / name);
+                WriteWholeFile(directory.path() / name / "kept", content);
+            } else {
+                WriteWholeFile(directory.path() / name, content);
+            }
+        }
+        const auto before = Snapshot(directory.path());
+        RunOptions options;
+        switch (c.fault) {
+        case Fault::FileSizeLimit0: options.fileSizeBlocks = 0; break;
+        case Fault::FileSizeLimit1: options.fileSizeBlocks = 1; break;
+        case Fault::FileSizeLimit5: options.fileSizeBlocks = 5; break;
+        case Fault::UnwritableDirectory:
+            // Root writes anywhere: the run goes as nobody, for whom the
+            // directory (root's, mode 755) is not writable.
+            if (root) options.asNobody = true;
+            else fs::permissions(directory.path(), fs::perms::owner_write, fs::perm_options::remove);
+            break;
+        case Fault::UnreadableFile:
+            if (root) {
+                options.asNobody = true;
+                fs::permissions(directory.path() / c.target, fs::perms::owner_read | fs::perms::owner_write);
+            } else {
+                fs::permissions(directory.path() / c.target, fs::perms::none);
+            }
+            break;
+        case Fault::None: break;
+        }
+
+        const Outcome outcome = RunRobustly(c.program, directory.path(), c.input, options);
+
+        fs::permissions(directory.path(), fs::perms::owner_all, fs::perm_options::add);
+        if (!c.target.empty()) fs::permissions(directory.path() / c.target, fs::perms::owner_read, fs::perm_options::add);
+        EXPECT_NE(outcome.status, 0);
+        EXPECT_NE(outcome.status, kTimedOut);
+        EXPECT_TRUE(EndsWith(outcome.output, "\n" + c.report + "\nHit any key to return to system\n")) << outcome.output;
+        const auto after = Snapshot(directory.path());
+        for (const auto& [name, content] : before) {
+            if (std::find(c.written.begin(), c.written.end(), name) != c.written.end()) continue;
+            ASSERT_TRUE(after.count(name)) << name << " is gone";
+            EXPECT_EQ(after.at(name), content) << name << " changed";
+        }
+        for (const auto& [name, content] : after) {
+            const bool expected = before.count(name) ||
+                                  std::find(c.written.begin(), c.written.end(), name) != c.written.end();
+            EXPECT_TRUE(expected) << "left behind: " << name;
+        }
+        for (const std::string& name : c.written) EXPECT_TRUE(after.count(name)) << name << " was not written";
+    }
+}
+
+}  // namespace
+}  // namespace vesperin

@@ -1,0 +1,92 @@
+#pragma once
+// Running the real programs under a time limit, a file-size limit or as an
+// unprivileged user, for the robustness tests.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/RunProgram.h"
+
+namespace vesperin::testing::robust {
+
+// The status `timeout` gives when the program had to be stopped: a hang.
+inline constexpr int kTimedOut = 124;
+inline constexpr int kTimeLimitSeconds = 20;
+
+struct RunOptions {
+    int fileSizeBlocks = -1;  // ulimit -f in the shell's 512-byte blocks; -1 for none
+    bool asNobody = false;    // run as user and group 65534
+};
+
+struct Outcome {
+    int status = -1;  // the program's own exit status
+    std::string output;
+};
+
+inline constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+// Whether the programs can be run as nobody here (needs root and setpriv).
+inline bool DroppedPrivilegesWork() {
+    const std::string command = std::string(kAsNobody) + " test -x '" + ProgramPath("moonrise").string() +
+                                "' > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+inline Outcome RunRobustly(const std::string& program, const std::filesystem::path& directory,
+                           const std::string& input, const RunOptions& options = {}) {
+    std::string prefix = "timeout " + std::to_string(kTimeLimitSeconds);
+    if (options.asNobody) prefix += std::string(" ") + kAsNobody;
+    TemporaryDirectory scratch;
+    const std::string statusFile = (scratch.path() / "status").string();
+    if (options.fileSizeBlocks >= 0) {
+        // Standard output may not grow under the limit either, so it goes
+        // through a pipe to an unlimited cat; the status is kept in a file.
+        prefix += " sh -c '{ (ulimit -f " + std::to_string(options.fileSizeBlocks) + "; exec \"$0\"); echo $? > " +
+                  statusFile + "; } | cat'";
+    }
+    const ProgramRun run = RunProgram(program, directory, input, prefix);
+    Outcome outcome{run.exitStatus, run.output};
+    if (options.fileSizeBlocks >= 0) {
+        const std::string status = ReadWholeFile(statusFile);
+        outcome.status = status.empty() ? kTimedOut : std::atoi(status.c_str());
+    }
+    return outcome;
+}
+
+inline bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+inline std::vector<std::string> FileLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(bytes.substr(start, end - start));
+    }
+    EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
+    return lines;
+}
+
+// The files of a good 14-day run: a typed site, not saved.
+struct GoodRun {
+    std::string initialFile;
+    std::string moonFile;
+    std::string sunFile;
+};
+
+inline const std::string kGoodDialog = "\n\nn\n-8\n-90.5\n45.5\nHome\n1,1,1990\n14\nn\n";
+
+inline GoodRun MakeGoodRun() {
+    TemporaryDirectory directory;
+    EXPECT_EQ(RunRobustly("moonrise", directory.path(), kGoodDialog).status, 0);
+    EXPECT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
+    return {ReadWholeFile(directory.path() / "INITAL.DAT"), ReadWholeFile(directory.path() / "MOON.DAT"),
+            ReadWholeFile(directory.path() / "SUN.DAT")};
+}
+
+}  // namespace vesperin::testing::robust
