@@ -152,10 +152,11 @@ bool WriteFile(const char* name, std::string_view bytes) {
 // The float that the written text form of a value reads back as.
 float Rewritten(float value) { return std::strtof(FormatNumber(value).c_str(), nullptr); }
 
-// Numbers written and read back once more: each comes back as its 7-digit
-// text form, and writing that again gives the same text.
+// Numbers written and read back once more: each comes back as the float
+// nearest to its 7-digit text form. (Not always with that text again: 1E+28
+// reads back as 9.99999944E+27, which is written 9.999999E+27.)
 std::string CheckRewritten(const std::string& what, float read, float readAgain) {
-    if (Bits(readAgain) != Bits(Rewritten(read)) || FormatNumber(readAgain) != FormatNumber(read)) {
+    if (Bits(readAgain) != Bits(Rewritten(read))) {
         return what + ": " + NumberText(read) + " written as" + FormatNumber(read) + " read back as " +
                NumberText(readAgain);
     }

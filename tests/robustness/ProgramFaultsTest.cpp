@@ -210,7 +210,10 @@ TEST(ProgramFaults, EveryFileKeepsItsOldContentAndTheReportNamesIt) {
         const auto after = Snapshot(directory.path());
         for (const auto& [name, content] : before) {
             if (std::find(c.written.begin(), c.written.end(), name) != c.written.end()) continue;
-            ASSERT_TRUE(after.count(name)) << name << " is gone";
+            if (!after.count(name)) {
+                ADD_FAILURE() << name << " is gone";
+                continue;
+            }
             EXPECT_EQ(after.at(name), content) << name << " changed";
         }
         for (const auto& [name, content] : after) {

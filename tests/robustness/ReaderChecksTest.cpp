@@ -94,6 +94,10 @@ TEST_F(ReaderChecks, FoundBefore) {
         {CheckInitialFile, "3.4028235E+38 -3.4028235E+38 1E-45 1.4E-45 7E-46 1E-400 1E+38\r\n"s},
         {CheckInitialFile, "3.4028236E+38 0 0 0 0 0 0\r\n"s},
         {CheckInitialFile, "1E39 0 0 0 0 0 0\r\n"s},
+        // Found by the fuzzer, a fault of the check: 1E+28 reads back as the
+        // float below the power of ten, whose own text is 9.999999E+27.
+        {CheckInitialFile, " 1.4 0414 -904444444490.14 -9044444444 010000000212325271000000444414 -904444444490.14 "
+                           "-9044444444 01000000021232527.4 01000000444414 -801 9"s},
         {CheckItemStream, "\x00" "nan inf -inf 0x10 1e 1e+ . - +"s},
         // A quote that never closes, one that closes on a later line.
         {CheckItemStream, "\xff\"never closed\r\nnext line"s},
