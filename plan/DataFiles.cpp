@@ -20,6 +20,7 @@ constexpr const char* kFileNotFound = "File not found";
 constexpr const char* kInputPastEndOfFile = "Input past end of file";
 constexpr int kZoneWidth = 14;
 constexpr int kSignificantDigits = 7;
+constexpr std::size_t kLargestInputFile = std::size_t(64) << 20;  // bytes
 
 // The exact decimal digits of a positive finite float: value = digits * 10^exponent.
 // A float is a 24-bit integer times a power of two, so the expansion is finite:
@@ -229,14 +230,24 @@ bool OutputFile::Commit(RunError& error) const {
 
 bool OpenInputFile(const std::string& name, InputFile& file, RunError& error) {
     if (RefusesName(name, error)) return false;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking in the open itself: a FIFO without a writer then reads as
+    // an empty file instead of waiting for one forever.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = {errno == ENOENT ? kFileNotFound : SystemReason(errno), name};
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string bytes;
     char buffer[4096];
     for (;;) {
+        // Far more than any file of the programs; a device such as
+        // /dev/zero would otherwise fill the memory.
+        if (bytes.size() > kLargestInputFile) {
+            error = {SystemReason(EFBIG), name};
+            ::close(fd);
+            return false;
+        }
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;

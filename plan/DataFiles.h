@@ -95,7 +95,8 @@ private:
     std::string bytes_;
 };
 
-// Opens and reads a whole file; "File not found" or the system's reason.
+// Opens and reads a whole file; "File not found" or the system's reason
+// ("File too large" past 64 MiB; a FIFO without a writer reads as empty).
 bool OpenInputFile(const std::string& name, InputFile& file, RunError& error);
 
 // The next number item; "Input past end of file" after the last character,

@@ -141,6 +141,12 @@ std::vector<FaultCase> Cases() {
          "Is a directory: home.loc", {}},
         {"location file named with a NUL byte", "moonrise", {{"ho.loc", "-90.5 45.5 8 Home\r\n"}},
          LoadRun("ho\0me"s), Fault::None, "Invalid argument: ho\0me.loc"s, {}},
+        {"location file a FIFO without a writer", "moonrise", {{"home.loc", "<fifo>"}}, LoadRun("home"),
+         Fault::None, "Input past end of file: home.loc", {}},
+        {"location file endless (/dev/zero)", "moonrise", {{"home.loc", "<zero>"}}, LoadRun("home"), Fault::None,
+         "File too large: home.loc", {}},
+        {"INITAL.DAT a FIFO without a writer for sunrise", "sunrise", {{"INITAL.DAT", "<fifo>"}}, "", Fault::None,
+         "Input past end of file: INITAL.DAT", {}},
         {"MOON.DAT missing for nightplan", "nightplan", WithGoodFiles({}, {"INITAL.DAT", "SUN.DAT"}), "", Fault::None,
          "File not found: MOON.DAT", {}},
         {"SUN.DAT unreadable for nightplan", "nightplan", WithGoodFiles({}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}), "",
@@ -153,7 +159,10 @@ std::map<std::string, std::string> Snapshot(const fs::path& directory) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(directory)) {
         const std::string name = fs::relative(entry.path(), directory).string();
-        entries[name] = entry.is_directory() ? "<directory>" : ReadWholeFile(entry.path());
+        if (entry.is_symlink()) entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (entry.is_fifo()) entries[name] = "<fifo>";
+        else if (entry.is_directory()) entries[name] = "<directory>";
+        else entries[name] = ReadWholeFile(entry.path());
     }
     return entries;
 }
@@ -173,6 +182,10 @@ TEST(ProgramFaults, EveryFileKeepsItsOldContentAndTheReportNamesIt) {
             if (name.back() == '/') {
                 fs::create_directory(directory.path() / name);
                 WriteWholeFile(directory.path() / name / "kept", content);
+            } else if (content == "<fifo>") {
+                ASSERT_EQ(::mkfifo((directory.path() / name).c_str(), 0644), 0);
+            } else if (content == "<zero>") {
+                fs::create_symlink("/dev/zero", directory.path() / name);
             } else {
                 WriteWholeFile(directory.path() / name, content);
             }
