@@ -1,8 +1,8 @@
-// Any finite date the dialog takes, and any day count it accepts, make both
-// programs finish (under a time limit, against hangs) with a full MOON.DAT
-// and SUN.DAT: one line of six numbers per date, every time a local time of
-// day, the -1 marker of a failed moon search, or 0 for none. The time each
-// run took is recorded, not judged.
+// Any finite date the dialog takes, any day count it accepts and any site
+// make both programs finish (under a time limit, against hangs) with a full
+// MOON.DAT and SUN.DAT: one line of six numbers per date, every time a local
+// time of day, the -1 marker of a failed moon search, or 0 for none. The
+// time each run took is recorded, not judged.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,22 @@ TEST(AbsurdDates, BothProgramsFinishWithFullFiles) {
         RecordProperty(what + ", sunrise seconds", std::to_string(Seconds(started)));
         ASSERT_EQ(sun.status, 0) << sun.output.substr(0, 2000);
         ExpectEventFile(ReadWholeFile(directory.path() / "SUN.DAT"), c.lines, false, what + ", SUN.DAT");
+    }
+}
+
+// The dialog checks no zone, longitude or latitude either.
+TEST(AbsurdDates, AnySiteFinishesWithFullFiles) {
+    const char* sites[] = {"3e38\n3e38\n3e38",   "-3e38\n-3e38\n-3e38", "1000\n1000\n1000", "-1000\n-1000\n-1000",
+                           "30\n-400\n95",       "0\n0\n90",            "0\n0\n-90",        "-12\n-180\n89.99",
+                           "25\n0\n45",          "1e-45\n1e-45\n1e-45"};
+    for (const char* site : sites) {
+        SCOPED_TRACE(site);
+        TemporaryDirectory directory;
+        const std::string dialog = "\n\nn\n" + std::string(site) + "\nHome\n1,1,1990\n399\nn\n";
+        ASSERT_EQ(RunRobustly("moonrise", directory.path(), dialog).status, 0);
+        ExpectEventFile(ReadWholeFile(directory.path() / "MOON.DAT"), 400, true, "MOON.DAT");
+        ASSERT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
+        ExpectEventFile(ReadWholeFile(directory.path() / "SUN.DAT"), 400, false, "SUN.DAT");
     }
 }
 
