@@ -11,9 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cctype>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct FaultCase {
     std::string target = "";  // for UnreadableFile
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.title; }
+
 const std::string kOldSite = "old site\r\n";
 const std::string kOldParameters = "old parameters\r\n";
 
@@ -60,20 +63,26 @@ std::string TypedRun(const std::string& saveName) {
 
 std::string LoadRun(const std::string& name) { return "\n\ny\n" + name + "\n\n1,1,1990\n14\n"; }
 
-// INITAL.DAT, MOON.DAT and SUN.DAT of a good 14-day run, made once.
+// INITAL.DAT, MOON.DAT and SUN.DAT of a good 14-day run, made once, when a
+// case first needs them (not while the tests are listed).
 const GoodRun& Good() {
     static const GoodRun run = MakeGoodRun();
     return run;
 }
 
+constexpr const char* kGood = "<good>";
+
+// The files named, as a good run leaves them.
 std::vector<std::pair<std::string, std::string>> WithGoodFiles(std::vector<std::pair<std::string, std::string>> files,
                                                                std::vector<std::string> names) {
-    for (const std::string& name : names) {
-        if (name == "INITAL.DAT") files.push_back({name, Good().initialFile});
-        if (name == "MOON.DAT") files.push_back({name, Good().moonFile});
-        if (name == "SUN.DAT") files.push_back({name, Good().sunFile});
-    }
+    for (const std::string& name : names) files.push_back({name, kGood});
     return files;
+}
+
+std::string GoodFile(const std::string& name) {
+    if (name == "INITAL.DAT") return Good().initialFile;
+    if (name == "MOON.DAT") return Good().moonFile;
+    return Good().sunFile;
 }
 
 std::vector<FaultCase> Cases() {
@@ -89,7 +98,7 @@ std::vector<FaultCase> Cases() {
          TypedRun("afile/x"), Fault::None, "Not a directory: afile/x.loc", {}},
         {"location file in a missing directory", "moonrise", {{"INITAL.DAT", kOldParameters}}, TypedRun("nodir/x"),
          Fault::None, "No such file or directory: nodir/x.loc", {}},
-        {"location file named with a NUL byte", "moonrise", {{"ab", kOldSite}, {"INITAL.DAT", kOldParameters}},
+        {"location file saved under a name with a NUL byte", "moonrise", {{"ab", kOldSite}, {"INITAL.DAT", kOldParameters}},
          TypedRun("ab\0cd"s), Fault::None, "Invalid argument: ab\0cd.loc"s, {}},
         {"location file where a directory stands", "moonrise", {dir("home.loc"), {"INITAL.DAT", kOldParameters}},
          TypedRun("home"), Fault::None, "Is a directory: home.loc", {}},
@@ -139,7 +148,7 @@ std::vector<FaultCase> Cases() {
          Fault::UnreadableFile, "Permission denied: home.loc", {}, "home.loc"},
         {"location file a directory", "moonrise", {dir("home.loc")}, LoadRun("home"), Fault::None,
          "Is a directory: home.loc", {}},
-        {"location file named with a NUL byte", "moonrise", {{"ho.loc", "-90.5 45.5 8 Home\r\n"}},
+        {"location file loaded by a name with a NUL byte", "moonrise", {{"ho.loc", "-90.5 45.5 8 Home\r\n"}},
          LoadRun("ho\0me"s), Fault::None, "Invalid argument: ho\0me.loc"s, {}},
         {"location file a FIFO without a writer", "moonrise", {{"home.loc", "<fifo>"}}, LoadRun("home"),
          Fault::None, "Input past end of file: home.loc", {}},
@@ -167,16 +176,14 @@ std::map<std::string, std::string> Snapshot(const fs::path& directory) {
     return entries;
 }
 
-TEST(ProgramFaults, EveryFileKeepsItsOldContentAndTheReportNamesIt) {
+class ProgramFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(ProgramFaults, OldFilesStayAndTheReportNamesTheFile) {
+    const FaultCase& c = GetParam();
     const bool root = ::geteuid() == 0;
-    const bool canDropPrivileges = root && DroppedPrivilegesWork();
-    for (const FaultCase& c : Cases()) {
-        SCOPED_TRACE(c.title);
-        const bool needsNobody = c.fault == Fault::UnwritableDirectory || c.fault == Fault::UnreadableFile;
-        if (needsNobody && root && !canDropPrivileges) {
-            std::printf("skipped, no way to drop privileges: %s\n", c.title);
-            continue;
-        }
+    const bool needsNobody = c.fault == Fault::UnwritableDirectory || c.fault == Fault::UnreadableFile;
+    if (needsNobody && root && !DroppedPrivilegesWork()) GTEST_SKIP() << "running as root without setpriv";
+    {
         TemporaryDirectory directory;
         for (const auto& [name, content] : c.files) {
             if (name.back() == '/') {
@@ -186,6 +193,8 @@ TEST(ProgramFaults, EveryFileKeepsItsOldContentAndTheReportNamesIt) {
                 ASSERT_EQ(::mkfifo((directory.path() / name).c_str(), 0644), 0);
             } else if (content == "<zero>") {
                 fs::create_symlink("/dev/zero", directory.path() / name);
+            } else if (content == kGood) {
+                WriteWholeFile(directory.path() / name, GoodFile(name));
             } else {
                 WriteWholeFile(directory.path() / name, content);
             }
@@ -237,6 +246,21 @@ TEST(ProgramFaults, EveryFileKeepsItsOldContentAndTheReportNamesIt) {
         for (const std::string& name : c.written) EXPECT_TRUE(after.count(name)) << name << " was not written";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramFaults, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (char c : std::string(info.param.title)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c))) {
+                                     name += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+                                     upper = false;
+                                 } else {
+                                     upper = true;
+                                 }
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace vesperin
