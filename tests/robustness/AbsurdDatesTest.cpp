@@ -92,6 +92,12 @@ TEST(AbsurdDates, BothProgramsFinishWithFullFiles) {
         RecordProperty(what + ", sunrise seconds", std::to_string(Seconds(started)));
         ASSERT_EQ(sun.status, 0) << sun.output.substr(0, 2000);
         ExpectEventFile(ReadWholeFile(directory.path() / "SUN.DAT"), c.lines, false, what + ", SUN.DAT");
+
+        // On an ordinary date the night plan reads all three files together.
+        if (std::string(c.date) == "1,1,1990") {
+            const Outcome plan = RunRobustly("nightplan", directory.path(), "");
+            EXPECT_EQ(plan.status, 0) << plan.output.substr(plan.output.size() > 500 ? plan.output.size() - 500 : 0);
+        }
     }
 }
 
