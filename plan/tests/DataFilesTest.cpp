@@ -152,13 +152,8 @@ TEST(ItemReader, Cases) {
 
 class DataFilesInDirectory : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        fs::current_path(directory_.path());
-    }
-    void TearDown() override { fs::current_path(previous_); }
     TemporaryDirectory directory_;
-    fs::path previous_;
+    testing::InsideDirectory inside_{directory_.path()};
 };
 
 TEST_F(DataFilesInDirectory, LocationFileRoundTripAndCommaInName) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -319,9 +320,8 @@ TEST(MoonDayLoop, AbsurdYearFilesNoNonNumbers) {
 // clear screen.
 TEST(MoonDayLoop, WritesTheMoonFileAndClearsTheScreen) {
     const std::string expected = testing::ReadWholeFile("data/moon_worked_run.dat");
-    const std::filesystem::path home = std::filesystem::current_path();
     testing::TemporaryDirectory directory;
-    std::filesystem::current_path(directory.path());
+    std::optional<testing::InsideDirectory> inside(directory.path());
 
     ScreenConsole screen;
     screen.Write("CALCULATING MOONRISE/MOONSET");
@@ -329,7 +329,7 @@ TEST(MoonDayLoop, WritesTheMoonFileAndClearsTheScreen) {
     RunError error;
     const bool written = MoonDayLoop(SiteRun(-100, 40, 7, {1, 1, 1990}, 14), context, screen, error);
     const std::string moonFile = testing::ReadWholeFile(directory.path() / "MOON.DAT");
-    std::filesystem::current_path(home);
+    inside.reset();
 
     EXPECT_TRUE(written) << error.message;
     EXPECT_EQ(moonFile, expected);

@@ -40,12 +40,6 @@ std::string Z(int blanks) { return std::string(std::size_t(blanks), ' '); }
 
 class SetupDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        fs::current_path(directory_.path());
-    }
-    void TearDown() override { fs::current_path(previous_); }
-
     bool Run(Lines input, DirectoryListing listing = HomeListing()) {
         screen_ = ScreenConsole(std::move(input));
         FixedDirectoryLister lister(std::move(listing));
@@ -64,7 +58,7 @@ protected:
     }
 
     TemporaryDirectory directory_;
-    fs::path previous_;
+    testing::InsideDirectory inside_{directory_.path()};
     ScreenConsole screen_;
     RunParameters parameters_;
     RunError error_;

@@ -140,12 +140,6 @@ bool Same(float a, float b) {
 
 class DialogInput : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        fs::current_path(directory_.path());
-    }
-    void TearDown() override { fs::current_path(previous_); }
-
     bool Run(const std::vector<std::string>& lines) {
         screen_ = ScreenConsole(lines);
         FixedDirectoryLister lister({"/sites", {{"home.loc", false}}, 1});
@@ -169,7 +163,7 @@ protected:
     }
 
     TemporaryDirectory directory_;
-    fs::path previous_;
+    testing::InsideDirectory inside_{directory_.path()};
     ScreenConsole screen_;
     RunParameters parameters_;
     RunError error_;

@@ -26,18 +26,13 @@ using testing::WriteWholeFile;
 
 class InDirectory : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        fs::current_path(directory_.path());
-    }
-    void TearDown() override { fs::current_path(previous_); }
     int Entries() const {
         int count = 0;
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator(directory_.path())) ++count;
         return count;
     }
     TemporaryDirectory directory_;
-    fs::path previous_;
+    testing::InsideDirectory inside_{directory_.path()};
 };
 
 // The system reads a name only up to a NUL byte: "ab\0cd.loc" was written

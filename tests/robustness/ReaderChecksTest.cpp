@@ -50,13 +50,8 @@ std::vector<std::string> Corpus(const char* target) {
 // The file checks write their files in the current directory.
 class ReaderChecks : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        fs::current_path(directory_.path());
-    }
-    void TearDown() override { fs::current_path(previous_); }
     TemporaryDirectory directory_;
-    fs::path previous_;
+    testing::InsideDirectory inside_{directory_.path()};
 };
 
 TEST_F(ReaderChecks, KeptCorpus) {

@@ -66,6 +66,15 @@ TemporaryDirectory::~TemporaryDirectory() {
     fs::remove_all(path_, ignored);
 }
 
+InsideDirectory::InsideDirectory(const fs::path& directory) : previous_(fs::current_path()) {
+    fs::current_path(directory);
+}
+
+InsideDirectory::~InsideDirectory() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+}
+
 std::string ReadWholeFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;

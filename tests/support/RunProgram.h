@@ -36,6 +36,18 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes a directory the current one for as long as the object lives.
+class InsideDirectory {
+public:
+    explicit InsideDirectory(const std::filesystem::path& directory);
+    ~InsideDirectory();
+    InsideDirectory(const InsideDirectory&) = delete;
+    InsideDirectory& operator=(const InsideDirectory&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 std::string ReadWholeFile(const std::filesystem::path& file);
 void WriteWholeFile(const std::filesystem::path& file, const std::string& bytes);
 
