@@ -4,9 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 #include "astro/Helpers.h"
+#include "bench/BenchSupport.h"
 #include "moon/LunarPosition.h"
 #include "moon/MoonSearch.h"
 #include "plan/MoonDayLoop.h"
@@ -19,16 +18,6 @@ namespace {
 constexpr int kLunarPositionTrig = 131;
 constexpr int kSearchTrig = 5 * 145 + 24;
 constexpr int kRunDates = 400;
-
-class NullConsole : public Console {
-public:
-    void Clear() override {}
-    void MoveTo(int, int) override {}
-    void Write(std::string_view) override {}
-    void WriteLine(std::string_view) override {}
-    std::optional<std::string> ReadLine() override { return std::nullopt; }
-    void WaitForKey() override {}
-};
 
 void BM_LunarPosition(benchmark::State& state) {
     AstroContext context;
@@ -63,7 +52,7 @@ void BM_MoonRun400Dates(benchmark::State& state) {
     parameters.latitudeRadians = DegToRad(40);
     parameters.startDate = {1, 1, 1990};
     parameters.dayCount = kRunDates - 1;
-    NullConsole console;
+    bench::NullConsole console;
     for (auto _ : state) {
         AstroContext context;
         EventTable table;
@@ -76,21 +65,8 @@ BENCHMARK(BM_MoonRun400Dates)->Unit(benchmark::kMillisecond);
 
 // The floor: state.range(0) bare sin calls on arguments of the size the
 // series take (up to some 60 radians).
-void BM_BareSine(benchmark::State& state) {
-    const int calls = int(state.range(0));
-    double argument = 0.1;
-    for (auto _ : state) {
-        double sum = 0;
-        for (int i = 0; i < calls; ++i) {
-            sum += std::sin(argument);
-            argument += 1.234567;
-            if (argument > 60) argument -= 60;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-}
-BENCHMARK(BM_BareSine)->Arg(kLunarPositionTrig)->Arg(kSearchTrig);
-BENCHMARK(BM_BareSine)->Arg(kSearchTrig * kRunDates)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::BareSine)->Arg(kLunarPositionTrig)->Arg(kSearchTrig);
+BENCHMARK(bench::BareSine)->Arg(kSearchTrig * kRunDates)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vesperin

@@ -4,9 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 #include "astro/Helpers.h"
+#include "bench/BenchSupport.h"
 #include "sun/SolarPosition.h"
 #include "sun/SunRun.h"
 #include "sun/SunSearch.h"
@@ -20,16 +19,6 @@ namespace {
 constexpr int kSolarLongitudeTrig = 12;
 constexpr int kSearchTrig = 3 * 25 + 24;
 constexpr int kRunDates = 400;
-
-class NullConsole : public Console {
-public:
-    void Clear() override {}
-    void MoveTo(int, int) override {}
-    void Write(std::string_view) override {}
-    void WriteLine(std::string_view) override {}
-    std::optional<std::string> ReadLine() override { return std::nullopt; }
-    void WaitForKey() override {}
-};
 
 void BM_SolarLongitude(benchmark::State& state) {
     float dayNumber = 32873.5f;
@@ -62,7 +51,7 @@ void BM_SunRun400Dates(benchmark::State& state) {
     values.month = 1;
     values.year = 1990;
     values.zoneHours = 8;
-    NullConsole console;
+    bench::NullConsole console;
     for (auto _ : state) {
         AstroContext context;
         EventTable table;
@@ -72,21 +61,8 @@ void BM_SunRun400Dates(benchmark::State& state) {
 }
 BENCHMARK(BM_SunRun400Dates)->Unit(benchmark::kMillisecond);
 
-// The floor: state.range(0) bare sin calls on changing arguments.
-void BM_SunBareSine(benchmark::State& state) {
-    const int calls = int(state.range(0));
-    double argument = 0.1;
-    for (auto _ : state) {
-        double sum = 0;
-        for (int i = 0; i < calls; ++i) {
-            sum += std::sin(argument);
-            argument += 1.234567;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-}
-BENCHMARK(BM_SunBareSine)->Arg(kSolarLongitudeTrig)->Arg(kSearchTrig);
-BENCHMARK(BM_SunBareSine)->Arg(kSearchTrig * kRunDates)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::BareSine)->Arg(kSolarLongitudeTrig)->Arg(kSearchTrig);
+BENCHMARK(bench::BareSine)->Arg(kSearchTrig * kRunDates)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vesperin
