@@ -1,34 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "astro/Helpers.h"
 #include "astro/RiseSet.h"
-#include "console/Console.h"
+#include "console/ScreenConsole.h"
 
 namespace vesperin {
 namespace {
 
-// Records what is written, and where the cursor stood when it was.
-class RecordingConsole : public Console {
-public:
-    std::vector<std::string> lines;
-    void Clear() override {}
-    void MoveTo(int, int) override {}
-    void Write(std::string_view text) override { pending += text; }
-    void WriteLine(std::string_view text) override {
-        lines.push_back(pending + std::string(text));
-        pending.clear();
-    }
-    std::optional<std::string> ReadLine() override { return std::nullopt; }
-    void WaitForKey() override {}
-    std::string pending;
-};
-
 struct Geometry {
     AstroContext context;
-    RecordingConsole console;
+    ScreenConsole console;
     Geometry(float latitudeDegrees, float declinationDegrees, float rightAscensionHours, float shift) {
         context.console = &console;
         context.latitudeRadians = DegToRad(latitudeDegrees);
@@ -45,7 +28,7 @@ TEST(RiseSetGeometry, MidLatitudeRisingAndSetting) {
     EXPECT_NEAR(g.context.setSiderealTime, 13 + 28.8 / 60, 0.1 / 60);
     EXPECT_NEAR(RadToDeg(g.context.riseAzimuth), 53.0, 0.05);
     EXPECT_NEAR(RadToDeg(g.context.setAzimuth), 307.0, 0.05);
-    EXPECT_TRUE(g.console.lines.empty());
+    EXPECT_EQ(g.console.Row(1), "");
 }
 
 TEST(RiseSetGeometry, EquatorWithAndWithoutHorizonShift) {
@@ -83,7 +66,8 @@ TEST(RiseSetGeometry, DaysWithoutACrossingKeepTheOutputsAndSaySo) {
         Geometry g(c.latitudeDegrees, 0, 5.56f, 0);
         ASSERT_EQ(RiseSetGeometry(g.context), EventStatus::BothEvents);
         const AstroContext before = g.context;
-        g.console.pending = "NOW CALCULATING";
+        g.console.MoveTo(10, 1);
+        g.console.Write("NOW CALCULATING");
         g.context.declination = DegToRad(c.declinationDegrees);
         EXPECT_EQ(RiseSetGeometry(g.context), c.status);
         EXPECT_EQ(g.context.eventStatus, c.status);
@@ -92,8 +76,9 @@ TEST(RiseSetGeometry, DaysWithoutACrossingKeepTheOutputsAndSaySo) {
         EXPECT_EQ(g.context.riseAzimuth, before.riseAzimuth);
         EXPECT_EQ(g.context.setAzimuth, before.setAzimuth);
         // Written at the cursor, then the line is ended.
-        ASSERT_EQ(g.console.lines.size(), 1u);
-        EXPECT_EQ(g.console.lines[0], std::string("NOW CALCULATING") + c.message);
+        EXPECT_EQ(g.console.Row(10), std::string("NOW CALCULATING") + c.message);
+        EXPECT_EQ(g.console.CursorRow(), 11);
+        EXPECT_EQ(g.console.CursorColumn(), 1);
     }
 }
 

@@ -7,33 +7,15 @@
 
 #include "astro/Calendar.h"
 #include "astro/Helpers.h"
-#include "console/Console.h"
+#include "console/ScreenConsole.h"
 
 namespace vesperin {
 namespace {
 
-// Keeps the lines the rising geometry writes.
-class LineConsole : public Console {
-public:
-    std::vector<std::string> lines;
-    void Clear() override {}
-    void MoveTo(int, int) override {}
-    void Write(std::string_view text) override { pending_ += text; }
-    void WriteLine(std::string_view text) override {
-        lines.push_back(pending_ + std::string(text));
-        pending_.clear();
-    }
-    std::optional<std::string> ReadLine() override { return std::nullopt; }
-    void WaitForKey() override {}
-
-private:
-    std::string pending_;
-};
-
 // A site and its context as a run starts: caches clear, every field 0.
 struct Site {
     float longitude;
-    LineConsole console;
+    ScreenConsole console;
     AstroContext context;
     MoonEvents events;
 
@@ -72,7 +54,7 @@ TEST(MoonEventSearch, NorthAmericanSiteOnNewYearsDay) {
     EXPECT_EQ(site.context.dayNumber, DayNumberOf(1, 1, 1990));
     EXPECT_EQ(site.context.dayNumberCurrent, 1);
     EXPECT_EQ(site.context.siderealCurrent, 1);
-    EXPECT_TRUE(site.console.lines.empty());
+    EXPECT_EQ(site.console.Row(1), "");
 }
 
 TEST(MoonEventSearch, MoonrisesAroundMidnightAreFlagged) {
@@ -112,8 +94,8 @@ TEST(MoonEventSearch, CircumpolarNoonLeavesTheEventsAndTheNoonInstant) {
     EXPECT_EQ(january5.setNearMidnight, 0);
 
     EXPECT_EQ(site.Search(1, 6, 1990), EventStatus::Circumpolar);
-    ASSERT_EQ(site.console.lines.size(), 1u);
-    EXPECT_EQ(site.console.lines[0], "** circumpolar **");
+    EXPECT_EQ(site.console.Row(1), "** circumpolar **");
+    EXPECT_EQ(site.console.Row(2), "");
     EXPECT_EQ(site.events.riseHour, january5.riseHour);
     EXPECT_EQ(site.events.riseMinute, january5.riseMinute);
     EXPECT_EQ(site.events.riseAzimuth, january5.riseAzimuth);
@@ -131,8 +113,8 @@ TEST(MoonEventSearch, NeverRisesLeavesTheEvents) {
     ASSERT_EQ(site.Search(1, 19, 1990), EventStatus::BothEvents);
     const MoonEvents january19 = site.events;
     EXPECT_EQ(site.Search(1, 20, 1990), EventStatus::NeverRises);
-    ASSERT_EQ(site.console.lines.size(), 1u);
-    EXPECT_EQ(site.console.lines[0], "** never rises **");
+    EXPECT_EQ(site.console.Row(1), "** never rises **");
+    EXPECT_EQ(site.console.Row(2), "");
     EXPECT_EQ(site.events.riseHour, january19.riseHour);
     EXPECT_EQ(site.events.riseMinute, january19.riseMinute);
     EXPECT_EQ(site.events.riseAzimuth, january19.riseAzimuth);
@@ -144,7 +126,8 @@ TEST(MoonEventSearch, NeverRisesLeavesTheEvents) {
 TEST(MoonEventSearch, FailureAtTheFirstRefinementLeavesItsInstant) {
     Site site(20, 69.5f);
     EXPECT_EQ(site.Search(2, 8, 1990), EventStatus::Circumpolar);
-    EXPECT_EQ(site.console.lines, std::vector<std::string>{"** circumpolar **"});
+    EXPECT_EQ(site.console.Row(1), "** circumpolar **");
+    EXPECT_EQ(site.console.Row(2), "");
     EXPECT_EQ(site.events.riseNearMidnight, 0);
     EXPECT_EQ(site.events.setNearMidnight, 0);
     EXPECT_EQ(site.events.riseHour, 0);
