@@ -17,6 +17,16 @@ inline constexpr const char* kInitialFileName = "INITAL.DAT";
 inline constexpr const char* kMoonFileName = "MOON.DAT";
 inline constexpr const char* kSunFileName = "SUN.DAT";
 
+// The printout the files are for, in the format the introduction announces
+// and the night plan's legend repeats.
+inline constexpr const char* kPrintoutFormat[] = {
+    "In the format-  ##:##MR=Moonrise  ##:##SR=Sunrise",
+    "                ##:##MS=Moonset   ##:##SS=Sunset",
+    "                ##:##TE=Twilight ends",
+    "                ##:##TS=Twilight starts",
+    "                ##:##VT=Moon-free,Twilight free time",
+};
+
 struct Location {
     float longitude = 0;  // degrees, west negative
     float latitude = 0;   // degrees, south negative

@@ -25,12 +25,6 @@ constexpr const char* kIntroScreen1[] = {
     "                  -End of astro. twilight ",
     "                  -# of Moon-free, twilight free hours",
     "",
-    "In the format-  ##:##MR=Moonrise  ##:##SR=Sunrise",
-    "                ##:##MS=Moonset   ##:##SS=Sunset",
-    "                ##:##TE=Twilight ends",
-    "                ##:##TS=Twilight starts",
-    "                ##:##VT=Moon-free,Twilight free time",
-    "",
 };
 
 constexpr const char* kIntroScreen2[] = {
@@ -53,9 +47,12 @@ constexpr const char* kIntroScreen2[] = {
 // Number text form as shown on the screen: with its trailing blank.
 std::string Shown(float value) { return FormatNumber(value) + " "; }
 
-bool IntroScreen(Console& console, const char* const* lines, std::size_t count, RunError& error) {
-    console.Clear();
-    for (std::size_t i = 0; i < count; ++i) console.WriteLine(lines[i]);
+template <std::size_t Lines>
+void WriteLines(Console& console, const char* const (&lines)[Lines]) {
+    for (const char* line : lines) console.WriteLine(line);
+}
+
+bool AwaitEnter(Console& console, RunError& error) {
     std::string ignored;
     return AskText(console, "Press ENTER to continue", ignored, error);
 }
@@ -171,8 +168,14 @@ std::string FirstCharacters(const std::string& text, int count) {
 }
 
 bool RunSetupDialog(Console& console, DirectoryLister& lister, RunParameters& parameters, RunError& error) {
-    if (!IntroScreen(console, kIntroScreen1, std::size(kIntroScreen1), error)) return false;
-    if (!IntroScreen(console, kIntroScreen2, std::size(kIntroScreen2), error)) return false;
+    console.Clear();
+    WriteLines(console, kIntroScreen1);
+    WriteLines(console, kPrintoutFormat);
+    console.WriteLine();
+    if (!AwaitEnter(console, error)) return false;
+    console.Clear();
+    WriteLines(console, kIntroScreen2);
+    if (!AwaitEnter(console, error)) return false;
 
     console.Clear();
     std::string load;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+
+#include "plan/DataFiles.h"
 
 namespace vesperin {
 namespace {
@@ -76,7 +79,7 @@ std::string ColumnHeadings() {
 
 std::vector<std::string> PlanHeader(const PlanParameters& parameters, const NightDate& firstDate, int nights) {
     const InitialValues& v = parameters.initial;
-    return {
+    std::vector<std::string> header = {
         "VESPERIN NIGHT PLAN",
         "Site: " + parameters.siteName,
         "Longitude " + NumberText(v.longitude) + " (west negative), latitude " + NumberText(parameters.latitude) +
@@ -84,11 +87,9 @@ std::vector<std::string> PlanHeader(const PlanParameters& parameters, const Nigh
         "First date " + DateText(firstDate) + ", " + std::to_string(nights) + (nights == 1 ? " night" : " nights"),
         "Each line runs from noon on the listed date to noon the next day, local time.",
         "",
-        "In the format-  ##:##MR=Moonrise  ##:##SR=Sunrise",
-        "                ##:##MS=Moonset   ##:##SS=Sunset",
-        "                ##:##TE=Twilight ends",
-        "                ##:##TS=Twilight starts",
-        "                ##:##VT=Moon-free,Twilight free time",
+    };
+    header.insert(header.end(), std::begin(kPrintoutFormat), std::end(kPrintoutFormat));
+    header.insert(header.end(), {
         "                  ##%=Moon illuminated at local midnight",
         "Markers-        NODARK=no astronomical darkness  ALLDARK=dark from noon to noon",
         "                MOONUP=moon up all night         MOONDOWN=moon down all night",
@@ -96,7 +97,8 @@ std::vector<std::string> PlanHeader(const PlanParameters& parameters, const Nigh
         "                ??:??MS=moonset impossible to calculate (??:??SS: sunset)",
         "Twilight is astronomical: the sun's centre 18 degrees below the horizon.",
         "",
-    };
+    });
+    return header;
 }
 
 std::string PlanText(const PlanParameters& parameters, const NightDate& firstDate, const std::vector<Night>& nights) {
