@@ -28,12 +28,16 @@ float GreenwichSidereal(float localSidereal, float longitudeHours) {
 
 }  // namespace
 
+float MoonVerticalShift(float parallaxRadians) {
+    const double parallax = parallaxRadians;
+    return float((double(kRefraction) - parallax) + double(kMoonEarthRadii) * std::sin(parallax));
+}
+
 MoonGeometry EvaluateMoonGeometry(AstroContext& context) {
     LunarPosition(context);
     Nutation(context);
 
-    const double parallax = context.moonParallax;
-    context.verticalShift = float((double(kRefraction) - parallax) + double(kMoonEarthRadii) * std::sin(parallax));
+    context.verticalShift = MoonVerticalShift(context.moonParallax);
 
     // The nutation makes the longitude apparent; it may lie a little outside
     // one turn, which the conversion does not mind.

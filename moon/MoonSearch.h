@@ -19,6 +19,10 @@ struct MoonEvents {
     float setNearMidnight = 0;
 };
 
+// How far the moon's centre stands below the geometric horizon when its upper
+// limb appears (Radians): refraction plus semi-diameter, less the parallax.
+float MoonVerticalShift(float parallaxRadians);
+
 // One evaluation of the moon's rising geometry at the context's dayNumber.
 struct MoonGeometry {
     EventStatus status = EventStatus::BothEvents;

@@ -6,6 +6,7 @@
 #include "astro/Helpers.h"
 #include "astro/Obliquity.h"
 #include "moon/LunarPosition.h"
+#include "moon/MoonSearch.h"
 #include "sun/SolarPosition.h"
 
 namespace vesperin {
@@ -15,9 +16,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kAberrationDegrees = 0.00569;
 // Sidereal hours per hour of universal time.
 constexpr double kSiderealRate = 1.0027379093;
-// The moonrise search's horizon: refraction and the moon's radius in earth radii.
-constexpr float kMoonRefraction = 0.0098902f;
-constexpr float kMoonRadiusRatio = 0.27249f;
 
 // Points the context's routines at one instant: the day number is taken as
 // given, and nutation and obliquity are worked out afresh for it.
@@ -82,7 +80,6 @@ MoonSky MoonAt(AstroContext& context, const Site& site, double dayNumber) {
     SetInstant(context, dayNumber);
     LunarPosition(context);
     Nutation(context);
-    const double parallax = context.moonParallax;
     // As the moonrise search forms the ecliptic place: nutation added, no wrap.
     context.eclipticLongitude = float(double(DegToRad(context.nutationInLongitude)) + context.moonLongitude);
     context.eclipticLatitude = context.moonLatitude;
@@ -90,7 +87,7 @@ MoonSky MoonAt(AstroContext& context, const Site& site, double dayNumber) {
 
     MoonSky sky;
     sky.altitude = AltitudeOfPlace(context, site, dayNumber);
-    sky.horizon = -((double(kMoonRefraction) - parallax) + double(kMoonRadiusRatio) * std::sin(parallax));
+    sky.horizon = -double(MoonVerticalShift(context.moonParallax));
     const double elongationCosine =
         std::cos(double(context.moonLatitude)) * std::cos(double(context.moonLongitude) - SolarLongitudeAt(dayNumber));
     sky.illuminatedFraction = (1 - elongationCosine) / 2;

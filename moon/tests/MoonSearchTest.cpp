@@ -38,6 +38,18 @@ float DayNumberOf(float month, float day, float year) {
     return context.dayNumber;
 }
 
+// Every field of the record, exactly.
+void ExpectSameEvents(const MoonEvents& actual, const MoonEvents& expected) {
+    EXPECT_EQ(actual.riseHour, expected.riseHour);
+    EXPECT_EQ(actual.riseMinute, expected.riseMinute);
+    EXPECT_EQ(actual.riseAzimuth, expected.riseAzimuth);
+    EXPECT_EQ(actual.riseNearMidnight, expected.riseNearMidnight);
+    EXPECT_EQ(actual.setHour, expected.setHour);
+    EXPECT_EQ(actual.setMinute, expected.setMinute);
+    EXPECT_EQ(actual.setAzimuth, expected.setAzimuth);
+    EXPECT_EQ(actual.setNearMidnight, expected.setNearMidnight);
+}
+
 TEST(MoonEventSearch, NorthAmericanSiteOnNewYearsDay) {
     Site site(-100, 40);
     ASSERT_EQ(site.Search(1, 1, 1990), EventStatus::BothEvents);
@@ -96,14 +108,7 @@ TEST(MoonEventSearch, CircumpolarNoonLeavesTheEventsAndTheNoonInstant) {
     EXPECT_EQ(site.Search(1, 6, 1990), EventStatus::Circumpolar);
     EXPECT_EQ(site.console.Row(1), "** circumpolar **");
     EXPECT_EQ(site.console.Row(2), "");
-    EXPECT_EQ(site.events.riseHour, january5.riseHour);
-    EXPECT_EQ(site.events.riseMinute, january5.riseMinute);
-    EXPECT_EQ(site.events.riseAzimuth, january5.riseAzimuth);
-    EXPECT_EQ(site.events.riseNearMidnight, january5.riseNearMidnight);
-    EXPECT_EQ(site.events.setHour, january5.setHour);
-    EXPECT_EQ(site.events.setMinute, january5.setMinute);
-    EXPECT_EQ(site.events.setAzimuth, january5.setAzimuth);
-    EXPECT_EQ(site.events.setNearMidnight, january5.setNearMidnight);
+    ExpectSameEvents(site.events, january5);
     EXPECT_EQ(site.context.dayNumber, DayNumberOf(1, 6.5f, 1990));
     EXPECT_EQ(site.context.day, 6.5f);
 }
@@ -115,12 +120,7 @@ TEST(MoonEventSearch, NeverRisesLeavesTheEvents) {
     EXPECT_EQ(site.Search(1, 20, 1990), EventStatus::NeverRises);
     EXPECT_EQ(site.console.Row(1), "** never rises **");
     EXPECT_EQ(site.console.Row(2), "");
-    EXPECT_EQ(site.events.riseHour, january19.riseHour);
-    EXPECT_EQ(site.events.riseMinute, january19.riseMinute);
-    EXPECT_EQ(site.events.riseAzimuth, january19.riseAzimuth);
-    EXPECT_EQ(site.events.setHour, january19.setHour);
-    EXPECT_EQ(site.events.setMinute, january19.setMinute);
-    EXPECT_EQ(site.events.setAzimuth, january19.setAzimuth);
+    ExpectSameEvents(site.events, january19);
 }
 
 TEST(MoonEventSearch, FailureAtTheFirstRefinementLeavesItsInstant) {
