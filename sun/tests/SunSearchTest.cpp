@@ -6,36 +6,21 @@
 
 #include "astro/Helpers.h"
 #include "astro/Obliquity.h"
-#include "console/Console.h"
+#include "console/ScreenConsole.h"
 
 namespace vesperin {
 namespace {
-
-// Collects what the geometry writes; the search needs no screen positions.
-class MessageLog : public Console {
-public:
-    std::string text;
-    void Clear() override {}
-    void MoveTo(int, int) override {}
-    void Write(std::string_view value) override { text += value; }
-    void WriteLine(std::string_view value) override {
-        text += value;
-        text += '\n';
-    }
-    std::optional<std::string> ReadLine() override { return std::nullopt; }
-    void WaitForKey() override {}
-};
 
 class SunSearchTest : public ::testing::Test {
 protected:
     SunEvents Search(float latitudeDegrees, float longitude, CalendarDate date) {
         context.latitudeRadians = DegToRad(latitudeDegrees);
-        context.console = &log;
+        context.console = &screen;
         SetWorkingDate(context, date);
         return SunEventSearch(context, longitude);
     }
     AstroContext context;
-    MessageLog log;
+    ScreenConsole screen;
 };
 
 struct EventCase {
@@ -74,7 +59,7 @@ TEST_F(SunSearchTest, FindsTheUniversalTimesOfBothEvents) {
         EXPECT_EQ(events.sunsetHour, c.setHour);
         EXPECT_EQ(events.sunsetMinute, c.setMinute);
         EXPECT_EQ(events.sunsetFlag, c.setFlag);
-        EXPECT_EQ(log.text, "");
+        EXPECT_EQ(screen.Row(1), "");
     }
 }
 
@@ -118,18 +103,20 @@ struct PolarCase {
 
 TEST_F(SunSearchTest, PolarDaysReportTheGeometryStatus) {
     const PolarCase cases[] = {
-        {"midnight sun", {6, 21, 1990}, EventStatus::Circumpolar, "** circumpolar **\n", false},
-        {"polar night", {12, 21, 1990}, EventStatus::NeverRises, "** never rises **\n", false},
+        {"midnight sun", {6, 21, 1990}, EventStatus::Circumpolar, "** circumpolar **", false},
+        {"polar night", {12, 21, 1990}, EventStatus::NeverRises, "** never rises **", false},
         // Noon UT still has both events; the evaluation at an estimate has none.
-        {"start of the midnight sun", {5, 16, 1990}, EventStatus::Circumpolar, "** circumpolar **\n", true},
+        {"start of the midnight sun", {5, 16, 1990}, EventStatus::Circumpolar, "** circumpolar **", true},
     };
     for (const PolarCase& c : cases) {
         SCOPED_TRACE(c.name);
         context = AstroContext{};
-        log.text.clear();
+        screen = ScreenConsole();
         const SunEvents events = Search(70, 0, c.date);
         EXPECT_EQ(events.status, c.status);
-        EXPECT_EQ(log.text, c.message);
+        // One line at the cursor, then the line is ended.
+        EXPECT_EQ(screen.Row(1), c.message);
+        EXPECT_EQ(screen.CursorRow(), 2);
         // Only a search whose noon evaluation succeeded has converted a time.
         EXPECT_EQ(context.siderealCurrent, c.noonSucceeded ? 1.0f : 0.0f);
     }
@@ -138,7 +125,8 @@ TEST_F(SunSearchTest, PolarDaysReportTheGeometryStatus) {
 TEST_F(SunSearchTest, NeverRisesCanFollowASuccessfulNoon) {
     const SunEvents events = Search(69, -120, {12, 1, 1990});
     EXPECT_EQ(events.status, EventStatus::NeverRises);
-    EXPECT_EQ(log.text, "** never rises **\n");
+    EXPECT_EQ(screen.Row(1), "** never rises **");
+    EXPECT_EQ(screen.CursorRow(), 2);
     EXPECT_EQ(context.siderealCurrent, 1.0f);
 }
 
