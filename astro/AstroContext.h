@@ -5,8 +5,6 @@
 
 namespace vesperin {
 
-class Console;
-
 enum class EventStatus : int {
     BothEvents = 0,
     Circumpolar = -1,
@@ -75,9 +73,6 @@ struct AstroContext {
     float moonLongitude = 0;
     float moonLatitude = 0;
     float moonParallax = 0;
-
-    // Where the rising geometry writes its messages; none when null.
-    Console* console = nullptr;
 };
 
 // Sets the working date of the context.

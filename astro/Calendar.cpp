@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 
 namespace vesperin {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "astro/Calendar.h"
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 
 namespace vesperin {
 namespace {

@@ -2,15 +2,13 @@
 
 #include <cmath>
 
-#include "astro/Helpers.h"
-#include "console/Console.h"
+#include "astro/Angles.h"
 
 namespace vesperin {
 namespace {
 
-EventStatus Fail(AstroContext& context, EventStatus status, const char* message) {
+EventStatus Fail(AstroContext& context, EventStatus status) {
     context.eventStatus = status;
-    if (context.console != nullptr) context.console->WriteLine(message);
     return status;
 }
 
@@ -21,6 +19,16 @@ float Clamp(float ratio) {
 }
 
 }  // namespace
+
+const char* RiseSetMessage(EventStatus status) {
+    switch (status) {
+    case EventStatus::Circumpolar: return "** circumpolar **";
+    case EventStatus::NeverRises: return "** never rises **";
+    case EventStatus::ImpossibleCalculation: return "** impossible calculation **";
+    case EventStatus::BothEvents: break;
+    }
+    return nullptr;
+}
 
 float WrapRange(float value, float modulus) {
     if (value < 0) value = float(double(value) + modulus);
@@ -38,7 +46,7 @@ EventStatus RiseSetGeometry(AstroContext& context) {
         if (context.cosLatitude < 0 && std::fabs(context.latitudeRadians) <= 1.5707964f) {
             context.cosLatitude = -context.cosLatitude;
         }
-        context.geometryTwoPi = 6.2831855f;
+        context.geometryTwoPi = kTwoPiFloat;
         context.latitudeTrigCurrent = 1;
     }
     const double cosPhi = context.cosLatitude;
@@ -48,7 +56,7 @@ EventStatus RiseSetGeometry(AstroContext& context) {
 
     const float cd = float(std::cos(delta));
     if (std::fabs(double(cd) * cosPhi) < double(1e-10f)) {
-        return Fail(context, EventStatus::ImpossibleCalculation, "** impossible calculation **");
+        return Fail(context, EventStatus::ImpossibleCalculation);
     }
     const float a = Clamp(float(sinPhi / cd));
     const float psi = ArcCos(a);
@@ -57,8 +65,8 @@ EventStatus RiseSetGeometry(AstroContext& context) {
     const float sy = float(std::sin(double(y)));
     const float ty = float(std::tan(double(y)));
     const float q = float((-1 * sinPhi) * ty / cosPhi);
-    if (q < -1) return Fail(context, EventStatus::Circumpolar, "** circumpolar **");
-    if (q > 1) return Fail(context, EventStatus::NeverRises, "** never rises **");
+    if (q < -1) return Fail(context, EventStatus::Circumpolar);
+    if (q > 1) return Fail(context, EventStatus::NeverRises);
     context.eventStatus = EventStatus::BothEvents;
 
     const float hourAngle = float((double(ArcCos(q)) + x) * 3.819718634);

@@ -7,9 +7,13 @@ namespace vesperin {
 
 // Reads rightAscensionHours, declination, latitudeRadians and verticalShift;
 // writes eventStatus and, when it is BothEvents, the sidereal times and
-// azimuths of rising and setting. Writes its message at the console cursor
-// for the other statuses. Returns eventStatus.
+// azimuths of rising and setting. Returns eventStatus; the caller shows the
+// status's message at the cursor, where the screens carry it.
 EventStatus RiseSetGeometry(AstroContext& context);
+
+// "** circumpolar **", "** never rises **" or "** impossible calculation **";
+// null for BothEvents.
+const char* RiseSetMessage(EventStatus status);
 
 // Brings a value into 0 to modulus by at most one addition and one subtraction.
 float WrapRange(float value, float modulus);

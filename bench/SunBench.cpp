@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "bench/BenchSupport.h"
 #include "sun/SolarPosition.h"
 #include "sun/SunRun.h"

@@ -4,12 +4,11 @@
 #include <iterator>
 
 #include "astro/Calendar.h"
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 
 namespace vesperin {
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 
 // One series term: signed coefficient (degrees), the multiples of D, Ms, Mm
 // and F in its argument, and the power of the eccentricity factor E.
@@ -107,14 +106,14 @@ float Revolution(float dayNumber, float periodDays) {
 float WrapLongitude(float radians) {
     // Ordinary longitudes lie within a few turns; step by whole turns there so
     // the result is the turn-by-turn one to the bit.
-    constexpr float kSteppingLimit = 16 * kTwoPi;
+    constexpr float kSteppingLimit = 16 * kTwoPiFloat;
     if (std::fabs(radians) <= kSteppingLimit) {
-        while (radians < 0) radians = float(double(radians) + kTwoPi);
-        while (radians > kTwoPi) radians = float(double(radians) - kTwoPi);
+        while (radians < 0) radians = float(double(radians) + kTwoPiFloat);
+        while (radians > kTwoPiFloat) radians = float(double(radians) - kTwoPiFloat);
         return radians;
     }
-    double reduced = std::fmod(double(radians), double(kTwoPi));
-    if (reduced < 0) reduced += kTwoPi;
+    double reduced = std::fmod(double(radians), double(kTwoPiFloat));
+    if (reduced < 0) reduced += kTwoPiFloat;
     return float(reduced);
 }
 

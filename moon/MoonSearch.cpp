@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "astro/Obliquity.h"
 #include "astro/RiseSet.h"
 #include "astro/SiderealTime.h"

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "astro/Calendar.h"
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
+#include "astro/RiseSet.h"
 #include "moon/MoonSearch.h"
 
 namespace vesperin {
@@ -51,7 +52,6 @@ void SmoothColumn(std::array<float, kEventSlots>& time, std::array<float, kEvent
 
 void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& context, Console& console,
                            EventTable& table) {
-    context.console = &console;
     context.latitudeRadians = parameters.latitudeRadians;
     SetWorkingDate(context, parameters.startDate);
 
@@ -61,6 +61,7 @@ void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& contex
     for (float dayIndex = 0; dayIndex <= parameters.dayCount && dayIndex < kEventSlots; dayIndex = dayIndex + 1) {
         const float dateDayNumber = ZeroHourDayNumber(context);
         const EventStatus status = MoonEventSearch(context, parameters.site.longitude, events);
+        if (status != EventStatus::BothEvents) console.WriteLine(RiseSetMessage(status));
         const float slot = float(double(dateDayNumber) - originDayNumber);
         FileSearch(table, status, slot, events, parameters.site.zoneHours);
 

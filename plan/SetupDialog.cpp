@@ -1,6 +1,6 @@
 #include "plan/SetupDialog.h"
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "console/Keyboard.h"
 
 namespace vesperin {

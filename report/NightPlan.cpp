@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "astro/Calendar.h"
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "report/PlanChart.h"
 #include "report/PlanText.h"
 #include "report/SkyAltitude.h"

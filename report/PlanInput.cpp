@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "astro/Calendar.h"
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 
 namespace vesperin {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "astro/Obliquity.h"
 #include "moon/LunarPosition.h"
 #include "moon/MoonSearch.h"
@@ -12,7 +12,6 @@
 namespace vesperin {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kAberrationDegrees = 0.00569;
 // Sidereal hours per hour of universal time.
 constexpr double kSiderealRate = 1.0027379093;

@@ -4,11 +4,11 @@
 // ecliptic-to-equatorial conversion; sidereal time and the altitude itself
 // are worked out here in double precision at the exact instant.
 
+#include "astro/Angles.h"
 #include "astro/AstroContext.h"
 
 namespace vesperin {
 
-inline constexpr double kDegreesToRadians = 0.017453292519943295;
 // Sun's centre 18 degrees below the horizon: the end of astronomical twilight.
 inline constexpr double kAstronomicalTwilightAltitude = -18 * kDegreesToRadians;
 // One day number step per day; a second as a fraction of a day.

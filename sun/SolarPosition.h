@@ -2,10 +2,12 @@
 // The sun's true geometric ecliptic longitude, mean equinox of date, from
 // mean elements, Kepler's equation and five periodic corrections.
 
+#include "astro/Angles.h"
+
 namespace vesperin {
 
 // The full circle of the solar routines (single precision).
-inline constexpr float kSolarFullCircle = 6.2831855f;
+inline constexpr float kSolarFullCircle = kTwoPiFloat;
 
 // Newton corrections SolveKepler makes at most; the sun's orbit needs two.
 inline constexpr int kKeplerIterationLimit = 50;

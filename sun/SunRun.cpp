@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "astro/Calendar.h"
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
+#include "astro/RiseSet.h"
 #include "sun/SunSearch.h"
 
 namespace vesperin {
@@ -24,7 +25,6 @@ void ComputeSunEvents(const InitialValues& values, AstroContext& context, Consol
     console.Write("NOW CALCULATING");
 
     context.latitudeRadians = values.latitudeRadians;
-    context.console = &console;
     SetWorkingDate(context, {values.month, values.day, values.year});
 
     float originDayNumber = 0;
@@ -33,6 +33,7 @@ void ComputeSunEvents(const InitialValues& values, AstroContext& context, Consol
         if (dayIndex == 0) originDayNumber = zeroHour;
 
         const SunEvents events = SunEventSearch(context, values.longitude);
+        if (events.status != EventStatus::BothEvents) console.WriteLine(RiseSetMessage(events.status));
         if (events.status == EventStatus::BothEvents) {
             const float dateSlot = float(double(zeroHour) - originDayNumber);
             const UniversalEvent rise{events.sunriseHour, events.sunriseMinute, events.sunriseAzimuth,

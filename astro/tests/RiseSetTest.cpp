@@ -2,18 +2,15 @@
 
 #include <string>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "astro/RiseSet.h"
-#include "console/ScreenConsole.h"
 
 namespace vesperin {
 namespace {
 
 struct Geometry {
     AstroContext context;
-    ScreenConsole console;
     Geometry(float latitudeDegrees, float declinationDegrees, float rightAscensionHours, float shift) {
-        context.console = &console;
         context.latitudeRadians = DegToRad(latitudeDegrees);
         context.declination = DegToRad(declinationDegrees);
         context.rightAscensionHours = rightAscensionHours;
@@ -28,7 +25,7 @@ TEST(RiseSetGeometry, MidLatitudeRisingAndSetting) {
     EXPECT_NEAR(g.context.setSiderealTime, 13 + 28.8 / 60, 0.1 / 60);
     EXPECT_NEAR(RadToDeg(g.context.riseAzimuth), 53.0, 0.05);
     EXPECT_NEAR(RadToDeg(g.context.setAzimuth), 307.0, 0.05);
-    EXPECT_EQ(g.console.Row(1), "");
+    EXPECT_EQ(RiseSetMessage(EventStatus::BothEvents), nullptr);
 }
 
 TEST(RiseSetGeometry, EquatorWithAndWithoutHorizonShift) {
@@ -66,8 +63,6 @@ TEST(RiseSetGeometry, DaysWithoutACrossingKeepTheOutputsAndSaySo) {
         Geometry g(c.latitudeDegrees, 0, 5.56f, 0);
         ASSERT_EQ(RiseSetGeometry(g.context), EventStatus::BothEvents);
         const AstroContext before = g.context;
-        g.console.MoveTo(10, 1);
-        g.console.Write("NOW CALCULATING");
         g.context.declination = DegToRad(c.declinationDegrees);
         EXPECT_EQ(RiseSetGeometry(g.context), c.status);
         EXPECT_EQ(g.context.eventStatus, c.status);
@@ -75,10 +70,7 @@ TEST(RiseSetGeometry, DaysWithoutACrossingKeepTheOutputsAndSaySo) {
         EXPECT_EQ(g.context.setSiderealTime, before.setSiderealTime);
         EXPECT_EQ(g.context.riseAzimuth, before.riseAzimuth);
         EXPECT_EQ(g.context.setAzimuth, before.setAzimuth);
-        // Written at the cursor, then the line is ended.
-        EXPECT_EQ(g.console.Row(10), std::string("NOW CALCULATING") + c.message);
-        EXPECT_EQ(g.console.CursorRow(), 11);
-        EXPECT_EQ(g.console.CursorColumn(), 1);
+        EXPECT_STREQ(RiseSetMessage(c.status), c.message);
     }
 }
 

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "astro/Calendar.h"
-#include "astro/Helpers.h"
-#include "console/ScreenConsole.h"
+#include "astro/Angles.h"
 
 namespace vesperin {
 namespace {
@@ -15,13 +14,11 @@ namespace {
 // A site and its context as a run starts: caches clear, every field 0.
 struct Site {
     float longitude;
-    ScreenConsole console;
     AstroContext context;
     MoonEvents events;
 
     Site(float longitudeDegrees, float latitudeDegrees) : longitude(longitudeDegrees) {
         context.latitudeRadians = DegToRad(latitudeDegrees);
-        context.console = &console;
     }
     // Searches one date the way the day loop does: fresh caches, whole day.
     EventStatus Search(float month, float day, float year) {
@@ -66,7 +63,6 @@ TEST(MoonEventSearch, NorthAmericanSiteOnNewYearsDay) {
     EXPECT_EQ(site.context.dayNumber, DayNumberOf(1, 1, 1990));
     EXPECT_EQ(site.context.dayNumberCurrent, 1);
     EXPECT_EQ(site.context.siderealCurrent, 1);
-    EXPECT_EQ(site.console.Row(1), "");
 }
 
 TEST(MoonEventSearch, MoonrisesAroundMidnightAreFlagged) {
@@ -106,8 +102,6 @@ TEST(MoonEventSearch, CircumpolarNoonLeavesTheEventsAndTheNoonInstant) {
     EXPECT_EQ(january5.setNearMidnight, 0);
 
     EXPECT_EQ(site.Search(1, 6, 1990), EventStatus::Circumpolar);
-    EXPECT_EQ(site.console.Row(1), "** circumpolar **");
-    EXPECT_EQ(site.console.Row(2), "");
     ExpectSameEvents(site.events, january5);
     EXPECT_EQ(site.context.dayNumber, DayNumberOf(1, 6.5f, 1990));
     EXPECT_EQ(site.context.day, 6.5f);
@@ -118,16 +112,12 @@ TEST(MoonEventSearch, NeverRisesLeavesTheEvents) {
     ASSERT_EQ(site.Search(1, 19, 1990), EventStatus::BothEvents);
     const MoonEvents january19 = site.events;
     EXPECT_EQ(site.Search(1, 20, 1990), EventStatus::NeverRises);
-    EXPECT_EQ(site.console.Row(1), "** never rises **");
-    EXPECT_EQ(site.console.Row(2), "");
     ExpectSameEvents(site.events, january19);
 }
 
 TEST(MoonEventSearch, FailureAtTheFirstRefinementLeavesItsInstant) {
     Site site(20, 69.5f);
     EXPECT_EQ(site.Search(2, 8, 1990), EventStatus::Circumpolar);
-    EXPECT_EQ(site.console.Row(1), "** circumpolar **");
-    EXPECT_EQ(site.console.Row(2), "");
     EXPECT_EQ(site.events.riseNearMidnight, 0);
     EXPECT_EQ(site.events.setNearMidnight, 0);
     EXPECT_EQ(site.events.riseHour, 0);

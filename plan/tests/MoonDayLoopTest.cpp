@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "console/ScreenConsole.h"
 #include "moon/MoonSearch.h"
 #include "tests/support/RunProgram.h"

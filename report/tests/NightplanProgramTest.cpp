@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "plan/DataFiles.h"
 #include "report/tests/ReferenceNights.h"
 #include "tests/support/RunProgram.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "console/ScreenConsole.h"
 
 namespace vesperin {

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "astro/Obliquity.h"
-#include "console/ScreenConsole.h"
 
 namespace vesperin {
 namespace {
@@ -15,12 +14,10 @@ class SunSearchTest : public ::testing::Test {
 protected:
     SunEvents Search(float latitudeDegrees, float longitude, CalendarDate date) {
         context.latitudeRadians = DegToRad(latitudeDegrees);
-        context.console = &screen;
         SetWorkingDate(context, date);
         return SunEventSearch(context, longitude);
     }
     AstroContext context;
-    ScreenConsole screen;
 };
 
 struct EventCase {
@@ -59,7 +56,6 @@ TEST_F(SunSearchTest, FindsTheUniversalTimesOfBothEvents) {
         EXPECT_EQ(events.sunsetHour, c.setHour);
         EXPECT_EQ(events.sunsetMinute, c.setMinute);
         EXPECT_EQ(events.sunsetFlag, c.setFlag);
-        EXPECT_EQ(screen.Row(1), "");
     }
 }
 
@@ -111,12 +107,8 @@ TEST_F(SunSearchTest, PolarDaysReportTheGeometryStatus) {
     for (const PolarCase& c : cases) {
         SCOPED_TRACE(c.name);
         context = AstroContext{};
-        screen = ScreenConsole();
         const SunEvents events = Search(70, 0, c.date);
         EXPECT_EQ(events.status, c.status);
-        // One line at the cursor, then the line is ended.
-        EXPECT_EQ(screen.Row(1), c.message);
-        EXPECT_EQ(screen.CursorRow(), 2);
         // Only a search whose noon evaluation succeeded has converted a time.
         EXPECT_EQ(context.siderealCurrent, c.noonSucceeded ? 1.0f : 0.0f);
     }
@@ -125,8 +117,6 @@ TEST_F(SunSearchTest, PolarDaysReportTheGeometryStatus) {
 TEST_F(SunSearchTest, NeverRisesCanFollowASuccessfulNoon) {
     const SunEvents events = Search(69, -120, {12, 1, 1990});
     EXPECT_EQ(events.status, EventStatus::NeverRises);
-    EXPECT_EQ(screen.Row(1), "** never rises **");
-    EXPECT_EQ(screen.CursorRow(), 2);
     EXPECT_EQ(context.siderealCurrent, 1.0f);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "plan/DataFiles.h"
 #include "tests/support/RunProgram.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/Helpers.h"
+#include "astro/Angles.h"
 #include "console/FixedDirectoryLister.h"
 #include "console/Keyboard.h"
 #include "console/ScreenConsole.h"
