@@ -8,7 +8,7 @@
 #include "bench/BenchSupport.h"
 #include "moon/LunarPosition.h"
 #include "moon/MoonSearch.h"
-#include "plan/MoonDayLoop.h"
+#include "runs/MoonRun.h"
 
 namespace vesperin {
 namespace {
@@ -52,11 +52,10 @@ void BM_MoonRun400Dates(benchmark::State& state) {
     parameters.latitudeRadians = DegToRad(40);
     parameters.startDate = {1, 1, 1990};
     parameters.dayCount = kRunDates - 1;
-    bench::NullConsole console;
     for (auto _ : state) {
         AstroContext context;
         EventTable table;
-        ComputeMoonEventTable(parameters, context, console, table);
+        ComputeMoonEventTable(parameters, context, DayProgress{}, table);
         SmoothEventTable(table, parameters.dayCount);
         benchmark::DoNotOptimize(table.riseTime.data());
     }

@@ -7,7 +7,7 @@
 #include "astro/Angles.h"
 #include "bench/BenchSupport.h"
 #include "sun/SolarPosition.h"
-#include "sun/SunRun.h"
+#include "runs/SunRun.h"
 #include "sun/SunSearch.h"
 
 namespace vesperin {
@@ -51,11 +51,10 @@ void BM_SunRun400Dates(benchmark::State& state) {
     values.month = 1;
     values.year = 1990;
     values.zoneHours = 8;
-    bench::NullConsole console;
     for (auto _ : state) {
         AstroContext context;
         EventTable table;
-        ComputeSunEvents(values, context, console, table);
+        ComputeSunEvents(values, context, DayProgress{}, table);
         benchmark::DoNotOptimize(table.riseTime.data());
     }
 }

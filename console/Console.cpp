@@ -6,14 +6,6 @@
 
 namespace vesperin {
 
-int Utf8Length(std::string_view text) {
-    int count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;  // continuation bytes belong to the character before
-    }
-    return count;
-}
-
 void WriteField(Console& console, float value, int width) {
     // Whole numbers only: a fraction is rounded half away from zero.
     double whole = std::round(double(value));

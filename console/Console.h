@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/Items.h"  // Utf8Length: the screen counts characters as the files do
+
 namespace vesperin {
 
 inline constexpr int kScreenRows = 25;
@@ -40,9 +42,6 @@ public:
     // returns at once when input is not interactive or has ended.
     virtual void WaitForKey() = 0;
 };
-
-// Characters in UTF-8 text (the screen's and the files' columns), not bytes.
-int Utf8Length(std::string_view text);
 
 // Writes a whole number right-aligned in a field of `width` characters; a
 // value too wide for the field is written in full after "%".

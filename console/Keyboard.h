@@ -10,27 +10,14 @@
 
 #include "console/Console.h"
 #include "console/ErrorReport.h"
+#include "files/Items.h"
+#include "files/NumberText.h"
 
 namespace vesperin {
 
 inline constexpr const char* kRedoFromStart = "Redo from start";
 inline constexpr const char* kInputPastEnd = "Input past end";
 inline constexpr const char* kKeyboard = "keyboard";
-
-// A decimal number (optional sign, digits, decimal point, optional exponent
-// with E or e) that fills the whole text, rounded to the nearest float.
-// False when the text is no such number or its value is beyond the float
-// range (it would become infinite).
-bool ParseDecimalNumber(std::string_view text, float& value);
-
-// The line as one text item: leading blanks and tabs skipped; either quoted
-// (may hold commas, only blanks after the closing quote) or up to the end of
-// the line with trailing blanks dropped. False when the line holds more.
-bool ParseTextAnswer(std::string_view line, std::string& text);
-
-// The line as exactly values.size() number items separated by commas; an
-// empty item is 0. Nothing is stored unless every item is good.
-bool ParseNumberAnswer(std::string_view line, std::span<float> values);
 
 // Each asks until the answer fits; a line longer than kLongestLine never
 // fits. When the keyboard input ends they give false with the error

@@ -11,8 +11,13 @@
 #include <vector>
 
 #include "console/Keyboard.h"
-#include "console/ScreenConsole.h"
-#include "plan/DataFiles.h"
+#include "testing/ScreenConsole.h"
+#include "files/EventFile.h"
+#include "files/InitialFile.h"
+#include "files/Items.h"
+#include "files/LocationFile.h"
+#include "files/NumberText.h"
+#include "files/SafeFile.h"
 
 namespace vesperin::fuzzing {
 namespace {
@@ -324,16 +329,23 @@ std::string CheckInitialFile(std::string_view bytes) {
 
     const std::string what = "INITAL.DAT '" + Shown(bytes) + "'";
     const float* got[] = {&values.dayCount, &values.longitude, &values.latitudeRadians, &values.day,
-                          &values.month,    &values.year,      &values.zoneHours};
+                          &values.month,    &values.year,      &values.zoneHours, &values.latitude};
     std::size_t position = 0;
-    for (int i = 0; i < 7; ++i) {
+    float expectedCount = 0;
+    for (int i = 0; i < 8; ++i) {
         const Expected item = NumberItem(bytes, position);
+        if (i == 0) expectedCount = item.number;
         const std::string label = what + ", item " + std::to_string(i + 1);
         if (item.outcome != Outcome::Value) return Compare(label, ok, error, kInitialFileName, item);
         if (ok && Bits(*got[i]) != Bits(item.number)) return label + ": read as " + NumberText(*got[i]);
         position = item.next;
     }
-    if (!ok) return what + ": expected seven values, got the error '" + error.message + "'";
+    // Past the numbers: the site name, and the count the run must fit.
+    const bool countFits = expectedCount >= 0 && expectedCount <= kLargestDayCount;
+    if (ok != countFits) {
+        return what + (ok ? ": a day count outside 0 to 400 was taken" : ": refused with '" + error.message + "'");
+    }
+    if (!ok) return "";
 
     RunParameters parameters;
     parameters.dayCount = values.dayCount;
@@ -341,14 +353,15 @@ std::string CheckInitialFile(std::string_view bytes) {
     parameters.latitudeRadians = values.latitudeRadians;
     parameters.startDate = {values.month, values.day, values.year};
     parameters.site.zoneHours = values.zoneHours;
+    parameters.site.latitude = values.latitude;
     parameters.site.siteName = "again";
     InitialValues reread;
     if (!WriteInitialFile(parameters, error) || !ReadInitialFile(reread, error)) {
         return what + ": written again and read back: " + error.message;
     }
     const float* again[] = {&reread.dayCount, &reread.longitude, &reread.latitudeRadians, &reread.day,
-                            &reread.month,    &reread.year,      &reread.zoneHours};
-    for (int i = 0; i < 7; ++i) {
+                            &reread.month,    &reread.year,      &reread.zoneHours, &reread.latitude};
+    for (int i = 0; i < 8; ++i) {
         if (std::string failure = CheckRewritten(what + ", item " + std::to_string(i + 1), *got[i], *again[i]);
             !failure.empty()) {
             return failure;

@@ -5,8 +5,8 @@
 
 #include "console/DirectoryListing.h"
 #include "console/ErrorReport.h"
-#include "console/ScreenConsole.h"
-#include "tests/support/RunProgram.h"
+#include "testing/ScreenConsole.h"
+#include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {

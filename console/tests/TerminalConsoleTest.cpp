@@ -14,7 +14,7 @@
 
 #include "console/ErrorReport.h"
 #include "console/TerminalConsole.h"
-#include "tests/support/RunProgram.h"
+#include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {

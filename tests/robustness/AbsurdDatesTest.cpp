@@ -13,7 +13,7 @@
 
 #include "console/Keyboard.h"
 #include "tests/robustness/ProgramRuns.h"
-#include "tests/support/RunProgram.h"
+#include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {

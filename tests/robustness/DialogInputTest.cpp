@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "astro/Angles.h"
-#include "console/FixedDirectoryLister.h"
+#include "testing/FixedDirectoryLister.h"
 #include "console/Keyboard.h"
-#include "console/ScreenConsole.h"
+#include "testing/ScreenConsole.h"
 #include "fuzz/FuzzChecks.h"
-#include "plan/SetupDialog.h"
+#include "setup/SetupDialog.h"
 #include "tests/robustness/RandomInput.h"
 #include "tests/robustness/TestScale.h"
-#include "tests/support/RunProgram.h"
+#include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {

@@ -11,9 +11,14 @@
 
 #include "console/Keyboard.h"
 #include "console/TerminalConsole.h"
-#include "plan/DataFiles.h"
-#include "plan/EventTable.h"
-#include "tests/support/RunProgram.h"
+#include "files/EventFile.h"
+#include "files/InitialFile.h"
+#include "files/Items.h"
+#include "files/LocationFile.h"
+#include "files/NumberText.h"
+#include "files/SafeFile.h"
+#include "files/EventTable.h"
+#include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {

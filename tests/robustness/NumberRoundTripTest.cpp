@@ -17,7 +17,12 @@
 #include <cstring>
 #include <string>
 
-#include "plan/DataFiles.h"
+#include "files/EventFile.h"
+#include "files/InitialFile.h"
+#include "files/Items.h"
+#include "files/LocationFile.h"
+#include "files/NumberText.h"
+#include "files/SafeFile.h"
 #include "tests/robustness/RandomInput.h"
 #include "tests/robustness/TestScale.h"
 

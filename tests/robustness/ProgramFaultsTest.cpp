@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tests/robustness/ProgramRuns.h"
-#include "tests/support/RunProgram.h"
+#include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "console/Console.h"
 #include "tests/robustness/ProgramRuns.h"
-#include "tests/support/RunProgram.h"
+#include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {

@@ -13,7 +13,7 @@
 #include "fuzz/FuzzChecks.h"
 #include "tests/robustness/RandomInput.h"
 #include "tests/robustness/TestScale.h"
-#include "tests/support/RunProgram.h"
+#include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {

@@ -1,0 +1,70 @@
+#include "files/InitialFile.h"
+
+#include "files/EventTable.h"
+#include "files/Items.h"
+#include "files/SafeFile.h"
+
+namespace vesperin {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool RestIsBlank(const std::string& bytes, std::size_t from) {
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        if (!IsBlank(bytes[i]) && bytes[i] != '\r' && bytes[i] != '\n') return false;
+    }
+    return true;
+}
+
+// Item 9, the last of the line. A name is written as typed, commas included,
+// so it is taken to the end of the line, not to a comma; a quoted name is read
+// as the item reader reads it. Older files end after item 8 when the name is empty.
+bool ReadSiteName(InputFile& file, std::string& name, RunError& error) {
+    const std::string& bytes = file.bytes();
+    std::size_t pos = file.position;
+    while (pos < bytes.size() && IsBlank(bytes[pos])) ++pos;
+    if (pos < bytes.size() && bytes[pos] == '"') return ReadTextItem(file, name, error);
+    if (RestIsBlank(bytes, pos)) {
+        name.clear();
+        return true;
+    }
+    std::size_t end = pos;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    name = bytes.substr(pos, end - pos);
+    while (!name.empty() && IsBlank(name.back())) name.pop_back();
+    file.position = end;
+    return true;
+}
+
+}  // namespace
+
+bool WriteInitialFile(const RunParameters& parameters, RunError& error) {
+    OutputFile file(kInitialFileName);
+    WriteZonedLine(file, {parameters.dayCount, parameters.site.longitude, parameters.latitudeRadians,
+                          parameters.startDate.day, parameters.startDate.month, parameters.startDate.year,
+                          parameters.site.zoneHours, parameters.site.latitude, parameters.site.siteName});
+    return file.Commit(error);
+}
+
+bool ReadInitialFile(InitialValues& values, RunError& error) {
+    InputFile file("", "");
+    if (!OpenInputFile(kInitialFileName, file, error)) return false;
+    InitialValues read;
+    for (float* field : {&read.dayCount, &read.longitude, &read.latitudeRadians, &read.day, &read.month, &read.year,
+                         &read.zoneHours, &read.latitude}) {
+        if (!ReadNumberItem(file, *field, error)) return false;
+    }
+    if (!ReadSiteName(file, read.siteName, error)) return false;
+    if (read.dayCount > kLargestDayCount) {
+        error = {"Day count above 400 in item 1", kInitialFileName};
+        return false;
+    }
+    if (read.dayCount < 0) {
+        error = {"Day count below 0 in item 1", kInitialFileName};
+        return false;
+    }
+    values = std::move(read);
+    return true;
+}
+
+}  // namespace vesperin

@@ -1,0 +1,189 @@
+#include "files/Items.h"
+
+#include <algorithm>
+
+#include "files/NumberText.h"
+
+namespace vesperin {
+namespace {
+
+constexpr const char* kInputPastEndOfFile = "Input past end of file";
+constexpr int kZoneWidth = 14;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+std::size_t SkipBlanksAndTabs(std::string_view line, std::size_t pos) {
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    return pos;
+}
+
+std::string_view DropTrailingBlanks(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// Takes a CR LF (or a lone LF or CR) at the position; false when there is none.
+bool TakeLineEnd(const std::string& bytes, std::size_t& pos) {
+    if (pos < bytes.size() && bytes[pos] == '\r') {
+        ++pos;
+        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        return true;
+    }
+    if (pos < bytes.size() && bytes[pos] == '\n') {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+// A text of nothing but blanks (or none at all) would leave the reader
+// nothing to find: it would take the next item, or run past the end of the
+// file. Such a text is written between quotes; every other text as held.
+std::string TextAsWritten(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), IsBlank)) return "\"" + text + "\"";
+    return text;
+}
+
+// A typed number item ends at the comma; leaves pos there or at the end.
+bool ScanNumberAnswerItem(std::string_view line, std::size_t& pos, float& value) {
+    pos = SkipBlanksAndTabs(line, pos);
+    std::size_t end = line.find(',', pos);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view item = DropTrailingBlanks(line.substr(pos, end - pos));
+    pos = end;
+    if (item.empty()) {
+        value = 0;
+        return true;
+    }
+    return ParseDecimalNumber(item, value);
+}
+
+// Steps over the comma between typed items, or checks that the line ends after the last.
+bool EndOfAnswerItem(std::string_view line, std::size_t& pos, bool last) {
+    if (last) return pos == line.size();
+    if (pos >= line.size() || line[pos] != ',') return false;
+    ++pos;
+    return true;
+}
+
+}  // namespace
+
+int Utf8Length(std::string_view text) {
+    int count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++count;  // continuation bytes belong to the character before
+    }
+    return count;
+}
+
+void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {
+    std::string line;
+    int length = 0;  // characters since the line start
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        const std::string text = item.isNumber ? FormatNumber(item.number) + " " : TextAsWritten(item.text);
+        line += text;
+        length += Utf8Length(text);
+        if (i + 1 < items.size()) {
+            const int pad = kZoneWidth - length % kZoneWidth;
+            line.append(std::size_t(pad), ' ');
+            length += pad;
+        }
+    }
+    line += "\r\n";
+    file.Append(line);
+}
+
+void ScanTextItem(std::string_view line, std::size_t& pos, std::string& text) {
+    pos = SkipBlanksAndTabs(line, pos);
+    if (pos < line.size() && line[pos] == '"') {
+        const std::size_t close = line.find('"', pos + 1);
+        if (close == std::string_view::npos) {
+            text = line.substr(pos + 1);
+            pos = line.size();
+            return;
+        }
+        text = line.substr(pos + 1, close - pos - 1);
+        pos = close + 1;
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+        return;
+    }
+    std::size_t end = line.find(',', pos);
+    if (end == std::string_view::npos) end = line.size();
+    text = DropTrailingBlanks(line.substr(pos, end - pos));
+    pos = end;
+}
+
+bool ReadNumberItem(InputFile& file, float& value, RunError& error) {
+    const std::string& bytes = file.bytes();
+    std::size_t pos = file.position;
+    while (pos < bytes.size() && (IsBlank(bytes[pos]) || IsLineEnd(bytes[pos]))) ++pos;
+    if (pos >= bytes.size()) {
+        error = {kInputPastEndOfFile, file.name()};
+        return false;
+    }
+    const std::size_t start = pos;
+    while (pos < bytes.size() && !IsBlank(bytes[pos]) && bytes[pos] != ',' && !IsLineEnd(bytes[pos])) ++pos;
+    const std::string_view item(bytes.data() + start, pos - start);
+    while (pos < bytes.size() && IsBlank(bytes[pos])) ++pos;
+    if (pos < bytes.size() && bytes[pos] == ',') ++pos;
+    else TakeLineEnd(bytes, pos);
+
+    file.position = pos;
+    ++file.itemsRead;
+    float parsed = 0;
+    if (!ParseDecimalNumber(item, parsed)) {
+        error = {"Bad number in item " + std::to_string(file.itemsRead), file.name()};
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool ReadTextItem(InputFile& file, std::string& value, RunError& error) {
+    const std::string& bytes = file.bytes();
+    std::size_t pos = SkipBlanksAndTabs(bytes, file.position);
+    if (pos >= bytes.size()) {
+        error = {kInputPastEndOfFile, file.name()};
+        return false;
+    }
+    // A quoted text may run over line ends to its closing quote; without one
+    // it is the rest of the line, as any other text.
+    std::size_t lineEnd = pos;
+    while (lineEnd < bytes.size() && !IsLineEnd(bytes[lineEnd])) ++lineEnd;
+    const bool quoteCloses = bytes[pos] == '"' && bytes.find('"', pos + 1) != std::string::npos;
+    const std::string_view line(bytes.data(), quoteCloses ? bytes.size() : lineEnd);
+    std::string text;
+    ScanTextItem(line, pos, text);
+    pos = SkipBlanksAndTabs(line, pos);
+    if (pos < bytes.size() && bytes[pos] == ',') ++pos;
+    else TakeLineEnd(bytes, pos);
+    file.position = pos;
+    ++file.itemsRead;
+    value = std::move(text);
+    return true;
+}
+
+bool ParseTextAnswer(std::string_view line, std::string& text) {
+    std::size_t pos = 0;
+    std::string item;
+    ScanTextItem(line, pos, item);
+    if (pos != line.size()) return false;
+    text = std::move(item);
+    return true;
+}
+
+bool ParseNumberAnswer(std::string_view line, std::span<float> values) {
+    float parsed[8];
+    if (values.size() > std::size(parsed)) return false;
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!ScanNumberAnswerItem(line, pos, parsed[i])) return false;
+        if (!EndOfAnswerItem(line, pos, i + 1 == values.size())) return false;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = parsed[i];
+    return true;
+}
+
+}  // namespace vesperin

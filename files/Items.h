@@ -1,0 +1,56 @@
+#pragma once
+// Items: the numbers and texts of a line, separated by commas. The files and
+// the keyboard share the rule for a text item; a number item ends at a blank
+// in a file, and only at a comma in a typed answer, where an empty one is 0.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/RunError.h"
+#include "files/SafeFile.h"
+
+namespace vesperin {
+
+// Characters in UTF-8 text (the screen's and the files' columns), not bytes.
+int Utf8Length(std::string_view text);
+
+// One item of a zoned line: a number (written with its sign position and
+// trailing blank) or a text (written as held; one that is empty or holds
+// only blanks between double quotes, so that it can be read back).
+struct Item {
+    bool isNumber = false;
+    float number = 0;
+    std::string text;
+    Item(float value) : isNumber(true), number(value) {}
+    Item(std::string value) : text(std::move(value)) {}
+    Item(const char* value) : text(value) {}
+};
+
+// Writes the items in print zones of 14 and ends the line with CR LF.
+void WriteZonedLine(OutputFile& file, const std::vector<Item>& items);
+
+// The text item rule. `line` holds no line end. From pos, blanks and tabs are
+// skipped; a quoted item runs to its closing quote (an unclosed one to the end
+// of the line) and the blanks after the quote are skipped; an unquoted item
+// runs to the next comma or the end of the line, trailing blanks dropped.
+// pos is left after the item: at a comma, at the end, or at whatever follows
+// a closing quote.
+void ScanTextItem(std::string_view line, std::size_t& pos, std::string& text);
+
+// The next number item of a file; "Input past end of file" after the last
+// character, an error naming the item when it holds no finite number.
+bool ReadNumberItem(InputFile& file, float& value, RunError& error);
+// The next text item of a file: the text item rule on the rest of its line,
+// except that a quoted text runs over line ends to a closing quote.
+bool ReadTextItem(InputFile& file, std::string& value, RunError& error);
+
+// A typed line as one text item: only blanks may follow a closing quote.
+// False when the line holds more.
+bool ParseTextAnswer(std::string_view line, std::string& text);
+// A typed line as exactly values.size() number items separated by commas; an
+// empty item is 0. Nothing is stored unless every item is good.
+bool ParseNumberAnswer(std::string_view line, std::span<float> values);
+
+}  // namespace vesperin

@@ -1,0 +1,135 @@
+#include "files/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace vesperin {
+namespace {
+
+constexpr int kSignificantDigits = 7;
+
+// The exact decimal digits of a positive finite float: value = digits * 10^exponent.
+// A float is a 24-bit integer times a power of two, so the expansion is finite:
+// m * 2^k for k >= 0, and m * 2^-k = m * 5^k * 10^-k otherwise. The integer is
+// kept in limbs of nine decimal digits, least significant first.
+std::string ExactDecimal(float value, int& exponent) {
+    int binaryExponent = 0;
+    const float fraction = std::frexp(value, &binaryExponent);
+    std::uint32_t mantissa = std::uint32_t(std::ldexp(fraction, 24));
+    binaryExponent -= 24;
+    while ((mantissa & 1u) == 0) {
+        mantissa >>= 1;
+        ++binaryExponent;
+    }
+    constexpr std::uint32_t kLimb = 1000000000;
+    std::vector<std::uint32_t> limbs{mantissa};  // mantissa < 2^24 < kLimb
+    auto multiply = [&limbs](std::uint32_t factor) {  // factor < 2^31
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : limbs) {
+            const std::uint64_t product = std::uint64_t(limb) * factor + carry;
+            limb = std::uint32_t(product % kLimb);
+            carry = product / kLimb;
+        }
+        for (; carry > 0; carry /= kLimb) limbs.push_back(std::uint32_t(carry % kLimb));
+    };
+    for (int k = binaryExponent; k > 0; k -= 30) multiply(std::uint32_t(1) << std::min(k, 30));
+    for (int k = -binaryExponent; k > 0; k -= 13) {
+        std::uint32_t power = 1;
+        for (int i = 0; i < std::min(k, 13); ++i) power *= 5;
+        multiply(power);
+    }
+    exponent = binaryExponent < 0 ? binaryExponent : 0;
+    std::string text = std::to_string(limbs.back());
+    for (auto it = limbs.rbegin() + 1; it != limbs.rend(); ++it) {
+        const std::string group = std::to_string(*it);
+        text += std::string(9 - group.size(), '0') + group;
+    }
+    return text;
+}
+
+std::string TwoDigits(int value) {
+    std::string text = std::to_string(value);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string FormatNumber(float value) {
+    if (std::isnan(value)) return " NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : " INF";
+    if (value == 0) return " 0";
+    const std::string sign = value < 0 ? "-" : " ";
+
+    int e = 0;
+    const std::string exact = ExactDecimal(std::fabs(value), e);
+    std::string digits = exact.substr(0, kSignificantDigits);
+    e += int(exact.size() - digits.size());
+    if (exact.size() > digits.size() && exact[kSignificantDigits] >= '5') {
+        int i = int(digits.size()) - 1;
+        while (i >= 0 && digits[std::size_t(i)] == '9') digits[std::size_t(i--)] = '0';
+        if (i >= 0) {
+            ++digits[std::size_t(i)];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++e;
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+        ++e;
+    }
+
+    const int n = int(digits.size());
+    if (e >= -7 && e <= 7 && n + e <= 7) {
+        if (n + e <= 0) return sign + "." + std::string(std::size_t(-(n + e)), '0') + digits;
+        if (e < 0) return sign + digits.substr(0, std::size_t(n + e)) + "." + digits.substr(std::size_t(n + e));
+        return sign + digits + std::string(std::size_t(e), '0');
+    }
+    std::string text = sign + digits.substr(0, 1);
+    if (n > 1) text += "." + digits.substr(1);
+    const int written = e + n - 1;
+    return text + "E" + (written < 0 ? "-" : "+") + TwoDigits(std::abs(written));
+}
+
+float AsWritten(float value) {
+    std::string text = FormatNumber(value);
+    if (text.front() == ' ') text.erase(0, 1);
+    float read = value;
+    return ParseDecimalNumber(text, read) ? read : value;
+}
+
+bool ParseDecimalNumber(std::string_view text, float& value) {
+    std::size_t pos = 0;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    std::size_t mantissaDigits = 0;
+    while (pos < text.size() && IsDigit(text[pos])) ++pos, ++mantissaDigits;
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        while (pos < text.size() && IsDigit(text[pos])) ++pos, ++mantissaDigits;
+    }
+    if (mantissaDigits == 0) return false;
+    if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+        std::size_t exponentDigits = 0;
+        while (pos < text.size() && IsDigit(text[pos])) ++pos, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    if (pos != text.size()) return false;
+
+    // The text is checked above, so strtof reads all of it; it rounds
+    // correctly and gives an infinity for values beyond the float range.
+    const std::string copy(text);
+    const float parsed = std::strtof(copy.c_str(), nullptr);
+    if (!std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace vesperin

@@ -1,0 +1,114 @@
+#include "night/PlanText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include "files/InitialFile.h"
+#include "files/NumberText.h"
+#include "files/PrintoutFormat.h"
+
+namespace vesperin {
+namespace {
+
+constexpr std::size_t kDateWidth = 16;    // the date and two blanks
+constexpr std::size_t kEventsWidth = 48;  // six events and their blanks
+constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+std::string HoursAndMinutes(long minutes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld", minutes / 60, minutes % 60);
+    return text;
+}
+
+std::string PadTo(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string ClockText(double windowHours) {
+    const long minutes = std::lround((kWindowStartClock + windowHours) * 60);
+    return HoursAndMinutes(((minutes % 1440) + 1440) % 1440);
+}
+
+std::string DurationText(double hours) { return HoursAndMinutes(std::lround(hours * 60)); }
+
+std::string DateText(const NightDate& date) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %s", date.year, date.month, date.day,
+                  kWeekdays[((date.weekday % 7) + 7) % 7]);
+    return text;
+}
+
+std::string NumberText(float value) {
+    std::string text = FormatNumber(value);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    return text;
+}
+
+std::string ZoneText(float zoneHours) {
+    if (zoneHours == 0) return "UT";
+    // Local time is universal time less zoneHours.
+    return std::string(zoneHours > 0 ? "UT-" : "UT+") + NumberText(std::fabs(zoneHours));
+}
+
+std::string NightLine(const Night& night) {
+    std::vector<std::string> tokens;
+    for (const NightEvent& event : night.events) tokens.push_back(ClockText(event.hours) + CodeLetters(event.code));
+    for (EventCode code : night.markers) {
+        // -1 in a rise column: never rises; in a set column: impossible calculation.
+        const bool rise = code == EventCode::Moonrise || code == EventCode::Sunrise;
+        tokens.push_back(std::string(rise ? "--:--" : "??:??") + CodeLetters(code));
+    }
+    if (night.NoDarkness()) tokens.push_back("NODARK");
+    if (night.DarkThroughout()) tokens.push_back("ALLDARK");
+    if (night.MoonUpThroughout()) tokens.push_back("MOONUP");
+    if (night.MoonDownThroughout()) tokens.push_back("MOONDOWN");
+
+    std::string events;
+    for (const std::string& token : tokens) events += (events.empty() ? "" : " ") + token;
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%3ld%%", std::lround(night.illuminatedFraction * 100));
+    return PadTo(DateText(night.date), kDateWidth) + PadTo(events, kEventsWidth) + " " + percent + "  " +
+           DurationText(night.freeHours) + "VT";
+}
+
+std::string ColumnHeadings() {
+    return PadTo("Date", kDateWidth) + PadTo("Events, local time", kEventsWidth) + " Moon  Free";
+}
+
+std::vector<std::string> PlanHeader(const InitialValues& parameters, const NightDate& firstDate, int nights) {
+    const InitialValues& v = parameters;
+    std::vector<std::string> header = {
+        "VESPERIN NIGHT PLAN",
+        "Site: " + parameters.siteName,
+        "Longitude " + NumberText(v.longitude) + " (west negative), latitude " + NumberText(parameters.latitude) +
+            " (south negative), local time = " + ZoneText(v.zoneHours),
+        "First date " + DateText(firstDate) + ", " + std::to_string(nights) + (nights == 1 ? " night" : " nights"),
+        "Each line runs from noon on the listed date to noon the next day, local time.",
+        "",
+    };
+    header.insert(header.end(), std::begin(kPrintoutFormat), std::end(kPrintoutFormat));
+    header.insert(header.end(), {
+        "                  ##%=Moon illuminated at local midnight",
+        "Markers-        NODARK=no astronomical darkness  ALLDARK=dark from noon to noon",
+        "                MOONUP=moon up all night         MOONDOWN=moon down all night",
+        "                --:--MR=moon never rises on the date (--:--SR: the sun)",
+        "                ??:??MS=moonset impossible to calculate (??:??SS: sunset)",
+        "Twilight is astronomical: the sun's centre 18 degrees below the horizon.",
+        "",
+    });
+    return header;
+}
+
+std::string PlanText(const InitialValues& parameters, const NightDate& firstDate, const std::vector<Night>& nights) {
+    std::string text;
+    for (const std::string& line : PlanHeader(parameters, firstDate, int(nights.size()))) text += line + "\r\n";
+    text += ColumnHeadings() + "\r\n";
+    for (const Night& night : nights) text += NightLine(night) + "\r\n";
+    return text;
+}
+
+}  // namespace vesperin

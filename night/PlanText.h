@@ -1,0 +1,41 @@
+#pragma once
+// The text of the plan: one line per night, and PLAN.TXT with its header.
+//
+//   1990-01-01 Mon  17:22SS 18:55TE 21:29MS 05:47TS 07:38SR           32%  08:52VT
+//
+// The events in time order as ##:## followed by their code, markers for what
+// holds all night, the moon's illuminated fraction at local midnight, and last
+// the moon-free dark time.
+
+#include <string>
+#include <vector>
+
+#include "night/NightWindow.h"
+#include "night/PlanInput.h"
+
+namespace vesperin {
+
+inline constexpr const char* kPlanTextFileName = "PLAN.TXT";
+
+// Local clock time of an instant of the window, to the nearest minute: "HH:MM".
+std::string ClockText(double windowHours);
+// A length of time to the nearest minute: "HH:MM".
+std::string DurationText(double hours);
+// "1990-01-01 Mon".
+std::string DateText(const NightDate& date);
+// The text form of a number, without its sign position when it is positive.
+std::string NumberText(float value);
+// How local time follows from universal time: "UT-7", "UT+10", "UT".
+std::string ZoneText(float zoneHours);
+
+std::string NightLine(const Night& night);
+// The line above the nights, naming the columns.
+std::string ColumnHeadings();
+
+// The header: site, longitude, latitude, zone, first date and the codes.
+std::vector<std::string> PlanHeader(const InitialValues& parameters, const NightDate& firstDate, int nights);
+
+// The whole of PLAN.TXT, lines ended by CR LF.
+std::string PlanText(const InitialValues& parameters, const NightDate& firstDate, const std::vector<Night>& nights);
+
+}  // namespace vesperin

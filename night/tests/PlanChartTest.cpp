@@ -1,0 +1,53 @@
+// The chart's pieces: the sky shading of a night and text made safe for XML.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "night/PlanChart.h"
+
+namespace vesperin {
+namespace {
+
+TEST(PlanChartTest, SkyIsDarkWhereDarkDayWhereTheSunIsUpTwilightBetween) {
+    Night night;
+    night.sunUp = {{0, 4.5}, {19, 24}};  // sets 16:30, rises 07:00
+    night.dark = {{6, 17.5}};             // 18:00 to 05:30
+    const std::vector<SkySpan> spans = SkySpans(night);
+    const std::vector<SkySpan> expected = {{{0, 4.5}, Sky::Day},
+                                           {{4.5, 6}, Sky::Twilight},
+                                           {{6, 17.5}, Sky::Dark},
+                                           {{17.5, 19}, Sky::Twilight},
+                                           {{19, 24}, Sky::Day}};
+    ASSERT_EQ(spans.size(), expected.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_EQ(spans[i].span.begin, expected[i].span.begin) << i;
+        EXPECT_EQ(spans[i].span.end, expected[i].span.end) << i;
+        EXPECT_EQ(spans[i].sky, expected[i].sky) << i;
+    }
+
+    Night polar;  // no sun, no darkness: twilight from noon to noon
+    ASSERT_EQ(SkySpans(polar).size(), 1u);
+    EXPECT_EQ(SkySpans(polar)[0].sky, Sky::Twilight);
+}
+
+TEST(PlanChartTest, TextIsMadeSafeForXml) {
+    const struct {
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"Mill Creek, north field", "Mill Creek, north field"},
+        {"A&B <\"x\"> 'y'", "A&amp;B &lt;&quot;x&quot;&gt; &apos;y&apos;"},
+        {"Troms\xC3\xB8", "Troms\xC3\xB8"},                   // UTF-8 kept
+        {"Troms\xF8", "Troms\xEF\xBF\xBD"},                    // Latin-1 byte replaced
+        {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},              // cut sequence
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},              // overlong
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+        {"tab\tbell\a", "tab\tbell"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(XmlEscape(c.text), c.escaped) << c.text;
+}
+
+}  // namespace
+}  // namespace vesperin

@@ -1,0 +1,23 @@
+#pragma once
+// The run of sunrise: sunrise and sunset for every date of the run in
+// INITAL.DAT, filed under local dates, and SUN.DAT.
+
+#include "astro/AstroContext.h"
+#include "files/EventTable.h"
+#include "files/InitialFile.h"
+#include "files/RunError.h"
+#include "runs/DayLoop.h"
+
+namespace vesperin {
+
+// Searches the dates of day indices 0 up to dayCount and files their events
+// into table (which starts all 0). A date whose search finds no complete
+// result files nothing.
+void ComputeSunEvents(const InitialValues& values, AstroContext& context, const DayProgress& progress,
+                      EventTable& table);
+
+// Computes the run and writes SUN.DAT; false, with the reason, when it cannot
+// be written (an older SUN.DAT then stays as it was).
+bool RunSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, RunError& error);
+
+}  // namespace vesperin

@@ -1,0 +1,272 @@
+// The nightplan program run as a whole, in a temporary directory, on files
+// written by moonrise and sunrise and on small hand-written ones.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "astro/Angles.h"
+#include "files/EventFile.h"
+#include "files/InitialFile.h"
+#include "files/Items.h"
+#include "files/LocationFile.h"
+#include "files/NumberText.h"
+#include "files/SafeFile.h"
+#include "night/tests/ReferenceNights.h"
+#include "testing/RunProgram.h"
+
+namespace vesperin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadWholeFile;
+using testing::ReferenceNamed;
+using testing::ReferenceNight;
+using testing::WriteWholeFile;
+
+struct Row {
+    float riseTime, riseAzimuth, riseFlag, setTime, setAzimuth, setFlag;
+};
+
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The night lines of PLAN.TXT: those that start with a date.
+std::vector<std::string> NightLines(const std::string& plan) {
+    std::vector<std::string> nights;
+    for (const std::string& line : Lines(plan)) {
+        if (line.size() > 10 && line[4] == '-' && line[7] == '-') nights.push_back(line);
+    }
+    return nights;
+}
+
+int Minutes(const std::string& clock) { return std::stoi(clock.substr(0, 2)) * 60 + std::stoi(clock.substr(3, 2)); }
+
+class NightplanProgramTest : public ::testing::Test {
+public:
+    fs::path In(const std::string& name) const { return directory.path() / name; }
+    void WriteInitial(float dayCount, float longitude, float latitude, float day, float month, float year,
+                      float zoneHours, const std::string& site = "Test site") {
+        OutputFile file(In(kInitialFileName).string());
+        WriteZonedLine(file, {dayCount, longitude, DegToRad(latitude), day, month, year, zoneHours, latitude, site});
+        RunError error;
+        ASSERT_TRUE(file.Commit(error)) << error.message;
+    }
+    void WriteEvents(const char* name, const std::vector<Row>& rows) {
+        OutputFile file(In(name).string());
+        for (const Row& r : rows) {
+            WriteZonedLine(file, {r.riseTime, r.riseAzimuth, r.riseFlag, r.setTime, r.setAzimuth, r.setFlag});
+        }
+        RunError error;
+        ASSERT_TRUE(file.Commit(error)) << error.message;
+    }
+    void CopyRun(const std::string& run) {
+        for (const char* name : {kInitialFileName, kMoonFileName, kSunFileName}) {
+            fs::copy_file(fs::path("data") / run / name, In(name));
+        }
+    }
+    void ExpectPlanOf(const std::string& run);
+    testing::ProgramRun Run() { return testing::RunProgram("nightplan", directory.path(), ""); }
+    // The single night of a one-night run.
+    std::string OnlyNight() {
+        const testing::ProgramRun run = Run();
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        const std::vector<std::string> nights = NightLines(ReadWholeFile(In("PLAN.TXT")));
+        EXPECT_EQ(nights.size(), 1u);
+        return nights.empty() ? "" : nights[0];
+    }
+    testing::TemporaryDirectory directory;
+};
+
+// A run of moonrise and sunrise: PLAN.TXT as checked in, the old one replaced,
+// and the same night lines on the console.
+void NightplanProgramTest::ExpectPlanOf(const std::string& run) {
+    CopyRun(run);
+    WriteWholeFile(In("PLAN.TXT"), "an older plan\r\n");
+    const testing::ProgramRun result = Run();
+    EXPECT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    const std::string plan = ReadWholeFile(In("PLAN.TXT"));
+    EXPECT_EQ(plan, ReadWholeFile(fs::path("data") / run / "expected_PLAN.TXT"));
+    for (const std::string& night : NightLines(plan)) {
+        EXPECT_NE(result.output.find(night), std::string::npos) << night;
+    }
+    EXPECT_TRUE(fs::exists(In("PLAN.SVG")));
+}
+
+// 100 W, 40 N, zone 7, from 1990 January 1: the moon from first quarter past full.
+TEST_F(NightplanProgramTest, WorkedRunByteForByte) { ExpectPlanOf("worked_run"); }
+
+// 20 E, 69.5 N, zone 0, from 1990 January 5: polar night with twilight, a
+// circumpolar moon, the first sunrises, and the never-rises marker.
+TEST_F(NightplanProgramTest, ArcticRunByteForByte) { ExpectPlanOf("arctic_run"); }
+
+// Nights at 100 W, 40 N (zone 7) whose moon events are hand-written; the moon-
+// free dark time is worked out from the reference instants of twilight.
+TEST_F(NightplanProgramTest, MoonFreeDarkTimeOfHandCheckedNights) {
+    struct Case {
+        const char* name;
+        const char* reference;
+        float day;
+        std::vector<Row> moon;
+        std::vector<std::string> tokens;
+        // Moon-free dark hours from the reference dusk and dawn (day numbers)
+        // and the window start.
+        std::function<double(const ReferenceNight&)> freeHours;
+    } cases[] = {
+        {"full moon: up from before dusk to after dawn",
+         "40N 100W full moon",
+         10,
+         {{16 + 5.0f / 60, 1.2f, 0, 6.8f, 4.9f, 0}, {17.3f, 1.3f, 0, 7 + 32.0f / 60, 5.0f, 0}},
+         {"16:05MR", "07:32MS"},
+         [](const ReferenceNight&) { return 0.0; }},
+        {"new moon: down from before dusk to after dawn",
+         "40N 100W new moon",
+         26,
+         {{6 + 56.0f / 60, 2.05f, 0, 16.95f, 4.4f, 1}, {7.45f, 1.93f, 0, 18 + 8.0f / 60, 4.41f, 0}},
+         {"16:57MS", "07:27MR"},
+         [](const ReferenceNight& r) { return (r.dawn - r.dusk) * 24; }},
+        {"moon sets at 23:00",
+         "40N 100W winter",
+         1,
+         {{9.85f, 1.75f, 0, 23, 4.5f, 0}, {10.25f, 1.7f, 0, 22 + 38.0f / 60, 4.5f, 0}},
+         {"23:00MS"},
+         [](const ReferenceNight& r) { return (r.dawn - r.start) * 24 - 11; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReferenceNight reference = ReferenceNamed(c.reference);
+        WriteInitial(1, -100, 40, c.day, 1, 1990, 7);
+        WriteEvents(kMoonFileName, c.moon);
+        WriteEvents(kSunFileName, {{7, 2, 0, 16.5f, 4.3f, 0}, {7, 2, 0, 16.5f, 4.3f, 0}});
+        const std::string night = OnlyNight();
+        for (const std::string& token : c.tokens) EXPECT_NE(night.find(token), std::string::npos) << night;
+        ASSERT_GE(night.size(), 7u);
+        EXPECT_EQ(night.substr(night.size() - 2), "VT");
+        const int freeMinutes = Minutes(night.substr(night.size() - 7, 5));
+        EXPECT_NEAR(freeMinutes, c.freeHours(reference) * 60, 1) << night;
+    }
+}
+
+TEST_F(NightplanProgramTest, NightsWithoutDarknessAndDarkThroughout) {
+    struct Case {
+        const char* name;
+        float longitude, latitude, day, month, year;
+        const char* tokens;  // the events part of the line
+        const char* free;
+    } cases[] = {
+        {"70 N midsummer: sun and moon up all night", 20, 70, 21, 6, 1990, "NODARK MOONUP ", "00:00VT"},
+        {"85 N polar night, moon down", 0, 85, 21, 12, 1990, "ALLDARK MOONDOWN ", "24:00VT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteInitial(1, c.longitude, c.latitude, c.day, c.month, c.year, 0);
+        // Neither search finds an event on such dates: every cell 0.
+        WriteEvents(kMoonFileName, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}});
+        WriteEvents(kSunFileName, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}});
+        const std::string night = OnlyNight();
+        EXPECT_EQ(night.substr(16, std::string(c.tokens).size()), c.tokens) << night;
+        EXPECT_EQ(night.substr(night.size() - 7), c.free) << night;
+    }
+}
+
+TEST_F(NightplanProgramTest, BadFilesStopTheRunNamingTheFile) {
+    const std::vector<Row> week(15, Row{7, 2, 0, 17, 4, 0});
+    struct Case {
+        const char* name;
+        std::function<void(NightplanProgramTest&)> setUp;
+        const char* report;
+    } cases[] = {
+        {"no INITAL.DAT", [](NightplanProgramTest&) {}, "File not found: INITAL.DAT"},
+        {"INITAL.DAT of six items",
+         [](NightplanProgramTest& t) { WriteWholeFile(t.In(kInitialFileName), " 14  -100  .6981317  1  1  1990\r\n"); },
+         "Input past end of file: INITAL.DAT"},
+        {"a longitude that is no number",
+         [](NightplanProgramTest& t) {
+             WriteWholeFile(t.In(kInitialFileName), " 14  west  .6981317  1  1  1990  7  40  Home\r\n");
+         },
+         "Bad number in item 2: INITAL.DAT"},
+        {"a day count above the files' 401 lines",
+         [](NightplanProgramTest& t) { t.WriteInitial(401, -100, 40, 1, 1, 1990, 7); },
+         "Day count above 400 in item 1: INITAL.DAT"},
+        {"a first date beyond the day numbers of single precision",
+         [](NightplanProgramTest& t) { t.WriteInitial(14, -100, 40, 1, 1, 1e6f, 7); },
+         "First date out of range in items 4 to 6: INITAL.DAT"},
+        {"a zone of more than a day",
+         [](NightplanProgramTest& t) { t.WriteInitial(14, -100, 40, 1, 1, 1990, 30); },
+         "Zone of more than 24 hours in item 7: INITAL.DAT"},
+        {"no MOON.DAT",
+         [&](NightplanProgramTest& t) {
+             t.WriteInitial(14, -100, 40, 1, 1, 1990, 7);
+             t.WriteEvents(kSunFileName, week);
+         },
+         "File not found: MOON.DAT"},
+        {"MOON.DAT of a shorter run",
+         [&](NightplanProgramTest& t) {
+             t.WriteInitial(14, -100, 40, 1, 1, 1990, 7);
+             t.WriteEvents(kMoonFileName, std::vector<Row>(week.begin(), week.end() - 1));
+             t.WriteEvents(kSunFileName, week);
+         },
+         "Line count 14 does not match the 15 dates of INITAL.DAT: MOON.DAT"},
+        {"SUN.DAT line of five items",
+         [&](NightplanProgramTest& t) {
+             t.WriteInitial(2, -100, 40, 1, 1, 1990, 7);
+             t.WriteEvents(kMoonFileName, {week.begin(), week.begin() + 3});
+             WriteWholeFile(t.In(kSunFileName), " 7  2  0  17  4  0\r\n 7  2  0  17  4  0\r\n 7  2  0  17  4\r\n");
+         },
+         "Too few items in line 3: SUN.DAT"},
+        {"SUN.DAT item that is no number",
+         [&](NightplanProgramTest& t) {
+             t.WriteInitial(2, -100, 40, 1, 1, 1990, 7);
+             t.WriteEvents(kMoonFileName, {week.begin(), week.begin() + 3});
+             WriteWholeFile(t.In(kSunFileName), " 7  2  0  17  4  0\r\n 7  2  0  17:30  4  0\r\n 7  2  0  17  4  0\r\n");
+         },
+         "Bad number in line 2, item 4: SUN.DAT"},
+        {"SUN.DAT line of seven items",
+         [&](NightplanProgramTest& t) {
+             t.WriteInitial(2, -100, 40, 1, 1, 1990, 7);
+             t.WriteEvents(kMoonFileName, {week.begin(), week.begin() + 3});
+             WriteWholeFile(t.In(kSunFileName), " 7  2  0  17  4  0  0\r\n 7  2  0  17  4  0\r\n 7  2  0  17  4  0\r\n");
+         },
+         "Too many items in line 1: SUN.DAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {kInitialFileName, kMoonFileName, kSunFileName}) fs::remove(In(name));
+        c.setUp(*this);
+        WriteWholeFile(In("PLAN.TXT"), "an older plan\r\n");
+        const testing::ProgramRun run = Run();
+        EXPECT_NE(run.exitStatus, 0);
+        EXPECT_NE(run.output.find(c.report), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Hit any key to return to system"), std::string::npos) << run.output;
+        EXPECT_EQ(ReadWholeFile(In("PLAN.TXT")), "an older plan\r\n");
+        EXPECT_FALSE(fs::exists(In("PLAN.SVG")));
+    }
+}
+
+TEST_F(NightplanProgramTest, PlanThatCannotBeWrittenStopsTheRun) {
+    CopyRun("worked_run");
+    fs::create_directories(In("PLAN.TXT") / "inside");
+    const testing::ProgramRun run = Run();
+    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_NE(run.output.find(": PLAN.TXT"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_directory(In("PLAN.TXT") / "inside"));
+    // Nothing is left behind beside the plan.
+    for (const auto& entry : fs::directory_iterator(directory.path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+}  // namespace
+}  // namespace vesperin

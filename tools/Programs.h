@@ -1,0 +1,17 @@
+#pragma once
+// The three programs of a run as their screens show them; each gives its exit
+// status: 0 done, 1 a file or keyboard error (after its report).
+
+#include "console/Console.h"
+#include "console/DirectoryListing.h"
+
+namespace vesperin {
+
+// The set-up dialog, then the moon's events for every date of the run.
+int RunMoonrise(Console& console, DirectoryLister& lister);
+// The sun's events for the run in INITAL.DAT.
+int RunSunrise(Console& console);
+// The night plan from the three files.
+int RunNightplan(Console& console);
+
+}  // namespace vesperin
