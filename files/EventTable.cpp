@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "astro/Angles.h"
+
 namespace vesperin {
 namespace {
 
@@ -29,15 +31,15 @@ float FileEvent(EventTable& table, EventKind kind, float dateSlot, const Univers
     if (!std::isfinite(event.hour) || !std::isfinite(event.minute) || !std::isfinite(event.azimuth)) {
         return event.hour;
     }
-    float localHour = float(double(event.hour) - zoneHours);
+    float localHour = StoreFloat(double(event.hour) - zoneHours);
     const double localTime = double(event.minute) / 60 + localHour;
     float slot = dateSlot;
     if (localTime < 0 || localTime >= 24) {
         // Whole days, for a zone of more than a day or a time that a date far
         // outside the calendar gives; within one day it is one day either way.
         const double days = std::floor(localTime / 24);
-        localHour = float(double(localHour) - 24 * days);
-        slot = float(double(dateSlot) + days);
+        localHour = StoreFloat(double(localHour) - 24 * days);
+        slot = StoreFloat(double(dateSlot) + days);
     }
     const int k = SlotOf(slot);
     if (k < 0) return localHour;
@@ -46,7 +48,7 @@ float FileEvent(EventTable& table, EventKind kind, float dateSlot, const Univers
     const bool holdsEvent = column.time[k] != 0 || column.azimuth[k] != 0 || column.flag[k] != 0;
     if (holdsEvent && column.flag[k] == 0 && event.flag == 1) return localHour;
 
-    column.time[k] = float(double(event.minute) / 60 + localHour);
+    column.time[k] = StoreFloat(double(event.minute) / 60 + localHour);
     column.azimuth[k] = event.azimuth;
     column.flag[k] = event.flag;
     return localHour;

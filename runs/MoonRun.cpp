@@ -37,7 +37,7 @@ void SmoothColumn(std::array<float, kEventSlots>& time, std::array<float, kEvent
                   std::array<float, kEventSlots>& flag, int i) {
     if (flag[i] != 1) return;
     if (!(std::fabs(double(time[i]) - time[i + 1]) < kSmoothingSpan)) return;
-    const float replacement = float(std::fabs(double(time[i - 1]) - time[i + 1]) / 2 + time[i - 1]);
+    const float replacement = StoreFloat(std::fabs(double(time[i - 1]) - time[i + 1]) / 2 + time[i - 1]);
     if (replacement >= 24) {
         time[i] = 0;
         azimuth[i] = 0;
@@ -61,7 +61,7 @@ void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& contex
 }
 
 void SmoothEventTable(EventTable& table, float dayCount) {
-    const float lastSlot = float(double(dayCount) - 1);
+    const float lastSlot = StoreFloat(double(dayCount) - 1);
     for (int i = 1; float(i) <= lastSlot && i + 1 < kEventSlots; ++i) {
         SmoothColumn(table.riseTime, table.riseAzimuth, table.riseFlag, i);
         SmoothColumn(table.setTime, table.setAzimuth, table.setFlag, i);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/Angles.h"
 #include "astro/Calendar.h"
 #include "astro/Obliquity.h"
 #include "astro/RiseSet.h"
@@ -29,15 +30,24 @@ TEST(Sweep, AbsurdDatesRunThroughEveryRoutine) {
                 EclipticToEquatorial(context);
                 context.rightAscensionHours = 3;
                 context.verticalShift = 0.014593f;
-                RiseSetGeometry(context);
+                const EventStatus status = RiseSetGeometry(context);
+                EXPECT_TRUE(status == EventStatus::BothEvents || status == EventStatus::Circumpolar ||
+                            status == EventStatus::NeverRises || status == EventStatus::ImpossibleCalculation);
+                if (status == EventStatus::BothEvents) {
+                    // Whatever the date, the geometry's results stay on the clock and
+                    // the circle, or are no number at all (which the day loops never file).
+                    EXPECT_FALSE(context.riseSiderealTime < 0 || context.riseSiderealTime > 24);
+                    EXPECT_FALSE(context.setAzimuth < 0 || context.setAzimuth > kTwoPiFloat);
+                }
                 DateFromDayNumber(context);
                 context.day = std::floor(context.day);
-                SiderealToUniversalTime(context, 12);
+                const float universal = SiderealToUniversalTime(context, 12);
+                // A date the calendar cannot hold may give no number, never an infinity.
+                EXPECT_FALSE(std::isinf(universal)) << year << " " << month << " " << day;
                 ClearDateCaches(context);
             }
         }
     }
-    SUCCEED();
 }
 
 }  // namespace

@@ -46,27 +46,8 @@ TEST(MoonDayLoop, WorkedRunFilesEventsUnderTheirLocalDates) {
     ComputedRun run(SiteRun(-100, 40, 7, {1, 1, 1990}, 14));
     const EventTable& t = run.table;
 
-    // 16:51 UT; the set is the one the search for January 2 found at 04:29 UT.
-    EXPECT_EQ(t.riseTime[0], 9.85f);
-    EXPECT_NEAR(t.riseAzimuth[0], 1.75, 0.005);
-    EXPECT_EQ(t.riseFlag[0], 0);
-    EXPECT_EQ(t.setTime[0], LocalTime(21, 29));
-    EXPECT_EQ(t.setFlag[0], 0);
-    // Sets at 23:49 on January 3 and 01:02 on January 5.
-    EXPECT_EQ(t.setTime[2], LocalTime(23, 49));
-    EXPECT_EQ(t.setTime[3], 0);
-    EXPECT_EQ(t.setAzimuth[3], 0);
-    EXPECT_EQ(t.setFlag[3], 0);
-    EXPECT_EQ(t.setTime[4], LocalTime(1, 2));
-    // January 12's 00:18 UT replaces January 11's flagged repeat of 23:05.
-    EXPECT_EQ(t.riseTime[10], 17.3f);
-    EXPECT_EQ(t.riseFlag[10], 1);
-    EXPECT_EQ(t.riseTime[9], LocalTime(16, 5));
-    EXPECT_EQ(t.riseFlag[9], 0);
-    // January 15's moonrise lies on UT January 16, which is not searched.
-    EXPECT_EQ(t.riseTime[14], 0);
-    EXPECT_EQ(t.riseAzimuth[14], 0);
-    EXPECT_EQ(t.riseFlag[14], 0);
+    // The cells of slots 0 to 14 are MOON.DAT's, compared whole with the
+    // hand-checked file in WritesTheMoonFile; nothing is filed past them.
     for (int k = 15; k < kEventSlots; ++k) ASSERT_EQ(t.riseTime[k] + t.setTime[k], 0) << k;
 
     // The date after the last one, and the caches left clear for a next date.
@@ -317,7 +298,12 @@ TEST(MoonDayLoop, AbsurdYearFilesNoNonNumbers) {
     }
 }
 
-// The whole loop in this process: MOON.DAT in the current directory.
+// The whole loop in this process: MOON.DAT in the current directory. The
+// worked run, hand-checked: moonrise 16:51 UT on January 1 (9.85 local); the
+// set of slot 0 is the one the search for January 2 found at 04:29 UT; sets
+// at 23:49 on January 3 and 01:02 on January 5, none on January 4; January
+// 12's 00:18 UT replaces January 11's flagged repeat of 23:05; January 15's
+// moonrise lies on UT January 16, which is not searched.
 TEST(MoonDayLoop, WritesTheMoonFile) {
     const std::string expected = testing::ReadWholeFile("../../tests/end_to_end/data/moon_worked_run.dat");
     testing::TemporaryDirectory directory;

@@ -39,21 +39,14 @@ protected:
     ScreenConsole screen;
 };
 
-TEST_F(SunRunTest, FilesEventsUnderTheirLocalDates) {
-    // 45 north, 120 west, zone 8: every sunset lies after 0h UT.
+TEST_F(SunRunTest, FilesNothingPastTheRun) {
+    // Slots 0 to 14 are SUN.DAT's, compared whole with the hand-checked file
+    // in the end-to-end test: 45 north, 120 west, zone 8, the sunset of slot 0
+    // found by the search for January 2 at 0h 29min UT, the last local date's
+    // sunset on a UT date the run does not search.
     Run(Site(45, -120, 8, {1, 1, 1990}, 14));
-    EXPECT_EQ(table.riseTime[0], Time(7, 38));
-    EXPECT_EQ(table.riseFlag[0], 0.0f);
-    // Found by the search for January 2 at 0h 29min UT; the first date's
-    // own sunset falls on December 31 and is dropped.
-    EXPECT_EQ(table.setTime[0], Time(16, 29));
-    EXPECT_NEAR(table.setAzimuth[0], 4.1455, 0.0001);
-    // The last local date's sunset lies on a UT date the run does not search.
-    EXPECT_EQ(table.setTime[14], 0.0f);
-    EXPECT_EQ(table.setAzimuth[14], 0.0f);
-    EXPECT_EQ(table.setFlag[14], 0.0f);
     EXPECT_EQ(table.riseTime[14], Time(7, 34));
-    EXPECT_EQ(table.riseTime[15], 0.0f);
+    for (int k = 15; k < kEventSlots; ++k) ASSERT_EQ(table.riseTime[k] + table.setTime[k], 0) << k;
 }
 
 TEST_F(SunRunTest, ShowsTheNextDateOnRowTen) {

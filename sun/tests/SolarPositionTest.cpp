@@ -82,11 +82,12 @@ TEST(SolveKepler, SolvesTheEquation) {
 
 TEST(SolveKepler, EndsForEccentricitiesWithoutConvergence) {
     // Newton's method never meets the tolerance for these; the solver must
-    // still return.
-    const float eccentricities[] = {5.0f, -95.0f, 50.0f, std::numeric_limits<float>::quiet_NaN()};
-    for (float e : eccentricities) SolveKepler(1.0f, e);
-    SolveKepler(std::numeric_limits<float>::infinity(), 0.0167f);
-    SUCCEED();
+    // still return, and a not-a-number input gives a not-a-number result
+    // rather than an invented angle.
+    const float eccentricities[] = {5.0f, -95.0f, 50.0f};
+    for (float e : eccentricities) EXPECT_FALSE(std::isinf(SolveKepler(1.0f, e))) << e;
+    EXPECT_TRUE(std::isnan(SolveKepler(1.0f, std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_TRUE(std::isnan(SolveKepler(std::numeric_limits<float>::infinity(), 0.0167f)));
 }
 
 }  // namespace

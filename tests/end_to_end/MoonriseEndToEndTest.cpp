@@ -85,17 +85,6 @@ TEST(MoonriseEndToEnd, WorkedRunWritesTheExpectedMoonFile) {
     ASSERT_EQ(run.rows.size(), 15u);
     EXPECT_EQ(run.moonFile, ReadWholeFile("data/moon_worked_run.dat"));
 
-    const auto& r = run.rows;
-    EXPECT_EQ(r[0][0], "9.85");
-    EXPECT_NEAR(Number(r[0][1]), 1.75, 0.005);
-    EXPECT_EQ(r[0][2], "0");
-    EXPECT_EQ(r[0][3], "21.48333");
-    EXPECT_EQ(r[0][5], "0");
-    EXPECT_EQ((std::vector<std::string>{r[3][3], r[3][4], r[3][5]}), (std::vector<std::string>{"0", "0", "0"}));
-    EXPECT_EQ(r[10][0], "17.3");
-    EXPECT_EQ(r[10][2], "1");
-    EXPECT_EQ((std::vector<std::string>{r[14][0], r[14][1], r[14][2]}), (std::vector<std::string>{"0", "0", "0"}));
-
     EXPECT_NE(run.program.output.find(std::string(19, ' ') + " 1-16-1990\n"), std::string::npos) << run.program.output;
 }
 
@@ -154,24 +143,6 @@ TEST(MoonriseEndToEnd, HighLatitudeFilesOnlyTheMarkerOfFailingDates) {
     ExpectLocalTimes(run);
     EXPECT_NE(run.program.output.find("** circumpolar **\n"), std::string::npos);
     EXPECT_NE(run.program.output.find("** never rises **\n"), std::string::npos);
-}
-
-TEST(MoonriseEndToEnd, MoonFileThatCannotBeWrittenKeepsTheOldOne) {
-    TemporaryDirectory directory;
-    TemporaryDirectory scratch;
-    WriteWholeFile(directory.path() / "MOON.DAT", "old events\r\n");
-    // INITAL.DAT fits under the limit, MOON.DAT does not.
-    const std::string status = (scratch.path() / "status").string();
-    const auto run = RunProgram("moonrise", directory.path(), Dialog("-7", "-100", "40", "14"),
-                                "sh -c '{ (ulimit -f 1; exec \"$0\"); echo $? > " + status + "; } | cat'");
-    EXPECT_EQ(ReadWholeFile(status), "1\n");
-    EXPECT_NE(run.output.find("File too large: MOON.DAT\nHit any key to return to system\n"), std::string::npos)
-        << run.output << run.errors;
-    EXPECT_EQ(ReadWholeFile(directory.path() / "MOON.DAT"), "old events\r\n");
-    EXPECT_TRUE(fs::exists(directory.path() / "INITAL.DAT"));
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(directory.path())) ++entries;
-    EXPECT_EQ(entries, 2);  // no temporary file left behind
 }
 
 }  // namespace

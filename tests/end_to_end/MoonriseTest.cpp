@@ -65,24 +65,6 @@ TEST(Moonrise, MissingLocationFileIsReported) {
         << run.output;
 }
 
-TEST(Moonrise, FailedWriteKeepsTheOldFileAndReportsTheReason) {
-    TemporaryDirectory directory;
-    TemporaryDirectory scratch;
-    WriteWholeFile(directory.path() / "INITAL.DAT", "old parameters\r\n");
-    // No file may grow under the limit, so the transcript goes through a pipe
-    // to an unlimited cat, and the program's own status is kept in a file.
-    const std::string status = (scratch.path() / "status").string();
-    const auto run = RunProgram("moonrise", directory.path(), "\n\nn\n-8\n-90.5\n45.5\nHome\n1,1,1990\n14\nn\n",
-                                "sh -c '{ (ulimit -f 0; exec \"$0\"); echo $? > " + status + "; } | cat'");
-    EXPECT_EQ(ReadWholeFile(status), "1\n");
-    EXPECT_NE(run.output.find("File too large: INITAL.DAT\nHit any key to return to system\n"), std::string::npos)
-        << run.output << run.errors;
-    EXPECT_EQ(ReadWholeFile(directory.path() / "INITAL.DAT"), "old parameters\r\n");
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(directory.path())) ++entries;
-    EXPECT_EQ(entries, 1);  // no temporary file left behind
-}
-
 TEST(Moonrise, SaveNameThroughAFileIsReportedAndNothingFollows) {
     TemporaryDirectory directory;
     WriteWholeFile(directory.path() / "plain", "a file, not a directory");

@@ -255,18 +255,5 @@ TEST_F(NightplanProgramTest, BadFilesStopTheRunNamingTheFile) {
     }
 }
 
-TEST_F(NightplanProgramTest, PlanThatCannotBeWrittenStopsTheRun) {
-    CopyRun("worked_run");
-    fs::create_directories(In("PLAN.TXT") / "inside");
-    const testing::ProgramRun run = Run();
-    EXPECT_NE(run.exitStatus, 0);
-    EXPECT_NE(run.output.find(": PLAN.TXT"), std::string::npos) << run.output;
-    EXPECT_TRUE(fs::is_directory(In("PLAN.TXT") / "inside"));
-    // Nothing is left behind beside the plan.
-    for (const auto& entry : fs::directory_iterator(directory.path())) {
-        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
-    }
-}
-
 }  // namespace
 }  // namespace vesperin

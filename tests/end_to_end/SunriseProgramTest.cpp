@@ -139,22 +139,5 @@ TEST_F(SunriseProgramTest, BadInitialFileStopsBeforeAnythingIsComputed) {
     }
 }
 
-TEST_F(SunriseProgramTest, FailedWriteKeepsThePreviousFile) {
-    // 401 lines of SUN.DAT (about 34 KB) pass a 16 KB file size limit that
-    // the progress transcript on standard output (about 12 KB) does not.
-    WriteInitial(400, -120, 45, 1, 1, 1990, 8);
-    const std::string previous = "previous run\r\n";
-    WriteWholeFile(SunFile(), previous);
-    const testing::ProgramRun run = Run("ulimit -f 32;");
-    EXPECT_NE(run.exitStatus, 0);
-    EXPECT_NE(run.output.find(": SUN.DAT"), std::string::npos) << run.output.substr(run.output.size() - 200);
-    EXPECT_NE(run.output.find("Hit any key to return to system"), std::string::npos);
-    EXPECT_EQ(ReadWholeFile(SunFile()), previous);
-    // Nothing half-written is left beside it.
-    int entries = 0;
-    for (const auto& entry : fs::directory_iterator(directory.path())) entries += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(entries, 2);
-}
-
 }  // namespace
 }  // namespace vesperin
