@@ -4,7 +4,7 @@
 ephemeris, for the twilight test of nightplan.
 
 Run once, by hand, when the cases change:
-    python3 report/tests/make_twilight_fixture.py
+    /usr/bin/python3 night/tests/make_twilight_fixture.py
 It installs Debian's python3-ephem when the module is missing. The test reads
 only the committed CSV.
 

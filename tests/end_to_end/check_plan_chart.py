@@ -4,7 +4,7 @@ per night of PLAN.TXT, in the same order, each row's sky shading covering the
 whole noon-to-noon width, its moon-free time as in PLAN.TXT, and the site name
 (which holds XML's special characters in one run) intact.
 
-    check_plan_chart.py path/to/nightplan path/to/report/tests/data
+    check_plan_chart.py path/to/nightplan path/to/tests/end_to_end/data
 """
 
 import os
