@@ -12,15 +12,6 @@ namespace {
 
 constexpr const char* kInputPastEndOfFile = "Input past end of file";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool RestIsBlank(const std::string& bytes, std::size_t from) {
-    for (std::size_t i = from; i < bytes.size(); ++i) {
-        if (!IsBlank(bytes[i]) && bytes[i] != '\r' && bytes[i] != '\n') return false;
-    }
-    return true;
-}
-
 // The file's lines without their ends (CR LF, LF or CR).
 std::vector<std::string> SplitLines(const std::string& bytes) {
     std::vector<std::string> lines;

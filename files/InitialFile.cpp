@@ -7,15 +7,6 @@
 namespace vesperin {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool RestIsBlank(const std::string& bytes, std::size_t from) {
-    for (std::size_t i = from; i < bytes.size(); ++i) {
-        if (!IsBlank(bytes[i]) && bytes[i] != '\r' && bytes[i] != '\n') return false;
-    }
-    return true;
-}
-
 // Item 9, the last of the line. A name is written as typed, commas included,
 // so it is taken to the end of the line, not to a comma; a quoted name is read
 // as the item reader reads it. Older files end after item 8 when the name is empty.

@@ -10,7 +10,6 @@ namespace {
 constexpr const char* kInputPastEndOfFile = "Input past end of file";
 constexpr int kZoneWidth = 14;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 std::size_t SkipBlanksAndTabs(std::string_view line, std::size_t pos) {
@@ -68,6 +67,13 @@ bool EndOfAnswerItem(std::string_view line, std::size_t& pos, bool last) {
 }
 
 }  // namespace
+
+bool RestIsBlank(std::string_view bytes, std::size_t from) {
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        if (!IsBlank(bytes[i]) && !IsLineEnd(bytes[i])) return false;
+    }
+    return true;
+}
 
 int Utf8Length(std::string_view text) {
     int count = 0;

@@ -13,6 +13,11 @@
 
 namespace vesperin {
 
+// Blanks and tabs: what may stand around items.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// Nothing but blanks, tabs and line ends from `from` to the end.
+bool RestIsBlank(std::string_view bytes, std::size_t from);
+
 // Characters in UTF-8 text (the screen's and the files' columns), not bytes.
 int Utf8Length(std::string_view text);
 
