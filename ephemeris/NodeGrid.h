@@ -1,0 +1,69 @@
+#pragma once
+// Values on evenly spaced nodes in time, read back at any instant between
+// them by six-point Lagrange interpolation: the expensive positions are
+// worked out once per node and each later sample costs a few multiplications.
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace vesperin {
+
+// Nodes used for one interpolation: three on each side of the instant's interval.
+inline constexpr int kInterpolationPoints = 6;
+
+struct LagrangeWeights {
+    int first = 0;  // index of the first of the six nodes
+    std::array<double, kInterpolationPoints> w{};
+};
+
+// Weights of nodes first .. first + 5 at `time`, the instant lying between
+// nodes first + 2 and first + 3. An instant closer than two and a half
+// steps to either end of the grid is extrapolated from the six nodes at that
+// end (less accurate; the grids are built with that margin).
+// Given:   firstTime, time of node 0; inverseStep, nodes per day; count >= 6.
+inline LagrangeWeights WeightsAt(double firstTime, double inverseStep, int count, double time) {
+    const double u = (time - firstTime) * inverseStep;
+    int base = int(std::floor(u));
+    if (base < 2) base = 2;
+    if (base > count - 4) base = count - 4;
+    const double x = u - base;
+    // Distances to nodes base-2 .. base+3 in steps.
+    const double d[kInterpolationPoints] = {x + 2, x + 1, x, x - 1, x - 2, x - 3};
+    // Reciprocals of the products of the other nodes' offsets, (j - k) for k != j.
+    constexpr double kInverseDenominators[kInterpolationPoints] = {-1.0 / 120, 1.0 / 24, -1.0 / 12,
+                                                                   1.0 / 12,   -1.0 / 24, 1.0 / 120};
+    double before[kInterpolationPoints];
+    double after[kInterpolationPoints];
+    before[0] = 1;
+    for (int j = 1; j < kInterpolationPoints; ++j) before[j] = before[j - 1] * d[j - 1];
+    after[kInterpolationPoints - 1] = 1;
+    for (int j = kInterpolationPoints - 2; j >= 0; --j) after[j] = after[j + 1] * d[j + 1];
+    LagrangeWeights weights;
+    weights.first = base - 2;
+    for (int j = 0; j < kInterpolationPoints; ++j) weights.w[j] = before[j] * after[j] * kInverseDenominators[j];
+    return weights;
+}
+
+// N values per node.
+template <int N>
+struct NodeGrid {
+    double firstTime = 0;  // Julian Date UT of node 0
+    double step = 1;       // days
+    std::vector<std::array<double, N>> nodes;
+
+    double TimeOf(int index) const { return firstTime + step * index; }
+    LagrangeWeights Weights(double time) const { return WeightsAt(firstTime, 1 / step, int(nodes.size()), time); }
+    // Components [begin, begin + count) at the weights' instant.
+    template <int Count>
+    std::array<double, Count> Values(const LagrangeWeights& weights, int begin) const {
+        std::array<double, Count> out{};
+        for (int j = 0; j < kInterpolationPoints; ++j) {
+            const auto& node = nodes[std::size_t(weights.first + j)];
+            for (int c = 0; c < Count; ++c) out[std::size_t(c)] += weights.w[std::size_t(j)] * node[std::size_t(begin + c)];
+        }
+        return out;
+    }
+};
+
+}  // namespace vesperin

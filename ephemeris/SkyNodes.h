@@ -1,0 +1,67 @@
+#pragma once
+// Geocentric places of the Moon and the Sun, true equator and equinox of
+// date, on nodes a day apart in universal time. Built once for a span of
+// nights; every altitude sample inside it is an interpolation.
+
+#include <array>
+
+#include "ephemeris/NodeGrid.h"
+
+namespace vesperin {
+
+using Vector3 = std::array<double, 3>;
+
+// Days between the nodes that hold the Moon and the Sun (six-point Lagrange
+// over them is good to 0.2 arcsecond for the Moon), and between the nodes of
+// the slowly changing quantities: precession-nutation, the equation of the
+// origins and the Earth-Moon barycentre.
+inline constexpr double kPlaceStepDays = 1;
+inline constexpr double kFrameStepDays = 4;
+
+// Components of a place node. The equation of the origins stands between the
+// two places, so each body and the sidereal time are four neighbours.
+enum PlaceComponent { kMoonX = 0, kEquationOfOrigins = 3, kSunX = 4, kPlaceComponents = 7 };
+
+struct SkyNodes {
+    double startJdUt = 0;  // the span asked for, Julian Dates UT
+    double endJdUt = 0;
+    // Moon (km) and Sun (au) apparent geocentric vectors of date; the
+    // equation of the origins (radians): GAST = ERA - EO.
+    NodeGrid<kPlaceComponents> places;
+};
+
+// Nodes for every instant from startJdUt to endJdUt (Julian Dates UT, any
+// order of magnitude ERFA accepts; accurate from about 1900 to 2100).
+SkyNodes BuildSkyNodes(double startJdUt, double endJdUt);
+
+// Apparent geocentric place of the Moon, true equator and equinox of date,
+// from ERFA directly (no interpolation): light-time corrected eraMoon98,
+// rotated by IAU 2000B precession-nutation.
+// Given:   jdUt, Julian Date UT (TT from the Delta T model).
+// Returns: vector in km.
+Vector3 DirectMoonPlace(double jdUt);
+// The same for the Sun: Earth-Moon barycentre from eraPlan94 less the Moon's
+// share, with annual aberration. Vector in au.
+Vector3 DirectSunPlace(double jdUt);
+
+struct SkyInstant {
+    Vector3 place{};              // km for the Moon, au for the Sun
+    double siderealRadians = 0;   // Greenwich apparent sidereal time, not reduced to one turn
+};
+
+// Interpolated places and sidereal time at an instant of the span.
+SkyInstant MoonAt(const SkyNodes& nodes, double jdUt);
+SkyInstant SunAt(const SkyNodes& nodes, double jdUt);
+
+// Right ascension (0 to 2 pi), declination (radians) and length of a vector.
+struct Spherical {
+    double rightAscension = 0;
+    double declination = 0;
+    double distance = 0;
+};
+Spherical ToSpherical(const Vector3& v);
+
+// Illuminated fraction of the Moon's disc (0 new to 1 full), geocentric.
+double MoonIlluminatedFraction(const SkyNodes& nodes, double jdUt);
+
+}  // namespace vesperin
