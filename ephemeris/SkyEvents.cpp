@@ -77,6 +77,15 @@ double TwilightAltitudeDegrees(TwilightKind kind) {
     return -18;
 }
 
+const char* TwilightKindName(TwilightKind kind) {
+    switch (kind) {
+    case TwilightKind::Astronomical: return "astronomical";
+    case TwilightKind::Nautical: return "nautical";
+    case TwilightKind::Civil: return "civil";
+    }
+    return "astronomical";
+}
+
 SiteFrame MakeSiteFrame(const ObservingSite& site) {
     SiteFrame frame;
     const double latitude = site.latitudeDegrees * kDegreesToRadians;

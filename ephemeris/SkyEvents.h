@@ -18,6 +18,7 @@ inline constexpr double kMoonRadiusKm = 1737.4;
 // Twilight ends when the sun's centre sinks below this altitude.
 enum class TwilightKind { Astronomical, Nautical, Civil };
 double TwilightAltitudeDegrees(TwilightKind kind);  // -18, -12, -6
+const char* TwilightKindName(TwilightKind kind);     // "astronomical", "nautical", "civil"
 
 struct ObservingSite {
     double longitudeDegrees = 0;  // east positive, west negative

@@ -51,7 +51,7 @@ inline std::vector<std::string> SplitFields(const std::string& line, char separa
     return fields;
 }
 
-inline EventFixture ReadEventFixture(const std::string& path = "data/event_reference.csv") {
+inline EventFixture ReadEventFixture(const std::string& path = VESPERIN_SOURCE_DIR "/ephemeris/tests/data/event_reference.csv") {
     EventFixture fixture;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
@@ -71,7 +71,7 @@ inline EventFixture ReadEventFixture(const std::string& path = "data/event_refer
             s.startJdUt = std::stod(f[4]);
             s.endJdUt = std::stod(f[5]);
             for (const std::string& d : SplitFields(f[6], ';')) s.twilightDegrees.push_back(std::stoi(d));
-            s.name = f[7];
+            for (std::size_t i = 7; i < f.size(); ++i) s.name += (i > 7 ? "," : "") + f[i];
             fixture.sites.push_back(s);
         } else if (f[0] == "A" && f.size() == 4) {
             site(f[1]).series[f[2]].aboveAtStart = f[3] == "1";

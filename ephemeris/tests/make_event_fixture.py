@@ -44,6 +44,7 @@ TOLERANCE = 0.01 * ephem.second
 MOON_HORIZON = -34 * ephem.arcminute
 SUN_HORIZON = ephem.degrees("-0:50.16")
 NEAR = math.radians(0.2)  # a turning point nearer the horizon than this is searched
+GRAZE_RATE = math.radians(1 / 60)  # radians per minute: slower crossings are grazes
 
 
 def observer_at(lon, lat):
@@ -133,7 +134,10 @@ def crossings(f, start, end, solver):
 
     def solve(a, fa, b, fb):
         rising = fb > 0
-        t = solver(a, b, rising)
+        # ephem's own search for steep crossings; a graze by bisection (ephem's
+        # rise and set search can step over one, or take very long near it).
+        steep = abs(fb - fa) / (b - a) * ephem.minute > GRAZE_RATE
+        t = solver(a, b, rising) if steep else None
         how = "ephem"
         if t is None:
             t, how = bisect(f, a, fa, b), "bisect"
