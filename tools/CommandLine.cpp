@@ -29,6 +29,12 @@ std::string ShownText(const std::string& text) {
     return shown;
 }
 
+int RefuseCommandLine(const std::string& command, const std::string& message) {
+    std::cerr << command << ": " << ShownText(message) << "\n"
+              << "Usage: " << command << " [OPTIONS]; see " << command << " --help\n";
+    return kUsageError;
+}
+
 int ParseCommandLine(CLI::App& app, int argc, const char* const* argv) {
     try {
         app.parse(argc, argv);
@@ -37,9 +43,7 @@ int ParseCommandLine(CLI::App& app, int argc, const char* const* argv) {
         // The program's name and the subcommand in use, for the hint.
         std::string command = app.get_name();
         for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
-        std::cerr << app.get_name() << ": " << ShownText(e.what()) << "\n"
-                  << "Usage: " << command << " [OPTIONS]; see " << command << " --help\n";
-        return kUsageError;
+        return RefuseCommandLine(command, e.what());
     }
     return -1;
 }

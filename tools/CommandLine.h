@@ -24,6 +24,10 @@ void DescribeProgram(CLI::App& app, const std::string& summary, const std::strin
 // refused option. Nothing has been read or written by then.
 int ParseCommandLine(CLI::App& app, int argc, const char* const* argv);
 
+// Refuses a command line: "<command>: <message>" and the usage hint on
+// standard error. Gives the exit status, 2.
+int RefuseCommandLine(const std::string& command, const std::string& message);
+
 // Text shown on standard error as it came from outside, its control
 // characters written as \xNN so that none reaches the terminal raw.
 std::string ShownText(const std::string& text);
