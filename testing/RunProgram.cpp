@@ -20,6 +20,26 @@ std::string ShellQuote(const std::string& text) {
     }
     return quoted + "'";
 }
+
+// Runs a command line, its words quoted, in /bin/sh with its input and
+// output in files.
+ProgramRun RunCommand(const std::string& commandLine, const fs::path& directory, const std::string& input,
+                      const std::string& shellPrefix) {
+    const fs::path scratch = directory / ".." / (directory.filename().string() + ".io");
+    fs::create_directories(scratch);
+    WriteWholeFile(scratch / "stdin", input);
+    const std::string command = "cd " + ShellQuote(directory.string()) + " && " + shellPrefix + " " +
+                                commandLine + " < " + ShellQuote((scratch / "stdin").string()) + " > " +
+                                ShellQuote((scratch / "stdout").string()) + " 2> " +
+                                ShellQuote((scratch / "stderr").string());
+    const int raw = std::system(("/bin/sh -c " + ShellQuote(command)).c_str());
+    ProgramRun run;
+    run.exitStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    run.output = ReadWholeFile(scratch / "stdout");
+    run.errors = ReadWholeFile(scratch / "stderr");
+    fs::remove_all(scratch);
+    return run;
+}
 }  // namespace
 
 fs::path ProgramPath(const std::string& program) {
@@ -30,21 +50,14 @@ fs::path ProgramPath(const std::string& program) {
 
 ProgramRun RunProgram(const std::string& program, const fs::path& directory, const std::string& input,
                       const std::string& shellPrefix) {
-    const fs::path scratch = directory / ".." / (directory.filename().string() + ".io");
-    fs::create_directories(scratch);
-    WriteWholeFile(scratch / "stdin", input);
-    const std::string command = "cd " + ShellQuote(directory.string()) + " && " + shellPrefix + " " +
-                                ShellQuote(ProgramPath(program).string()) + " < " +
-                                ShellQuote((scratch / "stdin").string()) + " > " +
-                                ShellQuote((scratch / "stdout").string()) + " 2> " +
-                                ShellQuote((scratch / "stderr").string());
-    const int raw = std::system(("/bin/sh -c " + ShellQuote(command)).c_str());
-    ProgramRun run;
-    run.exitStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    run.output = ReadWholeFile(scratch / "stdout");
-    run.errors = ReadWholeFile(scratch / "stderr");
-    fs::remove_all(scratch);
-    return run;
+    return RunCommand(ShellQuote(ProgramPath(program).string()), directory, input, shellPrefix);
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const fs::path& directory, const std::string& input) {
+    std::string command = ShellQuote(ProgramPath(program).string());
+    for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+    return RunCommand(command, directory, input, "");
 }
 
 TemporaryDirectory::TemporaryDirectory() {

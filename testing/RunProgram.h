@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vesperin::testing {
 
@@ -21,6 +22,9 @@ std::filesystem::path ProgramPath(const std::string& program);
 // example "ulimit -f 1;").
 ProgramRun RunProgram(const std::string& program, const std::filesystem::path& directory,
                       const std::string& input, const std::string& shellPrefix = "");
+// The same with command-line arguments, each passed as it stands.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& directory, const std::string& input);
 
 // A fresh empty directory under the system's temporary directory, removed
 // when the object goes.

@@ -1,0 +1,223 @@
+// vesperin plan against the interactive path: the same answers typed into
+// moonrise (piped), then sunrise and nightplan, give the same files byte for
+// byte; and the option values the dialog would take but a plan refuses.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/RunProgram.h"
+
+namespace vesperin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadWholeFile;
+using testing::RunProgram;
+using testing::TemporaryDirectory;
+using testing::WriteWholeFile;
+
+const char* const kRunFiles[] = {"INITAL.DAT", "MOON.DAT", "SUN.DAT"};
+const char* const kPlanFiles[] = {"PLAN.TXT", "PLAN.SVG"};
+
+// The dialog path in `folder`: moonrise with `answers`, sunrise, nightplan.
+void RunDialogPath(const fs::path& folder, const std::string& answers) {
+    for (const char* program : {"moonrise", "sunrise", "nightplan"}) {
+        const testing::ProgramRun run = RunProgram(program, folder, program == std::string("moonrise") ? answers : "");
+        ASSERT_EQ(run.exitStatus, 0) << program << run.output << run.errors;
+    }
+}
+
+std::vector<std::string> PlanArguments(const std::vector<std::string>& options, const fs::path& folder) {
+    std::vector<std::string> arguments = {"plan", "--dir", folder.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
+}
+
+struct SameAsDialog {
+    const char* what;
+    std::string answers;               // typed into moonrise, line by line
+    std::vector<std::string> options;  // of vesperin plan
+    bool planFilesToo;                 // PLAN.TXT and PLAN.SVG compared as well
+};
+
+// Intro pauses, "N" (no saved site), zone, longitude, latitude, name, the
+// date before the first night, the day count, "N" (do not save).
+std::string Typed(const std::string& site, const std::string& date, const std::string& days) {
+    return "\n\nN\n" + site + "\n" + date + "\n" + days + "\nN\n";
+}
+
+const SameAsDialog kSameAsDialog[] = {
+    {"the README's worked example: 100 W, 40 N, zone typed -7",
+     Typed("-7\n-100\n40\nTest site", "1,1,1990", "10"),
+     {"--lon", "-100", "--lat", "40", "--zone", "-7", "--name", "Test site", "--start", "1990-01-01", "--nights", "10"},
+     true},
+    {"east of Greenwich, south, a half-hour zone", Typed("9.5\n138.6\n-34.93\nAdelaide", "12,30,2023", "5"),
+     {"--lon", "138.6", "--lat", "-34.93", "--zone", "9.5", "--name", "Adelaide", "--start", "2023-12-30",
+      "--nights", "5"},
+     true},
+    {"zone 0, many decimals, a name with a comma (quoted when typed)",
+     Typed("0\n-0.1234567\n51.4769\n\"Greenwich, the meridian\"", "6,15,2024", "7"),
+     {"--lon", "-0.1234567", "--lat", "51.4769", "--zone", "0", "--name", "Greenwich, the meridian", "--start",
+      "2024-06-15", "--nights", "7"},
+     true},
+    {"polar summer", Typed("1\n20\n69.5\nTromso", "6,1,1990", "6"),
+     {"--lon", "20", "--lat", "69.5", "--zone", "1", "--name", "Tromso", "--start", "1990-06-01", "--nights", "6"},
+     true},
+    // --tz: the files keep the zone's standard time, as the dialog path writes them.
+    {"--tz America/Denver is zone -7 in the files", Typed("-7\n-105\n39.7\nDenver", "7,4,2024", "5"),
+     {"--lon", "-105", "--lat", "39.7", "--tz", "America/Denver", "--name", "Denver", "--start", "2024-07-04",
+      "--nights", "5"},
+     false},
+    {"--tz Australia/Adelaide in summer is zone 9.5 in the files",
+     Typed("9.5\n138.6\n-34.93\nAdelaide", "1,10,2024", "5"),
+     {"--lon", "138.6", "--lat", "-34.93", "--tz", "Australia/Adelaide", "--name", "Adelaide", "--start",
+      "2024-01-10", "--nights", "5"},
+     false},
+};
+
+TEST(VesperinPlanTest, SameFilesAsTheDialogPath) {
+    for (const SameAsDialog& c : kSameAsDialog) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory dialog;
+        TemporaryDirectory plan;
+        RunDialogPath(dialog.path(), c.answers);
+        const testing::ProgramRun run = RunProgram("vesperin", PlanArguments(c.options, plan.path()), plan.path(), "");
+        ASSERT_EQ(run.exitStatus, 0) << run.output << run.errors;
+        EXPECT_EQ(run.errors, "");
+        for (const char* name : kRunFiles) {
+            EXPECT_EQ(ReadWholeFile(plan.path() / name), ReadWholeFile(dialog.path() / name)) << name;
+        }
+        if (c.planFilesToo) {
+            for (const char* name : kPlanFiles) {
+                EXPECT_EQ(ReadWholeFile(plan.path() / name), ReadWholeFile(dialog.path() / name)) << name;
+            }
+        }
+        // The plan is printed: its first night line is on standard output.
+        const std::string text = ReadWholeFile(plan.path() / "PLAN.TXT");
+        const std::size_t first = text.find("\r\n", text.find("\r\nDate ") + 2) + 2;
+        EXPECT_NE(run.output.find(text.substr(first, 16)), std::string::npos) << run.output;
+    }
+}
+
+// A saved site: moonrise saves it from the dialog, both paths load it.
+TEST(VesperinPlanTest, SavedSiteSameAsTheDialogPath) {
+    TemporaryDirectory dialog;
+    TemporaryDirectory plan;
+    const testing::ProgramRun saving =
+        RunProgram("moonrise", dialog.path(), "\n\nN\n-8\n-122.42\n37.77\nMission Peak\n3,1,2025\n5\nY\nmission\n");
+    ASSERT_EQ(saving.exitStatus, 0) << saving.output;
+    fs::copy_file(dialog.path() / "mission.loc", plan.path() / "mission.loc");
+    RunDialogPath(dialog.path(), "\n\nY\nmission\n\n3,1,2025\n5\n");
+    const testing::ProgramRun run = RunProgram(
+        "vesperin", {"plan", "--site", "mission.loc", "--start", "2025-03-01", "--nights", "5"}, plan.path(), "");
+    ASSERT_EQ(run.exitStatus, 0) << run.output << run.errors;
+    for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG"}) {
+        EXPECT_EQ(ReadWholeFile(plan.path() / name), ReadWholeFile(dialog.path() / name)) << name;
+    }
+}
+
+// Without --start the first night is tonight: today's date at the site
+// (zone 0: today's UT date, or the next one should the day end meanwhile);
+// without --nights 30 nights.
+TEST(VesperinPlanTest, DefaultsAreTonightAndThirtyNights) {
+    TemporaryDirectory plan;
+    const std::time_t before = std::time(nullptr);
+    const testing::ProgramRun run =
+        RunProgram("vesperin", {"plan", "--lon", "0", "--lat", "51.5", "--zone", "0"}, plan.path(), "");
+    const std::time_t after = std::time(nullptr);
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    auto dateOf = [](std::time_t t) {
+        char text[16];
+        std::strftime(text, sizeof text, "%Y-%m-%d", std::gmtime(&t));
+        return std::string(text);
+    };
+    const std::string text = ReadWholeFile(plan.path() / "PLAN.TXT");
+    const bool today = text.find("First date " + dateOf(before)) != std::string::npos ||
+                       text.find("First date " + dateOf(after)) != std::string::npos;
+    EXPECT_TRUE(today) << text.substr(0, 400);
+    EXPECT_NE(text.find(", 30 nights"), std::string::npos);
+}
+
+struct Refused {
+    std::vector<std::string> options;
+    const char* named;  // the option the message names
+};
+
+TEST(VesperinPlanTest, RefusedValuesNameTheOptionAndWriteNothing) {
+    const std::vector<std::string> site = {"--lon", "-100", "--lat", "40", "--zone", "-7"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> all = site;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const Refused cases[] = {
+        {with({"--start", "2023-02-30"}), "--start"},
+        {with({"--start", "2024-02-30"}), "--start"},
+        {with({"--start", "2023-13-01"}), "--start"},
+        {with({"--start", "1990/01/01"}), "--start"},
+        {with({"--start", "1-1-1990"}), "--start"},
+        {with({"--nights", "10.5"}), "--nights"},
+        {with({"--nights", "4"}), "--nights"},
+        {with({"--nights", "400"}), "--nights"},
+        {with({"--nights", "ten"}), "--nights"},
+        {with({"--dir", "/no/such/folder"}), "--dir"},
+        {{"--lon", "-100", "--lat", "40", "--zone", "14.5"}, "--zone"},
+        {{"--lon", "-100", "--lat", "40", "--zone", "-15"}, "--zone"},
+        {{"--lon", "-100", "--lat", "90.5", "--zone", "-7"}, "--lat"},
+        {{"--lon", "-100", "--lat", "-91", "--zone", "-7"}, "--lat"},
+        {{"--lon", "-180.5", "--lat", "40", "--zone", "-7"}, "--lon"},
+        {{"--lon", "1e39", "--lat", "40", "--zone", "-7"}, "--lon"},
+        {{"--lon", "nan", "--lat", "40", "--zone", "-7"}, "--lon"},
+        {{"--lon", "-100", "--lat", "40"}, "--zone"},
+        {{"--lon", "-100", "--zone", "-7"}, "--lat"},
+        {{"--lon", "-100", "--lat", "40", "--tz", "Mars/Olympus_Mons"}, "--tz"},
+        {{"--lon", "-100", "--lat", "40", "--zone", "-7", "--tz", "America/Denver"}, "--tz"},
+        {{"--site", "home.loc", "--lon", "3"}, "--lon"},
+        {with({"--name", "two\nlines"}), "--name"},
+        {with({"--bogus"}), "--bogus"},
+        {with({"--nights"}), "--nights"},
+    };
+    for (const Refused& c : cases) {
+        std::string shown;
+        for (const std::string& option : c.options) shown += option + " ";
+        SCOPED_TRACE(shown);
+        TemporaryDirectory plan;
+        std::vector<std::string> arguments = {"plan"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const testing::ProgramRun run = RunProgram("vesperin", arguments, plan.path(), "");
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("Usage: vesperin plan"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(fs::is_empty(plan.path()));
+    }
+}
+
+TEST(VesperinPlanTest, MissingSiteFileIsAFileError) {
+    TemporaryDirectory plan;
+    const testing::ProgramRun run = RunProgram("vesperin", {"plan", "--site", "nowhere.loc"}, plan.path(), "");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("File not found: nowhere.loc"), std::string::npos) << run.errors;
+    EXPECT_TRUE(fs::is_empty(plan.path()));
+}
+
+TEST(VesperinPlanTest, NeedsTheSubcommand) {
+    TemporaryDirectory plan;
+    const testing::ProgramRun run = RunProgram("vesperin", {}, plan.path(), "");
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.errors.find("Usage: vesperin"), std::string::npos) << run.errors;
+    const testing::ProgramRun help = RunProgram("vesperin", {"plan", "--help"}, plan.path(), "");
+    EXPECT_EQ(help.exitStatus, 0);
+    for (const char* option : {"--site", "--lon", "--lat", "--zone", "--tz", "--name", "--start", "--nights", "--dir"}) {
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    }
+    EXPECT_TRUE(fs::is_empty(plan.path()));
+}
+
+}  // namespace
+}  // namespace vesperin

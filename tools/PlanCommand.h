@@ -1,0 +1,49 @@
+#pragma once
+// vesperin plan: a whole run from the command line, no dialog. The options
+// become the answers the dialog would have been given; INITAL.DAT, MOON.DAT
+// and SUN.DAT are then written by the same routines as moonrise and sunrise
+// write them, and the night plan follows.
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "console/Console.h"
+#include "files/InitialFile.h"
+#include "night/CivilTime.h"
+
+namespace vesperin {
+
+// The options as typed; checked by MakePlanRun.
+struct PlanOptions {
+    std::string site;  // NAME.loc
+    std::string longitude, latitude, zone, timeZone, name, start, nights;
+    std::string directory = ".";
+};
+
+void AddPlanOptions(CLI::App& plan, PlanOptions& options);
+
+// A run ready to go: the dialog's parameters, where to write, and the civil zone.
+struct PlanRun {
+    RunParameters parameters;
+    std::string directory;
+    std::optional<CivilZone> civilZone;
+};
+
+// Checks the options and fills the run. `now` gives the first night when
+// --start is absent (today's date at the site). False with a message that
+// names the option (a usage error), or with `fileError` set when the site
+// file cannot be read.
+bool MakePlanRun(const PlanOptions& options, std::chrono::system_clock::time_point now, PlanRun& run,
+                 std::string& usageError, RunError& fileError);
+
+// A file error on standard error; gives the exit status, 1.
+int ReportPlanError(const RunError& error);
+
+// Writes the five files in the run's folder and shows the plan. Exit status
+// 0, or 1 after a file error reported on standard error.
+int RunPlan(Console& console, const PlanRun& run);
+
+}  // namespace vesperin

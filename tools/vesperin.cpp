@@ -1,0 +1,39 @@
+// vesperin: the whole job from the command line. `vesperin plan` writes the
+// files of moonrise and sunrise for the site and dates its options give, and
+// the night plan, without a dialog.
+
+#include <chrono>
+
+#include "console/TerminalConsole.h"
+#include "tools/CommandLine.h"
+#include "tools/PlanCommand.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"", "vesperin"};
+    vesperin::DescribeProgram(app, "Moonlight planner for amateur astronomers.",
+                              "Run 'vesperin plan --help' for the options of a plan.\n"
+                              "The interactive path: moonrise (asks), then sunrise, then nightplan.");
+    CLI::App* plan = app.add_subcommand(
+        "plan",
+        "A night plan in one command: moonrise and moonset, sunrise and sunset,\n"
+        "twilight and the moon-free dark time of each night, noon to noon.");
+    plan->footer(
+        "Writes, in the --dir folder: INITAL.DAT, MOON.DAT, SUN.DAT (the files of\n"
+        "moonrise and sunrise, byte for byte as the dialog would write them), then\n"
+        "PLAN.TXT and PLAN.SVG; prints the plan. Reads NAME.loc with --site.\n"
+        "Example: vesperin plan --lon -100 --lat 40 --zone -7 --name Home --start 1990-01-01");
+    vesperin::PlanOptions options;
+    vesperin::AddPlanOptions(*plan, options);
+    app.require_subcommand(1);
+    if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
+
+    vesperin::PlanRun run;
+    std::string usageError;
+    vesperin::RunError fileError;
+    if (!vesperin::MakePlanRun(options, std::chrono::system_clock::now(), run, usageError, fileError)) {
+        if (!usageError.empty()) return vesperin::RefuseCommandLine("vesperin plan", usageError);
+        return vesperin::ReportPlanError(fileError);
+    }
+    vesperin::TerminalConsole console;
+    return vesperin::RunPlan(console, run);
+}
