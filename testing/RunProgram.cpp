@@ -20,6 +20,12 @@ std::string ShellQuote(const std::string& text) {
     }
     return quoted + "'";
 }
+std::string QuotedArguments(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) text += " " + ShellQuote(argument);
+    return text;
+}
+
 }  // namespace
 
 fs::path ProgramPath(const std::string& program) {
@@ -29,12 +35,12 @@ fs::path ProgramPath(const std::string& program) {
 }
 
 ProgramRun RunProgram(const std::string& program, const fs::path& directory, const std::string& input,
-                      const std::string& shellPrefix) {
+                      const std::string& shellPrefix, const std::vector<std::string>& arguments) {
     const fs::path scratch = directory / ".." / (directory.filename().string() + ".io");
     fs::create_directories(scratch);
     WriteWholeFile(scratch / "stdin", input);
     const std::string command = "cd " + ShellQuote(directory.string()) + " && " + shellPrefix + " " +
-                                ShellQuote(ProgramPath(program).string()) + " < " +
+                                ShellQuote(ProgramPath(program).string()) + QuotedArguments(arguments) + " < " +
                                 ShellQuote((scratch / "stdin").string()) + " > " +
                                 ShellQuote((scratch / "stdout").string()) + " 2> " +
                                 ShellQuote((scratch / "stderr").string());

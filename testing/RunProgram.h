@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vesperin::testing {
 
@@ -18,9 +19,10 @@ std::filesystem::path ProgramPath(const std::string& program);
 
 // Runs `program` with `input` on standard input and `directory` as the
 // current directory. `shellPrefix` is put before the command in /bin/sh (for
-// example "ulimit -f 1;").
+// example "ulimit -f 1;"); `arguments` follow the program, each quoted.
 ProgramRun RunProgram(const std::string& program, const std::filesystem::path& directory,
-                      const std::string& input, const std::string& shellPrefix = "");
+                      const std::string& input, const std::string& shellPrefix = "",
+                      const std::vector<std::string>& arguments = {});
 
 // A fresh empty directory under the system's temporary directory, removed
 // when the object goes.
