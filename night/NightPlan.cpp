@@ -6,6 +6,7 @@
 #include "astro/Angles.h"
 #include "night/PlanChart.h"
 #include "night/PlanText.h"
+#include "night/SolvedNights.h"
 #include "night/SkyAltitude.h"
 #include "night/Twilight.h"
 #include "files/EventFile.h"
@@ -66,7 +67,7 @@ std::vector<Night> ComputeNights(const InitialValues& parameters, const EventTab
     return nights;
 }
 
-bool ReadNightPlan(NightPlan& plan, RunError& error) {
+bool ReadNightPlan(const NightPlanOptions& options, NightPlan& plan, RunError& error) {
     NightPlan read;
     if (!ReadPlanParameters(read.parameters, error)) return false;
     const int lines = EventFileLines(read.parameters.dayCount);
@@ -75,8 +76,15 @@ bool ReadNightPlan(NightPlan& plan, RunError& error) {
     if (!ReadEventFile(kMoonFileName, lines, moon, error) || !ReadEventFile(kSunFileName, lines, sun, error)) {
         return false;
     }
-    AstroContext context;
-    read.nights = ComputeNights(read.parameters, moon, sun, context);
+    if (options.asFiled) {
+        AstroContext context;
+        read.nights = ComputeNights(read.parameters, moon, sun, context);
+    } else {
+        SolvedNights solved = SolveNights(read.parameters, moon, sun, options);
+        if (!CheckFilesBelong(solved, error)) return false;
+        read.nights = std::move(solved.nights);
+        read.legend = {true, options.twilight};
+    }
     read.firstDate = NightDateOf(FirstDateDayNumber(read.parameters));
     plan = std::move(read);
     return true;
@@ -90,7 +98,7 @@ std::vector<std::string> PlanScreenLines(const NightPlan& plan) {
 
 bool WritePlanFiles(const NightPlan& plan, RunError& error) {
     OutputFile text(kPlanTextFileName);
-    text.Append(PlanText(plan.parameters, plan.firstDate, plan.nights));
+    text.Append(PlanText(plan.parameters, plan.firstDate, plan.nights, plan.legend));
     if (!text.Commit(error)) return false;
     OutputFile chart(kPlanChartFileName);
     chart.Append(PlanChart(plan.parameters, plan.nights));

@@ -10,7 +10,9 @@
 #include "files/EventTable.h"
 #include "night/NightWindow.h"
 #include "files/RunError.h"
+#include "night/NightPlanOptions.h"
 #include "night/PlanInput.h"
+#include "night/PlanText.h"
 
 namespace vesperin {
 
@@ -34,11 +36,13 @@ struct NightPlan {
     InitialValues parameters;
     NightDate firstDate;
     std::vector<Night> nights;
+    PlanLegend legend;
 };
 
 // The plan of the files in the current directory; false, with the reason,
-// when a file cannot be read or does not fit the run.
-bool ReadNightPlan(NightPlan& plan, RunError& error);
+// when a file cannot be read or does not fit the run (in a solved plan also
+// when MOON.DAT or SUN.DAT belongs to another site or start date).
+bool ReadNightPlan(const NightPlanOptions& options, NightPlan& plan, RunError& error);
 
 // What the screen shows of a plan: the site, the column headings, a line per night.
 std::vector<std::string> PlanScreenLines(const NightPlan& plan);

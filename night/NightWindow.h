@@ -77,6 +77,9 @@ struct Night {
     // No twilight crossing in the window: the darkness state holds throughout.
     bool noTwilightCrossing = false;
     bool noMoonEvent = false;
+    // A filed event of the night is more than 2 minutes from the solved one,
+    // or has no counterpart (solved plans only).
+    bool fileDisagrees = false;
     bool NoDarkness() const { return noTwilightCrossing && dark.empty(); }
     bool DarkThroughout() const { return noTwilightCrossing && !dark.empty(); }
     bool MoonUpThroughout() const { return noMoonEvent && !moonUp.empty(); }

@@ -71,7 +71,8 @@ std::string NightLine(const Night& night) {
     for (const std::string& token : tokens) events += (events.empty() ? "" : " ") + token;
     char percent[16];
     std::snprintf(percent, sizeof percent, "%3ld%%", std::lround(night.illuminatedFraction * 100));
-    return PadTo(DateText(night.date), kDateWidth) + PadTo(events, kEventsWidth) + " " + percent + "  " +
+    // The cross-check mark stands right after the weekday.
+    return PadTo(DateText(night.date) + (night.fileDisagrees ? "!" : ""), kDateWidth) + PadTo(events, kEventsWidth) + " " + percent + "  " +
            DurationText(night.freeHours) + "VT";
 }
 
@@ -79,7 +80,8 @@ std::string ColumnHeadings() {
     return PadTo("Date", kDateWidth) + PadTo("Events, local time", kEventsWidth) + " Moon  Free";
 }
 
-std::vector<std::string> PlanHeader(const InitialValues& parameters, const NightDate& firstDate, int nights) {
+std::vector<std::string> PlanHeader(const InitialValues& parameters, const NightDate& firstDate, int nights,
+                                    const PlanLegend& legend) {
     const InitialValues& v = parameters;
     std::vector<std::string> header = {
         "VESPERIN NIGHT PLAN",
@@ -91,21 +93,40 @@ std::vector<std::string> PlanHeader(const InitialValues& parameters, const Night
         "",
     };
     header.insert(header.end(), std::begin(kPrintoutFormat), std::end(kPrintoutFormat));
+    if (!legend.solved) {
+        header.insert(header.end(), {
+            "                  ##%=Moon illuminated at local midnight",
+            "Markers-        NODARK=no astronomical darkness  ALLDARK=dark from noon to noon",
+            "                MOONUP=moon up all night         MOONDOWN=moon down all night",
+            "                --:--MR=moon never rises on the date (--:--SR: the sun)",
+            "                ??:??MS=moonset impossible to calculate (??:??SS: sunset)",
+            "Twilight is astronomical: the sun's centre 18 degrees below the horizon.",
+            "",
+        });
+        return header;
+    }
+    const int degrees = -int(TwilightAltitudeDegrees(legend.twilight));
+    const std::string kind = TwilightKindName(legend.twilight);
     header.insert(header.end(), {
         "                  ##%=Moon illuminated at local midnight",
-        "Markers-        NODARK=no astronomical darkness  ALLDARK=dark from noon to noon",
+        "Markers-        NODARK=no " + kind + " darkness" + std::string(kind.size() < 14 ? 14 - kind.size() : 1, ' ') +
+            "ALLDARK=dark from noon to noon",
         "                MOONUP=moon up all night         MOONDOWN=moon down all night",
-        "                --:--MR=moon never rises on the date (--:--SR: the sun)",
-        "                ??:??MS=moonset impossible to calculate (??:??SS: sunset)",
-        "Twilight is astronomical: the sun's centre 18 degrees below the horizon.",
+        "                !=after the date: MOON.DAT or SUN.DAT differs from the computed",
+        "                  events that night by more than 2 minutes, or lacks or adds one",
+        "Times are computed for the site and rounded to the minute.",
+        "Twilight is " + kind + ": the sun's centre " + std::to_string(degrees) + " degrees below the horizon.",
         "",
     });
     return header;
 }
 
-std::string PlanText(const InitialValues& parameters, const NightDate& firstDate, const std::vector<Night>& nights) {
+std::string PlanText(const InitialValues& parameters, const NightDate& firstDate, const std::vector<Night>& nights,
+                     const PlanLegend& legend) {
     std::string text;
-    for (const std::string& line : PlanHeader(parameters, firstDate, int(nights.size()))) text += line + "\r\n";
+    for (const std::string& line : PlanHeader(parameters, firstDate, int(nights.size()), legend)) {
+        text += line + "\r\n";
+    }
     text += ColumnHeadings() + "\r\n";
     for (const Night& night : nights) text += NightLine(night) + "\r\n";
     return text;

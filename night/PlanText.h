@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "night/NightPlanOptions.h"
 #include "night/NightWindow.h"
 #include "night/PlanInput.h"
 
@@ -33,9 +34,18 @@ std::string NightLine(const Night& night);
 std::string ColumnHeadings();
 
 // The header: site, longitude, latitude, zone, first date and the codes.
-std::vector<std::string> PlanHeader(const InitialValues& parameters, const NightDate& firstDate, int nights);
+// What the legend explains beyond the codes: the classic printout of the
+// files' events, or solved events with their cross-check mark and twilight.
+struct PlanLegend {
+    bool solved = false;
+    TwilightKind twilight = TwilightKind::Astronomical;
+};
+
+std::vector<std::string> PlanHeader(const InitialValues& parameters, const NightDate& firstDate, int nights,
+                                    const PlanLegend& legend = {});
 
 // The whole of PLAN.TXT, lines ended by CR LF.
-std::string PlanText(const InitialValues& parameters, const NightDate& firstDate, const std::vector<Night>& nights);
+std::string PlanText(const InitialValues& parameters, const NightDate& firstDate, const std::vector<Night>& nights,
+                     const PlanLegend& legend = {});
 
 }  // namespace vesperin

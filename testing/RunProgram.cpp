@@ -21,6 +21,12 @@ std::string ShellQuote(const std::string& text) {
     return quoted + "'";
 }
 
+std::string QuotedArguments(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) text += " " + ShellQuote(argument);
+    return text;
+}
+
 // Runs a command line, its words quoted, in /bin/sh with its input and
 // output in files.
 ProgramRun RunCommand(const std::string& commandLine, const fs::path& directory, const std::string& input,
@@ -40,6 +46,7 @@ ProgramRun RunCommand(const std::string& commandLine, const fs::path& directory,
     fs::remove_all(scratch);
     return run;
 }
+
 }  // namespace
 
 fs::path ProgramPath(const std::string& program) {
@@ -49,15 +56,14 @@ fs::path ProgramPath(const std::string& program) {
 }
 
 ProgramRun RunProgram(const std::string& program, const fs::path& directory, const std::string& input,
-                      const std::string& shellPrefix) {
-    return RunCommand(ShellQuote(ProgramPath(program).string()), directory, input, shellPrefix);
+                      const std::string& shellPrefix, const std::vector<std::string>& arguments) {
+    return RunCommand(ShellQuote(ProgramPath(program).string()) + QuotedArguments(arguments), directory, input,
+                      shellPrefix);
 }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const fs::path& directory, const std::string& input) {
-    std::string command = ShellQuote(ProgramPath(program).string());
-    for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
-    return RunCommand(command, directory, input, "");
+    return RunCommand(ShellQuote(ProgramPath(program).string()) + QuotedArguments(arguments), directory, input, "");
 }
 
 TemporaryDirectory::TemporaryDirectory() {

@@ -19,10 +19,11 @@ std::filesystem::path ProgramPath(const std::string& program);
 
 // Runs `program` with `input` on standard input and `directory` as the
 // current directory. `shellPrefix` is put before the command in /bin/sh (for
-// example "ulimit -f 1;").
+// example "ulimit -f 1;"); `arguments` follow the program, each quoted.
 ProgramRun RunProgram(const std::string& program, const std::filesystem::path& directory,
-                      const std::string& input, const std::string& shellPrefix = "");
-// The same with command-line arguments, each passed as it stands.
+                      const std::string& input, const std::string& shellPrefix = "",
+                      const std::vector<std::string>& arguments = {});
+// The same with command-line arguments first, each passed as it stands.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& directory, const std::string& input);
 

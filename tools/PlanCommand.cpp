@@ -223,7 +223,7 @@ int RunPlan(Console& console, const PlanRun& run) {
     if (!RunSunDays(values, sunContext, {}, error)) return ReportPlanError(error);
 
     NightPlan plan;
-    if (!ReadNightPlan(plan, error)) return ReportPlanError(error);
+    if (!ReadNightPlan(NightPlanOptions{}, plan, error)) return ReportPlanError(error);
     for (const std::string& line : PlanScreenLines(plan)) console.WriteLine(line);
     if (!WritePlanFiles(plan, error)) return ReportPlanError(error);
     return 0;

@@ -37,11 +37,11 @@ int RunSunrise(Console& console) {
     return 0;
 }
 
-int RunNightplan(Console& console) {
+int RunNightplan(Console& console, const NightPlanOptions& options) {
     console.WriteLine("Night plan");
     RunError error;
     NightPlan plan;
-    if (!ReadNightPlan(plan, error)) return ReportRunError(console, error);
+    if (!ReadNightPlan(options, plan, error)) return ReportRunError(console, error);
     for (const std::string& line : PlanScreenLines(plan)) console.WriteLine(line);
     if (!WritePlanFiles(plan, error)) return ReportRunError(console, error);
     console.WriteLine(std::string(kPlanTextFileName) + " and " + kPlanChartFileName + " written");

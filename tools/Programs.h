@@ -4,6 +4,7 @@
 
 #include "console/Console.h"
 #include "console/DirectoryListing.h"
+#include "night/NightPlanOptions.h"
 
 namespace vesperin {
 
@@ -12,6 +13,6 @@ int RunMoonrise(Console& console, DirectoryLister& lister);
 // The sun's events for the run in INITAL.DAT.
 int RunSunrise(Console& console);
 // The night plan from the three files.
-int RunNightplan(Console& console);
+int RunNightplan(Console& console, const NightPlanOptions& options = {});
 
 }  // namespace vesperin

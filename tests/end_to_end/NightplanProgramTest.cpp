@@ -77,11 +77,26 @@ public:
             fs::copy_file(fs::path("data") / run / name, In(name));
         }
     }
-    void ExpectPlanOf(const std::string& run);
-    testing::ProgramRun Run() { return testing::RunProgram("nightplan", directory.path(), ""); }
+    static void CopyRunInto(NightplanProgramTest& t, const std::string& run) { t.CopyRun(run); }
+    void ExpectPlanOf(const std::string& run, const std::vector<std::string>& arguments, const std::string& expected);
+    testing::ProgramRun Run(const std::vector<std::string>& arguments = {}) {
+        return testing::RunProgram("nightplan", directory.path(), "", "", arguments);
+    }
+    // The rows of an event file of a checked-in run.
+    static std::vector<Row> RowsOf(const std::string& run, const char* name, int lines) {
+        EventTable table;
+        RunError error;
+        EXPECT_TRUE(ReadEventFile((fs::path("data") / run / name).string(), lines, table, error)) << error.message;
+        std::vector<Row> rows;
+        for (int k = 0; k < lines; ++k) {
+            rows.push_back({table.riseTime[k], table.riseAzimuth[k], table.riseFlag[k], table.setTime[k],
+                            table.setAzimuth[k], table.setFlag[k]});
+        }
+        return rows;
+    }
     // The single night of a one-night run.
-    std::string OnlyNight() {
-        const testing::ProgramRun run = Run();
+    std::string OnlyNight(const std::vector<std::string>& arguments = {}) {
+        const testing::ProgramRun run = Run(arguments);
         EXPECT_EQ(run.exitStatus, 0) << run.output;
         const std::vector<std::string> nights = NightLines(ReadWholeFile(In("PLAN.TXT")));
         EXPECT_EQ(nights.size(), 1u);
@@ -92,25 +107,134 @@ public:
 
 // A run of moonrise and sunrise: PLAN.TXT as checked in, the old one replaced,
 // and the same night lines on the console.
-void NightplanProgramTest::ExpectPlanOf(const std::string& run) {
+void NightplanProgramTest::ExpectPlanOf(const std::string& run, const std::vector<std::string>& arguments,
+                                        const std::string& expected) {
     CopyRun(run);
     WriteWholeFile(In("PLAN.TXT"), "an older plan\r\n");
-    const testing::ProgramRun result = Run();
+    const testing::ProgramRun result = Run(arguments);
     EXPECT_EQ(result.exitStatus, 0) << result.output << result.errors;
     const std::string plan = ReadWholeFile(In("PLAN.TXT"));
-    EXPECT_EQ(plan, ReadWholeFile(fs::path("data") / run / "expected_PLAN.TXT"));
+    EXPECT_EQ(plan, ReadWholeFile(fs::path("data") / run / expected));
     for (const std::string& night : NightLines(plan)) {
         EXPECT_NE(result.output.find(night), std::string::npos) << night;
     }
     EXPECT_TRUE(fs::exists(In("PLAN.SVG")));
 }
 
-// 100 W, 40 N, zone 7, from 1990 January 1: the moon from first quarter past full.
-TEST_F(NightplanProgramTest, WorkedRunByteForByte) { ExpectPlanOf("worked_run"); }
+// 100 W, 40 N, zone 7, from 1990 January 1: the moon from first quarter past
+// full. As filed: the plan of the files' events, as it has always been.
+TEST_F(NightplanProgramTest, WorkedRunByteForByte) { ExpectPlanOf("worked_run", {"--as-filed"}, "expected_PLAN.TXT"); }
 
 // 20 E, 69.5 N, zone 0, from 1990 January 5: polar night with twilight, a
 // circumpolar moon, the first sunrises, and the never-rises marker.
-TEST_F(NightplanProgramTest, ArcticRunByteForByte) { ExpectPlanOf("arctic_run"); }
+TEST_F(NightplanProgramTest, ArcticRunByteForByte) { ExpectPlanOf("arctic_run", {"--as-filed"}, "expected_PLAN.TXT"); }
+
+// The same runs solved. The worked run's files agree with the sky; the arctic
+// run's do not on two nights, marked: on January 5 MOON.DAT keeps the moon up
+// although it sets at 04:27 and rises at 07:11, and on January 17 it holds a
+// moonrise at 22:14 besides the one at 00:01 (the fixture of the ephemeris
+// tests has the moon setting at 4:26:40 and rising at 7:11:29 UT on
+// January 6, and no crossing at 22:14 on the 17th).
+TEST_F(NightplanProgramTest, WorkedRunSolvedByteForByte) {
+    ExpectPlanOf("worked_run", {}, "expected_solved_PLAN.TXT");
+}
+TEST_F(NightplanProgramTest, ArcticRunSolvedByteForByte) {
+    ExpectPlanOf("arctic_run", {}, "expected_solved_PLAN.TXT");
+}
+
+// A filed event moved by a few minutes marks its night and no other; the
+// night's events stay the solved ones.
+TEST_F(NightplanProgramTest, CrossCheckMarksTheNightWhoseFiledEventIsOff) {
+    const std::string solved = ReadWholeFile(fs::path("data") / "worked_run" / "expected_solved_PLAN.TXT");
+    struct Case {
+        const char* name;
+        const char* file;
+        int slot;           // line of the file changed
+        bool rise;          // the rise column, else the set column
+        float shiftHours;
+        int markedNight;    // the night line that gains the mark
+    } cases[] = {
+        // Sunset of January 4, filed 16:27, solved 16:28: filed at 16:31, night 3.
+        {"sunset 4 minutes late", kSunFileName, 3, false, 4.0f / 60, 3},
+        // Moonrise of January 3, filed 10:40 as solved, a morning of the
+        // night that starts on January 2: filed at 10:37, night 1.
+        {"moonrise 3 minutes early", kMoonFileName, 2, true, -3.0f / 60, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyRun("worked_run");
+        std::vector<Row> rows = RowsOf("worked_run", c.file, 15);
+        float& time = c.rise ? rows[std::size_t(c.slot)].riseTime : rows[std::size_t(c.slot)].setTime;
+        time += c.shiftHours;
+        fs::remove(In(c.file));
+        WriteEvents(c.file, rows);
+        const testing::ProgramRun run = Run();
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        const std::vector<std::string> want = NightLines(solved);
+        const std::vector<std::string> got = NightLines(ReadWholeFile(In("PLAN.TXT")));
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            std::string expected = want[k];
+            if (int(k) == c.markedNight) expected[14] = '!';
+            EXPECT_EQ(got[k], expected) << "night " << k;
+        }
+        for (const char* name : {kInitialFileName, kMoonFileName, kSunFileName}) fs::remove(In(name));
+    }
+}
+
+// Files that do not belong together are refused, naming the file and the
+// program to run again, and nothing is planned.
+TEST_F(NightplanProgramTest, MixedSetOfFilesIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(NightplanProgramTest&)> setUp;
+        const char* report;
+    } cases[] = {
+        {"SUN.DAT of sunrise for a site 60 degrees east, moonrise run again for this one",
+         [](NightplanProgramTest& t) {
+             t.WriteInitial(14, -40, 40, 1, 1, 1990, 7);
+             const testing::ProgramRun sunrise = testing::RunProgram("sunrise", t.directory.path(), "");
+             ASSERT_EQ(sunrise.exitStatus, 0) << sunrise.output;
+             fs::remove(t.In(kInitialFileName));
+             fs::copy_file(fs::path("data") / "worked_run" / kInitialFileName, t.In(kInitialFileName));
+             fs::copy_file(fs::path("data") / "worked_run" / kMoonFileName, t.In(kMoonFileName));
+         },
+         "run sunrise again: SUN.DAT"},
+        {"MOON.DAT six hours off: another site's or another date's",
+         [](NightplanProgramTest& t) {
+             CopyRunInto(t, "worked_run");
+             std::vector<Row> rows = RowsOf("worked_run", kMoonFileName, 15);
+             for (Row& r : rows) {
+                 if (r.riseTime > 0) r.riseTime = std::fmod(r.riseTime + 6, 24.0f);
+                 if (r.setTime > 0) r.setTime = std::fmod(r.setTime + 6, 24.0f);
+             }
+             fs::remove(t.In(kMoonFileName));
+             t.WriteEvents(kMoonFileName, rows);
+         },
+         "run moonrise again: MOON.DAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {kInitialFileName, kMoonFileName, kSunFileName}) fs::remove(In(name));
+        c.setUp(*this);
+        WriteWholeFile(In("PLAN.TXT"), "an older plan\r\n");
+        const testing::ProgramRun run = Run();
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.output.find("Not from this run"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.report), std::string::npos) << run.output;
+        EXPECT_EQ(ReadWholeFile(In("PLAN.TXT")), "an older plan\r\n");
+        // The classic printout asks nothing of the sky and plans them as filed.
+        EXPECT_EQ(Run({"--as-filed"}).exitStatus, 0);
+    }
+}
+
+TEST_F(NightplanProgramTest, UnknownOptionIsAUsageError) {
+    CopyRun("worked_run");
+    const testing::ProgramRun run = Run({"--as-filled"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.errors.find("--as-filled"), std::string::npos) << run.errors;
+    EXPECT_FALSE(fs::exists(In("PLAN.TXT")));
+}
 
 // Nights at 100 W, 40 N (zone 7) whose moon events are hand-written; the moon-
 // free dark time is worked out from the reference instants of twilight.
@@ -150,7 +274,7 @@ TEST_F(NightplanProgramTest, MoonFreeDarkTimeOfHandCheckedNights) {
         WriteInitial(1, -100, 40, c.day, 1, 1990, 7);
         WriteEvents(kMoonFileName, c.moon);
         WriteEvents(kSunFileName, {{7, 2, 0, 16.5f, 4.3f, 0}, {7, 2, 0, 16.5f, 4.3f, 0}});
-        const std::string night = OnlyNight();
+        const std::string night = OnlyNight({"--as-filed"});
         for (const std::string& token : c.tokens) EXPECT_NE(night.find(token), std::string::npos) << night;
         ASSERT_GE(night.size(), 7u);
         EXPECT_EQ(night.substr(night.size() - 2), "VT");
@@ -175,9 +299,13 @@ TEST_F(NightplanProgramTest, NightsWithoutDarknessAndDarkThroughout) {
         // Neither search finds an event on such dates: every cell 0.
         WriteEvents(kMoonFileName, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}});
         WriteEvents(kSunFileName, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}});
-        const std::string night = OnlyNight();
-        EXPECT_EQ(night.substr(16, std::string(c.tokens).size()), c.tokens) << night;
-        EXPECT_EQ(night.substr(night.size() - 7), c.free) << night;
+        // As filed and solved alike: the solver finds no crossing either.
+        for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--as-filed"},
+                                                          std::vector<std::string>{}}) {
+            const std::string night = OnlyNight(arguments);
+            EXPECT_EQ(night.substr(16, std::string(c.tokens).size()), c.tokens) << night;
+            EXPECT_EQ(night.substr(night.size() - 7), c.free) << night;
+        }
     }
 }
 

@@ -1,0 +1,158 @@
+#include "night/SolvedNights.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "ephemeris/DeltaT.h"
+#include "files/EventFile.h"
+#include "night/NightPlan.h"
+#include "night/PlanInput.h"
+
+namespace vesperin {
+namespace {
+
+constexpr double kMinutesPerDay = 1440;
+constexpr double kHoursPerDay = 24;
+
+// Events of one kind as UT day numbers, in time order.
+using Instants = std::vector<double>;
+
+// The four kinds the files hold.
+enum FiledKind { kSunset, kSunrise, kMoonrise, kMoonset, kFiledKinds };
+
+// The filed events of one column as UT day numbers: the cell of slot s with
+// local time t lies at the first date's 0h + s + (t + zone) / 24. Empty cells
+// (0 in time, azimuth and flag) and -1 (no event on the date) hold none.
+Instants FiledInstants(const InitialValues& values, const EventTable& table, EventKind kind) {
+    const bool rise = kind == EventKind::Rise;
+    const auto& time = rise ? table.riseTime : table.setTime;
+    const auto& azimuth = rise ? table.riseAzimuth : table.setAzimuth;
+    const auto& flag = rise ? table.riseFlag : table.setFlag;
+    const int slots = std::min(EventFileLines(values.dayCount), kEventSlots);
+    const double first = FirstDateDayNumber(values);
+    Instants instants;
+    for (int s = 0; s < slots; ++s) {
+        if (time[s] == 0 && azimuth[s] == 0 && flag[s] == 0) continue;
+        if (time[s] < 0) continue;
+        instants.push_back(first + s + (double(time[s]) + double(values.zoneHours)) / kHoursPerDay);
+    }
+    std::sort(instants.begin(), instants.end());
+    return instants;
+}
+
+// Distance in minutes from t to the nearest instant of the list (infinite if none).
+double NearestMinutes(const Instants& list, double t) {
+    const auto after = std::lower_bound(list.begin(), list.end(), t);
+    double best = HUGE_VAL;
+    if (after != list.end()) best = (*after - t) * kMinutesPerDay;
+    if (after != list.begin()) best = std::min(best, (t - *std::prev(after)) * kMinutesPerDay);
+    return best;
+}
+
+// An instant rounded to the whole minute of its window, in hours from the start.
+double RoundedHours(double dayNumber, double windowStart) {
+    return std::round((dayNumber - windowStart) * kMinutesPerDay) / 60;
+}
+
+// The crossings of one series as the night's events; rises and sets (not
+// twilight) also go to the run's lists for the cross-check.
+void AddCrossings(const CrossingSeries& series, EventCode rising, EventCode falling, double windowStart,
+                  NightInput& input, Instants* risingList, Instants* fallingList) {
+    for (const Crossing& c : series.crossings) {
+        const double dayNumber = DayNumberFromJulianDate(c.time);
+        input.events.push_back({c.rising ? rising : falling, RoundedHours(dayNumber, windowStart)});
+        Instants* list = c.rising ? risingList : fallingList;
+        if (list != nullptr) list->push_back(dayNumber);
+    }
+}
+
+}  // namespace
+
+DayNumberWindow SolvedWindowOf(const InitialValues& values, double zoneHours, int night) {
+    // Local time is universal time less zoneHours.
+    const double start = double(FirstDateDayNumber(values)) + night + (kWindowStartClock + zoneHours) / kHoursPerDay;
+    return {start, start + kWindowHours / kHoursPerDay};
+}
+
+SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+                         const NightPlanOptions& options) {
+    const double zone = options.zoneHours.value_or(double(values.zoneHours));
+    const int nightCount = std::min(EventFileLines(values.dayCount), kEventSlots) - 1;
+    SolvedNights solved;
+    if (nightCount <= 0) return solved;
+
+    const DayNumberWindow firstWindow = SolvedWindowOf(values, zone, 0);
+    const DayNumberWindow lastWindow = SolvedWindowOf(values, zone, nightCount - 1);
+    const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
+                                         JulianDateFromDayNumber(lastWindow.end) + 1);
+    const SiteFrame site = MakeSiteFrame({double(values.longitude), double(values.latitude)});
+
+    Instants solvedLists[kFiledKinds];
+    std::vector<NightInput> inputs;
+    const float first = FirstDateDayNumber(values);
+    for (int k = 0; k < nightCount; ++k) {
+        const DayNumberWindow window = SolvedWindowOf(values, zone, k);
+        const double startJd = JulianDateFromDayNumber(window.start);
+        const SkyWindow sky = SolveSkyWindow(nodes, site, startJd, JulianDateFromDayNumber(window.end), options.twilight);
+        NightInput input;
+        AddCrossings(sky.sun, EventCode::Sunrise, EventCode::Sunset, window.start, input,
+                     &solvedLists[kSunrise], &solvedLists[kSunset]);
+        AddCrossings(sky.twilight, EventCode::TwilightStarts, EventCode::TwilightEnds, window.start, input,
+                     nullptr, nullptr);
+        AddCrossings(sky.moon, EventCode::Moonrise, EventCode::Moonset, window.start, input,
+                     &solvedLists[kMoonrise], &solvedLists[kMoonset]);
+        input.sunUpAtStart = sky.sun.aboveAtStart;
+        input.darkAtStart = sky.DarkAtStart();
+        input.moonUpAtStart = sky.moon.aboveAtStart;
+        input.illuminatedFraction = MoonIlluminatedFraction(nodes, (startJd + JulianDateFromDayNumber(window.end)) / 2);
+        solved.nights.push_back(AssembleNight(NightDateOf(float(double(first) + k)), std::move(input)));
+    }
+
+    const Instants filedLists[kFiledKinds] = {
+        FiledInstants(values, sun, EventKind::Set), FiledInstants(values, sun, EventKind::Rise),
+        FiledInstants(values, moon, EventKind::Rise), FiledInstants(values, moon, EventKind::Set)};
+    // Each filed event against the solved ones of its kind, and each solved
+    // one against the filed: a pair further apart than the cross-check marks
+    // the night either lies in.
+    auto nightOf = [&](double dayNumber) { return int(std::floor(dayNumber - firstWindow.start)); };
+    for (int kind = 0; kind < kFiledKinds; ++kind) {
+        FileAgreement& agreement = kind == kSunset || kind == kSunrise ? solved.sunFile : solved.moonFile;
+        for (double t : filedLists[kind]) {
+            const int night = nightOf(t);
+            if (night < 0 || night >= nightCount) continue;
+            const double minutes = NearestMinutes(solvedLists[kind], t);
+            ++agreement.events;
+            if (minutes > kForeignEventMinutes) ++agreement.foreign;
+            if (minutes > kCrossCheckMinutes) solved.nights[std::size_t(night)].fileDisagrees = true;
+        }
+        for (double t : solvedLists[kind]) {
+            const int night = nightOf(t);
+            if (night < 0 || night >= nightCount) continue;
+            if (NearestMinutes(filedLists[kind], t) > kCrossCheckMinutes) {
+                solved.nights[std::size_t(night)].fileDisagrees = true;
+            }
+        }
+    }
+    return solved;
+}
+
+bool CheckFilesBelong(const SolvedNights& solved, RunError& error) {
+    struct FileCase {
+        const FileAgreement& agreement;
+        const char* file;
+        const char* program;
+    };
+    const FileCase cases[] = {{solved.sunFile, kSunFileName, "sunrise"}, {solved.moonFile, kMoonFileName, "moonrise"}};
+    for (const FileCase& c : cases) {
+        if (!c.agreement.Foreign()) continue;
+        error.message = "Not from this run (" + std::to_string(c.agreement.foreign) + " of " +
+                        std::to_string(c.agreement.events) + " events hours away from the site's); run " +
+                        c.program + " again";
+        error.subject = c.file;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vesperin

@@ -1,0 +1,54 @@
+#pragma once
+// The nights of a run from the solved sky: every sunset, sunrise, moonrise,
+// moonset and twilight crossing of each noon-to-noon window found by the
+// ephemeris, and MOON.DAT and SUN.DAT held against them.
+
+#include <string>
+#include <vector>
+
+#include "files/EventTable.h"
+#include "files/InitialFile.h"
+#include "files/RunError.h"
+#include "night/NightPlanOptions.h"
+#include "night/NightWindow.h"
+
+namespace vesperin {
+
+// A filed event further than this from the solved one of its kind marks its
+// night, minutes.
+inline constexpr double kCrossCheckMinutes = 2;
+// A filed event further than this from every solved one of its kind is not
+// of this site and date at all, minutes.
+inline constexpr double kForeignEventMinutes = 60;
+
+// How one event file compares with the solved events over the whole run.
+struct FileAgreement {
+    int events = 0;   // filed events inside the run's windows
+    int foreign = 0;  // of those, further than kForeignEventMinutes from any solved one
+    // Most of its events belong to some other site or date.
+    bool Foreign() const { return events > 0 && 2 * foreign > events; }
+};
+
+struct SolvedNights {
+    std::vector<Night> nights;
+    FileAgreement moonFile;
+    FileAgreement sunFile;
+};
+
+// The window of night k in the plan's zone, as UT day numbers.
+struct DayNumberWindow {
+    double start = 0;
+    double end = 0;
+};
+DayNumberWindow SolvedWindowOf(const InitialValues& values, double zoneHours, int night);
+
+// Every night of the run, from the site and dates of INITAL.DAT; each night
+// whose filed events differ from the solved ones is marked.
+SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+                         const NightPlanOptions& options);
+
+// False, naming the file and the program that writes it, when MOON.DAT or
+// SUN.DAT belongs to another site or start date than INITAL.DAT.
+bool CheckFilesBelong(const SolvedNights& solved, RunError& error);
+
+}  // namespace vesperin
