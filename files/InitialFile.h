@@ -7,6 +7,7 @@
 #include "astro/AstroContext.h"
 #include "files/LocationFile.h"
 #include "files/RunError.h"
+#include "files/SafeFile.h"
 
 namespace vesperin {
 
@@ -33,11 +34,16 @@ struct InitialValues {
     std::string siteName;  // empty when the line ends after item 8
 };
 
+// INITAL.DAT with its one line, to be committed alone or in a run's FileSet.
+OutputFile MakeInitialFile(const RunParameters& parameters);
 bool WriteInitialFile(const RunParameters& parameters, RunError& error);
 
 // Reads INITAL.DAT. Besides the item reader's own errors, a day count outside
 // 0 to 400 is refused: the event table and the event files end at slot 400.
 // The name (item 9) runs to the end of the line, commas included.
 bool ReadInitialFile(InitialValues& values, RunError& error);
+// The same checks on an INITAL.DAT already in memory, such as one a run has
+// staged and not yet committed.
+bool ReadInitialValues(InputFile& file, InitialValues& values, RunError& error);
 
 }  // namespace vesperin
