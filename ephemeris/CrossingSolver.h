@@ -62,6 +62,11 @@ double RefineSignChange(const F& f, double a, double fa, double b, double fb) {
     for (int i = 0; i < kIterationLimit && b - a > kSearchToleranceDays; ++i) {
         double t = fb == fa ? (a + b) / 2 : b - fb * (b - a) / (fb - fa);
         if (!(t > a && t < b)) t = (a + b) / 2;
+        // Never closer to an end than half the tolerance: once the estimate
+        // has settled beside one end, the next step lands across the root and
+        // closes the bracket (the same move as Brent's tolerance step).
+        const double margin = kSearchToleranceDays / 2;
+        if (b - a > 2 * margin) t = std::clamp(t, a + margin, b - margin);
         const double ft = f(t);
         if ((ft > 0) == aboveA) {
             a = t;
