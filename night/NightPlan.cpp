@@ -84,6 +84,8 @@ bool ReadNightPlan(const NightPlanOptions& options, NightPlan& plan, RunError& e
         if (!CheckFilesBelong(solved, error)) return false;
         read.nights = std::move(solved.nights);
         read.legend = {true, options.twilight};
+        // The header and the chart speak the plan's civil time.
+        if (options.zoneHours) read.parameters.zoneHours = float(*options.zoneHours);
     }
     read.firstDate = NightDateOf(FirstDateDayNumber(read.parameters));
     plan = std::move(read);

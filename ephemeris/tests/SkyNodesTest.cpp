@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <erfa.h>
+#include <erfam.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "astro/Angles.h"
@@ -59,6 +61,39 @@ TEST(SkyNodes, MoonAgreesWithTheFixturesGeocentricPlace) {
         EXPECT_LT(Separation(moon, {reference[0], reference[1], reference[2]}), 5 * kArcsecond) << place.jdUt;
         EXPECT_NEAR(ToSpherical(moon).distance, place.distanceKm, 10) << place.jdUt;
     }
+}
+
+// The Sun from the Earth-Moon barycentre of eraPlan94 against ERFA's most
+// accurate route (eraEpv00, aberration, IAU 2006/2000A precession-nutation):
+// 9" at worst from 1900 to 2100, under 3" RMS; a second of time at sunrise.
+TEST(SkyNodes, SunAgreesWithTheFullErfaPlace) {
+    double worst = 0;
+    double sumOfSquares = 0;
+    int count = 0;
+    for (double jd = 2415020.5; jd < 2488070.5; jd += 29.37) {
+        const double tt = TerrestrialTime(jd);
+        double pvh[2][3];
+        double pvb[2][3];
+        eraEpv00(tt, 0, pvh, pvb);
+        double toSun[3] = {-pvh[0][0], -pvh[0][1], -pvh[0][2]};
+        double distance;
+        double direction[3];
+        eraPn(toSun, &distance, direction);
+        double velocity[3];
+        for (int i = 0; i < 3; ++i) velocity[i] = pvb[1][i] * ERFA_AULT / ERFA_DAYSEC;
+        double apparent[3];
+        eraAb(direction, velocity, distance, std::sqrt(1 - eraPdp(velocity, velocity)), apparent);
+        double npb[3][3];
+        eraPnm06a(tt, 0, npb);
+        double ofDate[3];
+        eraRxp(npb, apparent, ofDate);
+        const double error = Separation(DirectSunPlace(jd), {ofDate[0], ofDate[1], ofDate[2]});
+        worst = std::max(worst, error);
+        sumOfSquares += error * error;
+        ++count;
+    }
+    EXPECT_LT(worst, 10 * kArcsecond);
+    EXPECT_LT(std::sqrt(sumOfSquares / count), 3 * kArcsecond);
 }
 
 TEST(SkyNodes, IlluminatedFraction) {
