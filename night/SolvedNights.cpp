@@ -86,6 +86,9 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     const DayNumberWindow lastWindow = SolvedWindowOf(values, zone, nightCount - 1);
     const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
                                          JulianDateFromDayNumber(lastWindow.end) + 1);
+    const double firstYear = DecimalYear(JulianDateFromDayNumber(firstWindow.start));
+    const double lastYear = DecimalYear(JulianDateFromDayNumber(lastWindow.end));
+    solved.evidenceSound = firstYear >= kEvidenceFirstYear && lastYear <= kEvidenceLastYear;
     const SiteFrame site = MakeSiteFrame({double(values.longitude), double(values.latitude)});
 
     Instants solvedLists[kFiledKinds];
@@ -138,6 +141,7 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
 }
 
 bool CheckFilesBelong(const SolvedNights& solved, RunError& error) {
+    if (!solved.evidenceSound) return true;
     struct FileCase {
         const FileAgreement& agreement;
         const char* file;
@@ -147,8 +151,8 @@ bool CheckFilesBelong(const SolvedNights& solved, RunError& error) {
     for (const FileCase& c : cases) {
         if (!c.agreement.Foreign()) continue;
         error.message = "Not from this run (" + std::to_string(c.agreement.foreign) + " of " +
-                        std::to_string(c.agreement.events) + " events hours away from the site's); run " +
-                        c.program + " again";
+                        std::to_string(c.agreement.events) + " events far from the site's); run " + c.program +
+                        " again";
         error.subject = c.file;
         return false;
     }

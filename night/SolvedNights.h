@@ -18,21 +18,30 @@ namespace vesperin {
 // night, minutes.
 inline constexpr double kCrossCheckMinutes = 2;
 // A filed event further than this from every solved one of its kind is not
-// of this site and date at all, minutes.
-inline constexpr double kForeignEventMinutes = 60;
+// of this site and date (the files' own errors are a minute or two, rarely
+// more; the moon's events move by about 50 minutes a day), minutes.
+inline constexpr double kForeignEventMinutes = 15;
+// Fewer filed events than this are too few to call a file foreign.
+inline constexpr int kForeignEvidenceEvents = 6;
 
 // How one event file compares with the solved events over the whole run.
 struct FileAgreement {
     int events = 0;   // filed events inside the run's windows
-    int foreign = 0;  // of those, further than kForeignEventMinutes from any solved one
+    int foreign = 0;  // of those, further than kForeignEventMinutes from any solved one of their kind
     // Most of its events belong to some other site or date.
-    bool Foreign() const { return events > 0 && 2 * foreign > events; }
+    bool Foreign() const { return events >= kForeignEvidenceEvents && 2 * foreign > events; }
 };
+
+// Years in which the ephemeris, Delta T and the specified series are all
+// good enough for the cross-check to tell a foreign file from a poor one.
+inline constexpr double kEvidenceFirstYear = 1800;
+inline constexpr double kEvidenceLastYear = 2200;
 
 struct SolvedNights {
     std::vector<Night> nights;
     FileAgreement moonFile;
     FileAgreement sunFile;
+    bool evidenceSound = false;  // the run lies within the evidence years
 };
 
 // The window of night k in the plan's zone, as UT day numbers.
@@ -48,7 +57,8 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
                          const NightPlanOptions& options);
 
 // False, naming the file and the program that writes it, when MOON.DAT or
-// SUN.DAT belongs to another site or start date than INITAL.DAT.
+// SUN.DAT belongs to another site or start date than INITAL.DAT. Outside the
+// evidence years no file is refused (their nights are still marked).
 bool CheckFilesBelong(const SolvedNights& solved, RunError& error);
 
 }  // namespace vesperin

@@ -212,6 +212,16 @@ TEST_F(NightplanProgramTest, MixedSetOfFilesIsRefused) {
              t.WriteEvents(kMoonFileName, rows);
          },
          "run moonrise again: MOON.DAT"},
+        {"MOON.DAT of a run that started a day earlier",
+         [](NightplanProgramTest& t) {
+             CopyRunInto(t, "worked_run");
+             std::vector<Row> rows = RowsOf("worked_run", kMoonFileName, 15);
+             rows.insert(rows.begin(), rows.front());
+             rows.pop_back();
+             fs::remove(t.In(kMoonFileName));
+             t.WriteEvents(kMoonFileName, rows);
+         },
+         "run moonrise again: MOON.DAT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
