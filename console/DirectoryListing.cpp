@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "files/ShownText.h"
+
 namespace vesperin {
 namespace fs = std::filesystem;
 namespace {
@@ -13,13 +15,14 @@ std::string PadTo(std::string text, int width) {
     return text;
 }
 
+// A file name is outside text: anyone may name a file.
 std::string EntryField(const DirectoryEntry& entry) {
     const std::size_t dot = entry.name.rfind('.');
-    std::string stem = entry.name;
+    std::string stem = ShownText(entry.name);
     std::string extension;
     if (dot != std::string::npos && dot > 0) {
-        stem = entry.name.substr(0, dot);
-        extension = entry.name.substr(dot);
+        stem = ShownText(entry.name.substr(0, dot));
+        extension = ShownText(entry.name.substr(dot));
     }
     return PadTo(stem, 8) + PadTo(extension, 4) + (entry.isDirectory ? "<DIR> " : "      ");
 }
@@ -78,7 +81,7 @@ bool FileSystemLister::List(std::string_view pattern, DirectoryListing& listing,
 }
 
 void WriteDirectoryListing(Console& console, const DirectoryListing& listing) {
-    console.WriteLine(listing.directory);
+    console.WriteLine(ShownText(listing.directory));
     int column = 0;  // characters on the current line
     for (const DirectoryEntry& entry : listing.entries) {
         const std::string field = EntryField(entry);

@@ -24,6 +24,17 @@ bool AskText(Console& console, std::string_view question, std::string& answer, R
     return Ask(console, question, [&](const std::string& line) { return ParseTextAnswer(line, answer); }, error);
 }
 
+bool AskShortText(Console& console, std::string_view question, int longestCharacters, std::string& answer,
+                  RunError& error) {
+    const auto fits = [&](const std::string& line) {
+        std::string text;
+        if (!ParseTextAnswer(line, text) || Utf8Length(text) > longestCharacters) return false;
+        answer = std::move(text);
+        return true;
+    };
+    return Ask(console, question, fits, error);
+}
+
 bool AskNumbers(Console& console, std::string_view question, std::span<float> values, RunError& error) {
     return Ask(console, question, [&](const std::string& line) { return ParseNumberAnswer(line, values); }, error);
 }

@@ -23,6 +23,9 @@ inline constexpr const char* kKeyboard = "keyboard";
 // fits. When the keyboard input ends they give false with the error
 // {"Input past end", "keyboard"}.
 bool AskText(Console& console, std::string_view question, std::string& answer, RunError& error);
+// As AskText, but a text of more than `longestCharacters` characters does not fit.
+bool AskShortText(Console& console, std::string_view question, int longestCharacters, std::string& answer,
+                  RunError& error);
 bool AskNumbers(Console& console, std::string_view question, std::span<float> values, RunError& error);
 bool AskNumber(Console& console, std::string_view question, float& value, RunError& error);
 

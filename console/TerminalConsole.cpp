@@ -8,6 +8,8 @@
 #include <csignal>
 #include <string>
 
+#include "files/ShownText.h"
+
 namespace vesperin {
 namespace {
 
@@ -137,7 +139,7 @@ std::optional<std::string> TerminalConsole::ReadLine() {
         ++row_;
         column_ = 1;
     } else {
-        Write(line);
+        Write(ShownText(line));
         NewLine();
     }
     Flush();

@@ -33,13 +33,17 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 }  // namespace
 
 bool WriteEventFile(const std::string& name, const EventTable& table, float dayCount, RunError& error) {
+    return MakeEventFile(name, table, dayCount).Commit(error);
+}
+
+OutputFile MakeEventFile(const std::string& name, const EventTable& table, float dayCount) {
     OutputFile file(name);
     // The table ends at slot 400 whatever count a file may have carried in.
     for (int k = 0; k < kEventSlots && float(k) <= dayCount; ++k) {
         WriteZonedLine(file, {table.riseTime[k], table.riseAzimuth[k], table.riseFlag[k], table.setTime[k],
                               table.setAzimuth[k], table.setFlag[k]});
     }
-    return file.Commit(error);
+    return file;
 }
 
 int EventFileLines(float dayCount) { return dayCount < 0 ? 0 : int(Floor(dayCount)) + 1; }

@@ -6,6 +6,7 @@
 
 #include "files/EventTable.h"
 #include "files/RunError.h"
+#include "files/SafeFile.h"
 
 namespace vesperin {
 
@@ -14,7 +15,10 @@ inline constexpr const char* kSunFileName = "SUN.DAT";
 // Numbers of six per line in MOON.DAT and SUN.DAT.
 inline constexpr int kEventFileColumns = 6;
 
-// One line of six numbers per day index 0 up to dayCount.
+// One line of six numbers per day index 0 up to dayCount, to be committed
+// alone or in a run's FileSet.
+OutputFile MakeEventFile(const std::string& name, const EventTable& table, float dayCount);
+// The same, committed at once.
 bool WriteEventFile(const std::string& name, const EventTable& table, float dayCount, RunError& error);
 
 // Lines of an event file for a day count: one per day index 0 up to dayCount.

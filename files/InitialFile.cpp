@@ -7,9 +7,10 @@
 namespace vesperin {
 namespace {
 
-// Item 9, the last of the line. A name is written as typed, commas included,
-// so it is taken to the end of the line, not to a comma; a quoted name is read
-// as the item reader reads it. Older files end after item 8 when the name is empty.
+// Item 9, the last of the line. Older files hold a name with commas unquoted,
+// so an unquoted name is taken to the end of the line, not to a comma; a
+// quoted name is read as the item reader reads it. Older files end after
+// item 8 when the name is empty.
 bool ReadSiteName(InputFile& file, std::string& name, RunError& error) {
     const std::string& bytes = file.bytes();
     std::size_t pos = file.position;
@@ -21,20 +22,26 @@ bool ReadSiteName(InputFile& file, std::string& name, RunError& error) {
     }
     std::size_t end = pos;
     while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-    name = bytes.substr(pos, end - pos);
-    while (!name.empty() && IsBlank(name.back())) name.pop_back();
+    std::string text = bytes.substr(pos, end - pos);
+    while (!text.empty() && IsBlank(text.back())) text.pop_back();
     file.position = end;
+    if (TextTooLong(text, file, 9, error)) return false;
+    name = std::move(text);
     return true;
 }
 
 }  // namespace
 
-bool WriteInitialFile(const RunParameters& parameters, RunError& error) {
+OutputFile MakeInitialFile(const RunParameters& parameters) {
     OutputFile file(kInitialFileName);
     WriteZonedLine(file, {parameters.dayCount, parameters.site.longitude, parameters.latitudeRadians,
                           parameters.startDate.day, parameters.startDate.month, parameters.startDate.year,
                           parameters.site.zoneHours, parameters.site.latitude, parameters.site.siteName});
-    return file.Commit(error);
+    return file;
+}
+
+bool WriteInitialFile(const RunParameters& parameters, RunError& error) {
+    return MakeInitialFile(parameters).Commit(error);
 }
 
 bool ReadInitialFile(InitialValues& values, RunError& error) {

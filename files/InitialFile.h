@@ -7,6 +7,7 @@
 #include "astro/AstroContext.h"
 #include "files/LocationFile.h"
 #include "files/RunError.h"
+#include "files/SafeFile.h"
 
 namespace vesperin {
 
@@ -33,6 +34,8 @@ struct InitialValues {
     std::string siteName;  // empty when the line ends after item 8
 };
 
+// INITAL.DAT with its one line, to be committed alone or in a run's FileSet.
+OutputFile MakeInitialFile(const RunParameters& parameters);
 bool WriteInitialFile(const RunParameters& parameters, RunError& error);
 
 // Reads INITAL.DAT. Besides the item reader's own errors, a day count outside

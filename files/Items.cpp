@@ -36,12 +36,20 @@ bool TakeLineEnd(const std::string& bytes, std::size_t& pos) {
     return false;
 }
 
-// A text of nothing but blanks (or none at all) would leave the reader
-// nothing to find: it would take the next item, or run past the end of the
-// file. Such a text is written between quotes; every other text as held.
+// Whether the text item rule gives the text back when it is written as
+// held: blanks and tabs before it would be skipped, blanks after it dropped
+// (tabs too, at the end of INITAL.DAT), a comma or line end would end it and
+// a quote at its start would open a quoted item.
+bool ReadsBackUnquoted(const std::string& text) {
+    if (text.empty() || IsBlank(text.front()) || IsBlank(text.back()) || text.front() == '"') return false;
+    return text.find_first_of(",\r\n") == std::string::npos;
+}
+
 std::string TextAsWritten(const std::string& text) {
-    if (std::all_of(text.begin(), text.end(), IsBlank)) return "\"" + text + "\"";
-    return text;
+    if (ReadsBackUnquoted(text)) return text;
+    std::string quoted = text;
+    std::replace(quoted.begin(), quoted.end(), '"', '\'');
+    return "\"" + quoted + "\"";
 }
 
 // A typed number item ends at the comma; leaves pos there or at the end.
@@ -167,8 +175,22 @@ bool ReadTextItem(InputFile& file, std::string& value, RunError& error) {
     else TakeLineEnd(bytes, pos);
     file.position = pos;
     ++file.itemsRead;
+    if (TextTooLong(text, file, file.itemsRead, error)) return false;
     value = std::move(text);
     return true;
+}
+
+bool TextTooLong(const std::string& text, const InputFile& file, int item, RunError& error) {
+    // Counting stops early: the text may be most of a file of megabytes.
+    int characters = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80 && ++characters > kLongestText) {
+            error = {"Text longer than " + std::to_string(kLongestText) + " characters in item " + std::to_string(item),
+                     file.name()};
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ParseTextAnswer(std::string_view line, std::string& text) {

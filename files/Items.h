@@ -21,9 +21,17 @@ bool RestIsBlank(std::string_view bytes, std::size_t from);
 // Characters in UTF-8 text (the screen's and the files' columns), not bytes.
 int Utf8Length(std::string_view text);
 
+// The longest text item a file may hold, in characters: far more than any
+// site name, and short enough that a damaged or planted file cannot make a
+// screen, a plan or a chart of megabytes.
+inline constexpr int kLongestText = 400;
+
 // One item of a zoned line: a number (written with its sign position and
-// trailing blank) or a text (written as held; one that is empty or holds
-// only blanks between double quotes, so that it can be read back).
+// trailing blank) or a text. A text is written as held when the item reader
+// gives it back so; otherwise (one that is empty or all blanks, starts or
+// ends with a blank or tab, starts with a double quote, or holds a comma, CR
+// or LF) it is written between double quotes, a double quote inside it
+// written as an apostrophe, as a quoted item cannot hold one.
 struct Item {
     bool isNumber = false;
     float number = 0;
@@ -48,8 +56,11 @@ void ScanTextItem(std::string_view line, std::size_t& pos, std::string& text);
 // character, an error naming the item when it holds no finite number.
 bool ReadNumberItem(InputFile& file, float& value, RunError& error);
 // The next text item of a file: the text item rule on the rest of its line,
-// except that a quoted text runs over line ends to a closing quote.
+// except that a quoted text runs over line ends to a closing quote. A text of
+// more than kLongestText characters is refused, with the item named.
 bool ReadTextItem(InputFile& file, std::string& value, RunError& error);
+// The error for a text item past kLongestText characters; false when it fits.
+bool TextTooLong(const std::string& text, const InputFile& file, int item, RunError& error);
 
 // A typed line as one text item: only blanks may follow a closing quote.
 // False when the line holds more.

@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+
+#include "files/FileSet.h"
 
 namespace vesperin {
 namespace {
@@ -25,67 +24,12 @@ bool RefusesName(const std::string& name, RunError& error) {
     return true;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += std::size_t(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool OutputFile::Commit(RunError& error) const {
-    // Past a file size limit a write should fail with a reason to report,
-    // not end the program by the signal.
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (RefusesName(name_, error)) return false;
-
-    const std::filesystem::path target(name_);
-    const std::filesystem::path directory = target.parent_path();
-    const std::string base = target.filename().string();
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const std::string candidate =
-            (directory / ("." + base + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp"))
-                .string();
-        fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) temporary = candidate;
-        else if (errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        error = {SystemReason(errno), name_};
-        return false;
-    }
-
-    bool ok = WriteAll(fd, content_) && ::fsync(fd) == 0;
-    int reason = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        reason = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), name_.c_str()) != 0) {
-        ok = false;
-        reason = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        error = {SystemReason(reason), name_};
-        return false;
-    }
-    // Makes the rename itself durable; the file is complete either way.
-    const int directoryFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryFd >= 0) {
-        ::fsync(directoryFd);
-        ::close(directoryFd);
-    }
-    return true;
+    FileSet set;
+    set.Add(*this);
+    return set.Commit(error);
 }
 
 bool OpenInputFile(const std::string& name, InputFile& file, RunError& error) {

@@ -12,7 +12,9 @@ namespace vesperin {
 
 // A file being written: the whole content is kept until Commit, which writes
 // it to a temporary file beside the target and renames it over the target,
-// so a failed write leaves the previous file as it was.
+// so a failed write leaves the previous file as it was. Commit is that of a
+// FileSet (files/FileSet.h) of this one file: the folder's lock, the kept
+// mode and the temporary removed on a signal come with it.
 class OutputFile {
 public:
     explicit OutputFile(std::string name) : name_(std::move(name)) {}

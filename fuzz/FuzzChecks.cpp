@@ -1,5 +1,6 @@
 #include "fuzz/FuzzChecks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -71,7 +72,7 @@ Expected NumberItem(std::string_view bytes, std::size_t pos) {
     return item;
 }
 
-Expected TextItem(std::string_view bytes, std::size_t pos) {
+Expected UnboundedTextItem(std::string_view bytes, std::size_t pos) {
     Expected item;
     while (pos < bytes.size() && Blank(bytes[pos])) ++pos;
     item.next = pos;
@@ -96,6 +97,38 @@ Expected TextItem(std::string_view bytes, std::size_t pos) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     item.text = text;
     item.next = AfterSeparator(bytes, end);
+    return item;
+}
+
+// Characters of UTF-8 text: the bytes that are no continuation bytes.
+std::size_t Characters(std::string_view text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// A text item longer than the longest text is refused like an item that
+// holds no number: an error naming the file.
+Expected TextItem(std::string_view bytes, std::size_t pos) {
+    Expected item = UnboundedTextItem(bytes, pos);
+    if (item.outcome == Outcome::Value && Characters(item.text) > std::size_t(kLongestText)) item.outcome = Outcome::BadItem;
+    return item;
+}
+
+// Item 9 of INITAL.DAT: a quoted text as any text item, otherwise the rest of
+// the line without its trailing blanks and tabs; nothing at all is an empty name.
+Expected SiteNameItem(std::string_view bytes, std::size_t pos) {
+    while (pos < bytes.size() && Blank(bytes[pos])) ++pos;
+    if (pos < bytes.size() && bytes[pos] == '"') return TextItem(bytes, pos);
+    Expected item;
+    item.outcome = Outcome::Value;
+    std::size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view text = bytes.substr(pos, end - pos);
+    while (!text.empty() && Blank(text.back())) text.remove_suffix(1);
+    item.text = text;
+    item.next = end;
+    if (Characters(item.text) > std::size_t(kLongestText)) item.outcome = Outcome::BadItem;
     return item;
 }
 
@@ -315,7 +348,11 @@ std::string CheckLocationFile(std::string_view bytes) {
                                                  std::tuple{"zone", site.zoneHours, reloaded.zoneHours}}) {
         if (std::string failure = CheckRewritten(what + ", " + label, read, readAgain); !failure.empty()) return failure;
     }
-    if (PlainName(site.siteName) && reloaded.siteName != site.siteName) {
+    // Every name comes back; one written between quotes has its own quotes
+    // as apostrophes.
+    std::string writtenName = site.siteName;
+    if (!PlainName(writtenName)) std::replace(writtenName.begin(), writtenName.end(), '"', '\'');
+    if (reloaded.siteName != writtenName) {
         return what + ": name '" + Shown(site.siteName) + "' written and read back as '" + Shown(reloaded.siteName) + "'";
     }
     return "";
@@ -341,6 +378,9 @@ std::string CheckInitialFile(std::string_view bytes) {
         position = item.next;
     }
     // Past the numbers: the site name, and the count the run must fit.
+    const Expected name = SiteNameItem(bytes, position);
+    if (name.outcome != Outcome::Value) return Compare(what + ", item 9", ok, error, kInitialFileName, name);
+    if (ok && values.siteName != name.text) return what + ": name read as '" + Shown(values.siteName) + "'";
     const bool countFits = expectedCount >= 0 && expectedCount <= kLargestDayCount;
     if (ok != countFits) {
         return what + (ok ? ": a day count outside 0 to 400 was taken" : ": refused with '" + error.message + "'");

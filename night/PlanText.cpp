@@ -7,6 +7,7 @@
 #include "files/InitialFile.h"
 #include "files/NumberText.h"
 #include "files/PrintoutFormat.h"
+#include "files/ShownText.h"
 
 namespace vesperin {
 namespace {
@@ -85,7 +86,7 @@ std::vector<std::string> PlanHeader(const InitialValues& parameters, const Night
     const InitialValues& v = parameters;
     std::vector<std::string> header = {
         "VESPERIN NIGHT PLAN",
-        "Site: " + parameters.siteName,
+        "Site: " + ShownText(parameters.siteName),
         "Longitude " + NumberText(v.longitude) + " (west negative), latitude " + NumberText(parameters.latitude) +
             " (south negative), local time = " + ZoneText(v.zoneHours),
         "First date " + DateText(firstDate) + ", " + std::to_string(nights) + (nights == 1 ? " night" : " nights"),

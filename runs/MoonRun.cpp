@@ -68,12 +68,19 @@ void SmoothEventTable(EventTable& table, float dayCount) {
     }
 }
 
-bool RunMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                 RunError& error) {
+void StageMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
+                   FileSet& runFiles) {
     EventTable table;
     ComputeMoonEventTable(parameters, context, progress, table);
     SmoothEventTable(table, parameters.dayCount);
-    return WriteEventFile(kMoonFileName, table, parameters.dayCount, error);
+    runFiles.Add(MakeEventFile(kMoonFileName, table, parameters.dayCount));
+}
+
+bool RunMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
+                 RunError& error) {
+    FileSet runFiles;
+    StageMoonDays(parameters, context, progress, runFiles);
+    return runFiles.Commit(error);
 }
 
 }  // namespace vesperin

@@ -5,6 +5,7 @@
 
 #include "astro/AstroContext.h"
 #include "files/EventTable.h"
+#include "files/FileSet.h"
 #include "files/InitialFile.h"
 #include "files/RunError.h"
 #include "runs/DayLoop.h"
@@ -25,8 +26,14 @@ void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& contex
 // event's three cells are cleared instead.
 void SmoothEventTable(EventTable& table, float dayCount);
 
-// Computes and smooths the run and writes MOON.DAT. False, with the reason in
-// `error`, when MOON.DAT cannot be written; an older MOON.DAT then stays as it was.
+// Computes and smooths the run and adds MOON.DAT to the run's files, to be
+// committed with INITAL.DAT (and, for a whole plan, the files after it).
+void StageMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
+                   FileSet& runFiles);
+
+// Computes and smooths the run and writes MOON.DAT alone. False, with the
+// reason in `error`, when MOON.DAT cannot be written; an older MOON.DAT then
+// stays as it was.
 bool RunMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
                  RunError& error);
 

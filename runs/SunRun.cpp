@@ -22,10 +22,16 @@ void ComputeSunEvents(const InitialValues& values, AstroContext& context, const 
                progress);
 }
 
-bool RunSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, RunError& error) {
+void StageSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles) {
     EventTable table;
     ComputeSunEvents(values, context, progress, table);
-    return WriteEventFile(kSunFileName, table, values.dayCount, error);
+    runFiles.Add(MakeEventFile(kSunFileName, table, values.dayCount));
+}
+
+bool RunSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, RunError& error) {
+    FileSet runFiles;
+    StageSunDays(values, context, progress, runFiles);
+    return runFiles.Commit(error);
 }
 
 }  // namespace vesperin

@@ -4,6 +4,7 @@
 
 #include "astro/AstroContext.h"
 #include "files/EventTable.h"
+#include "files/FileSet.h"
 #include "files/InitialFile.h"
 #include "files/RunError.h"
 #include "runs/DayLoop.h"
@@ -15,6 +16,9 @@ namespace vesperin {
 // result files nothing.
 void ComputeSunEvents(const InitialValues& values, AstroContext& context, const DayProgress& progress,
                       EventTable& table);
+
+// Computes the run and adds SUN.DAT to the run's files.
+void StageSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles);
 
 // Computes the run and writes SUN.DAT; false, with the reason, when it cannot
 // be written (an older SUN.DAT then stays as it was).

@@ -3,6 +3,7 @@
 #include "astro/Angles.h"
 #include "console/Keyboard.h"
 #include "files/PrintoutFormat.h"
+#include "files/ShownText.h"
 
 namespace vesperin {
 namespace {
@@ -82,7 +83,7 @@ bool LoadSite(Console& console, DirectoryLister& lister, RunParameters& paramete
     console.WriteLine("Data For Requested location file is as follows");
     console.WriteLine();
     console.WriteLine();
-    console.WriteLine("Site- " + site.siteName);
+    console.WriteLine("Site- " + ShownText(site.siteName));
     console.WriteLine("Long- " + Shown(site.longitude));
     console.WriteLine("Lat - " + Shown(site.latitude));
     // The zone as it would be typed: west of Greenwich negative.
@@ -117,7 +118,8 @@ bool TypeSite(Console& console, RunParameters& parameters, RunError& error) {
     parameters.latitudeRadians = DegToRad(site.latitude);
 
     console.MoveTo(6, 1);
-    if (!AskText(console, "Enter name of site", site.siteName, error)) return false;
+    // No longer than a location file may hold, so that a saved site loads again.
+    if (!AskShortText(console, "Enter name of site", kLongestText, site.siteName, error)) return false;
     console.MoveTo(7, 1);
     return true;
 }
@@ -146,6 +148,14 @@ bool AskDates(Console& console, RunParameters& parameters, RunError& error) {
     }
 }
 
+// The site already saved in a location file that the cut save name would
+// replace, when it is another site than this one; false when there is none
+// to lose (no such file, or one that holds no site).
+bool HoldsAnotherSite(const std::string& fileName, const Location& site, Location& saved) {
+    RunError ignored;
+    return ReadLocationFile(fileName, saved, ignored) && saved.siteName != site.siteName;
+}
+
 bool OfferSave(Console& console, const RunParameters& parameters, RunError& error) {
     console.MoveTo(10, 1);
     std::string answer;
@@ -153,9 +163,19 @@ bool OfferSave(Console& console, const RunParameters& parameters, RunError& erro
         return false;
     }
     if (answer == "N" || answer == "n") return true;
-    std::string name;
-    if (!AskText(console, "Enter name to call file w/o extension", name, error)) return false;
-    return WriteLocationFile(FirstCharacters(name, kSaveNameCharacters) + kLocationExtension, parameters.site, error);
+    for (;;) {
+        std::string name;
+        if (!AskText(console, "Enter name to call file w/o extension", name, error)) return false;
+        const std::string cut = FirstCharacters(name, kSaveNameCharacters);
+        const std::string fileName = cut + kLocationExtension;
+        // A name of its own replaces its file as asked; only a cut can make
+        // two names meet in one file.
+        Location saved;
+        if (cut == name || !HoldsAnotherSite(fileName, parameters.site, saved)) {
+            return WriteLocationFile(fileName, parameters.site, error);
+        }
+        console.WriteLine(ShownText(fileName) + " holds another site: " + ShownText(saved.siteName));
+    }
 }
 
 }  // namespace
@@ -168,7 +188,8 @@ std::string FirstCharacters(const std::string& text, int count) {
     return text;
 }
 
-bool RunSetupDialog(Console& console, DirectoryLister& lister, RunParameters& parameters, RunError& error) {
+bool RunSetupDialog(Console& console, DirectoryLister& lister, RunParameters& parameters, FileSet& runFiles,
+                    RunError& error) {
     console.Clear();
     WriteLines(console, kIntroScreen1);
     WriteLines(console, kPrintoutFormat);
@@ -189,7 +210,7 @@ bool RunSetupDialog(Console& console, DirectoryLister& lister, RunParameters& pa
 
     if (!AskDates(console, parameters, error)) return false;
     if (parameters.siteLoaded != "Y" && !OfferSave(console, parameters, error)) return false;
-    if (!WriteInitialFile(parameters, error)) return false;
+    runFiles.Add(MakeInitialFile(parameters));
 
     console.Clear();
     console.WriteLine("CALCULATING MOONRISE/MOONSET");

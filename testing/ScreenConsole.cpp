@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "files/ShownText.h"
+
 namespace vesperin {
 
 ScreenConsole::ScreenConsole(std::vector<std::string> input) : input_(std::move(input)) { Clear(); }
@@ -65,7 +67,8 @@ std::optional<std::string> ScreenConsole::ReadLine() {
     std::string line = input_[next_++];
     // As the terminal does: enough of an over-long line to tell it is too long.
     if (line.size() > kLongestLine + 1) line.resize(kLongestLine + 1);
-    WriteLine(line);
+    // The echo shows what was typed as the terminal's transcript does.
+    WriteLine(ShownText(line));
     return line;
 }
 

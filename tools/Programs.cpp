@@ -3,6 +3,8 @@
 #include <string>
 
 #include "console/ErrorReport.h"
+#include "files/FileSet.h"
+#include "files/ShownText.h"
 #include "night/NightPlan.h"
 #include "night/PlanChart.h"
 #include "night/PlanText.h"
@@ -13,19 +15,22 @@
 
 namespace vesperin {
 
-int RunMoonrise(Console& console, DirectoryLister& lister) {
+namespace {
+
+int Moonrise(Console& console, DirectoryLister& lister) {
     RunParameters parameters;
     RunError error;
-    if (!RunSetupDialog(console, lister, parameters, error)) return ReportRunError(console, error);
+    // INITAL.DAT and MOON.DAT go in together once both are complete.
+    FileSet runFiles;
+    if (!RunSetupDialog(console, lister, parameters, runFiles, error)) return ReportRunError(console, error);
     AstroContext context;
-    if (!RunMoonDays(parameters, context, ScreenProgress(console, true), error)) {
-        return ReportRunError(console, error);
-    }
+    StageMoonDays(parameters, context, ScreenProgress(console, true), runFiles);
+    if (!runFiles.Commit(error)) return ReportRunError(console, error);
     console.Clear();
     return 0;
 }
 
-int RunSunrise(Console& console) {
+int Sunrise(Console& console) {
     console.WriteLine("Sunrise and Sunset");
     RunError error;
     InitialValues values;
@@ -37,15 +42,30 @@ int RunSunrise(Console& console) {
     return 0;
 }
 
-int RunNightplan(Console& console, const NightPlanOptions& options) {
+int Nightplan(Console& console, const NightPlanOptions& options) {
     console.WriteLine("Night plan");
     RunError error;
     NightPlan plan;
     if (!ReadNightPlan(options, plan, error)) return ReportRunError(console, error);
-    for (const std::string& line : PlanScreenLines(plan)) console.WriteLine(line);
+    // The site's name comes from INITAL.DAT.
+    for (const std::string& line : PlanScreenLines(plan)) console.WriteLine(ShownText(line));
     if (!WritePlanFiles(plan, error)) return ReportRunError(console, error);
     console.WriteLine(std::string(kPlanTextFileName) + " and " + kPlanChartFileName + " written");
     return 0;
+}
+
+}  // namespace
+
+int RunMoonrise(Console& console, DirectoryLister& lister) {
+    return ReportingExceptions(console, [&] { return Moonrise(console, lister); });
+}
+
+int RunSunrise(Console& console) {
+    return ReportingExceptions(console, [&] { return Sunrise(console); });
+}
+
+int RunNightplan(Console& console, const NightPlanOptions& options) {
+    return ReportingExceptions(console, [&] { return Nightplan(console, options); });
 }
 
 }  // namespace vesperin

@@ -88,9 +88,40 @@ TEST(WriteZonedLine, EventRowAndItemEndingOnZoneBoundary) {
 
 TEST(WriteZonedLine, TextIsWrittenAsHeld) {
     OutputFile file("x");
-    WriteZonedLine(file, {"Mill Creek, north field"});
+    WriteZonedLine(file, {"Mill Creek north field"});
     WriteZonedLine(file, {"exactly 14 chr", 1.0f});
-    EXPECT_EQ(file.content(), "Mill Creek, north field\r\nexactly 14 chr" + std::string(14, ' ') + " 1 \r\n");
+    EXPECT_EQ(file.content(), "Mill Creek north field\r\nexactly 14 chr" + std::string(14, ' ') + " 1 \r\n");
+}
+
+// A text the reader would not give back as written goes between quotes (its
+// own quotes become apostrophes); every other text stays as held, so the files
+// of ordinary names keep their bytes.
+TEST(WriteZonedLine, TextThatWouldNotReadBackIsQuoted) {
+    const struct {
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"Home", "Home"},
+        {"Bob's \"big\" dome", "Bob's \"big\" dome"},  // a quote inside reads back
+        {"Zürich", "Zürich"},
+        {"a\tb", "a\tb"},
+        {"Kitt Peak, AZ", "\"Kitt Peak, AZ\""},            // a comma would end it
+        {"  indented", "\"  indented\""},                  // leading blanks would be skipped
+        {"\tindented", "\"\tindented\""},
+        {"trailing ", "\"trailing \""},                    // trailing blanks would be dropped
+        {"trailing\t", "\"trailing\t\""},                  // so would a tab at the end of INITAL.DAT
+        {"two\rlines", "\"two\rlines\""},                  // a line end would end it
+        {"two\nlines", "\"two\nlines\""},
+        {"\"quoted\" start", "\"'quoted' start\""},        // a leading quote would open a quoted item
+        {"say \"hi\", then", "\"say 'hi', then\""},
+        {"", "\"\""},
+        {"   ", "\"   \""},
+    };
+    for (const auto& c : cases) {
+        OutputFile file("x");
+        WriteZonedLine(file, {1.0f, c.text});
+        EXPECT_EQ(file.content(), " 1 " + std::string(11, ' ') + c.written + "\r\n") << c.text;
+    }
 }
 
 struct ReaderCase {
@@ -165,13 +196,80 @@ TEST_F(DataFilesInDirectory, LocationFileRoundTripAndCommaInName) {
     RunError error;
     ASSERT_TRUE(WriteLocationFile("site.loc", {-90.5f, 45.5f, 8.0f, "Mill Creek, north field"}, error));
     EXPECT_EQ(ReadWholeFile("site.loc"), "-90.5 " + std::string(8, ' ') + " 45.5 " + std::string(8, ' ') + " 8 " +
-                                             std::string(11, ' ') + "Mill Creek, north field\r\n");
+                                             std::string(11, ' ') + "\"Mill Creek, north field\"\r\n");
     Location site;
     ASSERT_TRUE(ReadLocationFile("site.loc", site, error));
     EXPECT_EQ(site.longitude, -90.5f);
     EXPECT_EQ(site.latitude, 45.5f);
     EXPECT_EQ(site.zoneHours, 8.0f);
+    EXPECT_EQ(site.siteName, "Mill Creek, north field");
+    // A file written before names were quoted still reads up to the comma.
+    WriteWholeFile("old.loc", "-90.5 45.5 8 Mill Creek, north field\r\n");
+    ASSERT_TRUE(ReadLocationFile("old.loc", site, error));
     EXPECT_EQ(site.siteName, "Mill Creek");
+}
+
+// Every name a site can have comes back from a location file and from
+// INITAL.DAT as it was written, quotes as apostrophes.
+TEST_F(DataFilesInDirectory, EveryNameReadsBack) {
+    const std::string names[] = {"Kitt Peak, AZ", "  two blanks", "ends ", "CR\rinside", "LF\ninside", "CR LF\r\n",
+                                 "\"quoted\"", "tab\t", ",", "\"", "Zürich, CH", std::string(kLongestText, 'x')};
+    for (const std::string& name : names) {
+        std::string expected = name;
+        std::replace(expected.begin(), expected.end(), '"', '\'');
+        RunError error;
+        ASSERT_TRUE(WriteLocationFile("site.loc", {-90.5f, 45.5f, 8.0f, name}, error));
+        Location site;
+        ASSERT_TRUE(ReadLocationFile("site.loc", site, error)) << error.message;
+        EXPECT_EQ(site.siteName, expected);
+        RunParameters parameters;
+        parameters.dayCount = 14;
+        parameters.site.siteName = name;
+        ASSERT_TRUE(WriteInitialFile(parameters, error));
+        InitialValues values;
+        ASSERT_TRUE(ReadInitialFile(values, error)) << error.message;
+        EXPECT_EQ(values.siteName, expected);
+        EXPECT_EQ(values.dayCount, 14);
+    }
+}
+
+// A text item past the longest is refused with the file and the item named;
+// the longest itself is taken (counted in characters, not bytes).
+TEST_F(DataFilesInDirectory, OverLongNameIsRefused) {
+    const std::string longest(kLongestText, 'x');
+    std::string wide;
+    for (int i = 0; i < kLongestText; ++i) wide += "ä";
+    const struct {
+        std::string file;
+        std::string bytes;
+        std::string error;  // empty: read
+    } cases[] = {
+        {"a.loc", "1 2 3 " + longest + "\r\n", ""},
+        {"a.loc", "1 2 3 " + wide + "\r\n", ""},
+        {"a.loc", "1 2 3 " + longest + "x\r\n", "Text longer than 400 characters in item 4"},
+        {"a.loc", "1 2 3 \"" + longest + "x\"\r\n", "Text longer than 400 characters in item 4"},
+        {"a.loc", "1 2 3 " + std::string(10'000'000, 'y'), "Text longer than 400 characters in item 4"},
+        {kInitialFileName, "14 1 2 3 4 5 6 7 " + longest + "\r\n", ""},
+        {kInitialFileName, "14 1 2 3 4 5 6 7 " + longest + "x\r\n", "Text longer than 400 characters in item 9"},
+        {kInitialFileName, "14 1 2 3 4 5 6 7 \"" + longest + ",x\"\r\n", "Text longer than 400 characters in item 9"},
+    };
+    for (const auto& c : cases) {
+        WriteWholeFile(c.file, c.bytes);
+        RunError error;
+        bool ok = false;
+        if (c.file == kInitialFileName) {
+            InitialValues values;
+            ok = ReadInitialFile(values, error);
+        } else {
+            Location site;
+            ok = ReadLocationFile(c.file, site, error);
+        }
+        EXPECT_EQ(ok, c.error.empty()) << c.bytes.substr(0, 40);
+        if (!c.error.empty()) {
+            EXPECT_EQ(error.message, c.error);
+            EXPECT_EQ(error.subject, c.file);
+        }
+    }
 }
 
 TEST_F(DataFilesInDirectory, LocationFileInAnotherDirectory) {

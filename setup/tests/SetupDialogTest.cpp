@@ -45,7 +45,9 @@ protected:
         FixedDirectoryLister lister(std::move(listing));
         parameters_ = RunParameters();
         error_ = RunError();
-        return RunSetupDialog(screen_, lister, parameters_, error_);
+        // The dialog stages INITAL.DAT; the program commits it with MOON.DAT.
+        FileSet runFiles;
+        return RunSetupDialog(screen_, lister, parameters_, runFiles, error_) && runFiles.Commit(error_);
     }
 
     // The index of the first input request at which `row` begins with `text`.

@@ -113,8 +113,10 @@ private:
     }
 
     void Text(Question question, const std::string& good, std::string* value) {
-        Ask(question, good, [value](const std::string& line, bool store) {
+        Ask(question, good, [question, value](const std::string& line, bool store) {
             const auto text = TextAnswerByRules(line);
+            // A site name no longer than a location file may hold.
+            if (question == Question::Name && text && Utf8Length(*text) > kLongestText) return false;
             if (store && value != nullptr && text) *value = *text;
             return text.has_value();
         });
@@ -145,7 +147,9 @@ protected:
         FixedDirectoryLister lister({"/sites", {{"home.loc", false}}, 1});
         parameters_ = RunParameters();
         error_ = RunError();
-        return RunSetupDialog(screen_, lister, parameters_, error_);
+        // The dialog stages INITAL.DAT; the program commits it with MOON.DAT.
+        FileSet runFiles;
+        return RunSetupDialog(screen_, lister, parameters_, runFiles, error_) && runFiles.Commit(error_);
     }
 
     // After a line that does not fit, the question is asked again below

@@ -99,7 +99,7 @@ std::vector<FaultCase> Cases() {
         {"location file in a missing directory", "moonrise", {{"INITAL.DAT", kOldParameters}}, TypedRun("nodir/x"),
          Fault::None, "No such file or directory: nodir/x.loc", {}},
         {"location file saved under a name with a NUL byte", "moonrise", {{"ab", kOldSite}, {"INITAL.DAT", kOldParameters}},
-         TypedRun("ab\0cd"s), Fault::None, "Invalid argument: ab\0cd.loc"s, {}},
+         TypedRun("ab\0cd"s), Fault::None, "Invalid argument: ab^@cd.loc"s, {}},
         {"location file where a directory stands", "moonrise", {dir("home.loc"), {"INITAL.DAT", kOldParameters}},
          TypedRun("home"), Fault::None, "Is a directory: home.loc", {}},
         // INITAL.DAT.
@@ -109,11 +109,12 @@ std::vector<FaultCase> Cases() {
          TypedRun(""), Fault::UnwritableDirectory, "Permission denied: INITAL.DAT", {}},
         {"INITAL.DAT where a directory stands", "moonrise", {dir("INITAL.DAT")}, TypedRun(""), Fault::None,
          "Is a directory: INITAL.DAT", {}},
-        // MOON.DAT, after INITAL.DAT has been written.
-        {"MOON.DAT past the size limit", "moonrise", {{"MOON.DAT", "old moon\r\n"}}, TypedRun(""),
-         Fault::FileSizeLimit1, "File too large: MOON.DAT", {"INITAL.DAT"}},
-        {"MOON.DAT where a directory stands", "moonrise", {dir("MOON.DAT")}, TypedRun(""), Fault::None,
-         "Is a directory: MOON.DAT", {"INITAL.DAT"}},
+        // MOON.DAT: INITAL.DAT goes in only with it, so the old pair stays.
+        {"MOON.DAT past the size limit", "moonrise",
+         {{"INITAL.DAT", kOldParameters}, {"MOON.DAT", "old moon\r\n"}}, TypedRun(""), Fault::FileSizeLimit1,
+         "File too large: MOON.DAT", {}},
+        {"MOON.DAT where a directory stands", "moonrise", {{"INITAL.DAT", kOldParameters}, dir("MOON.DAT")},
+         TypedRun(""), Fault::None, "Is a directory: MOON.DAT", {}},
         // SUN.DAT.
         {"SUN.DAT past the size limit", "sunrise", WithGoodFiles({{"SUN.DAT", "old sun\r\n"}}, {"INITAL.DAT"}), "",
          Fault::FileSizeLimit0, "File too large: SUN.DAT", {}},
@@ -152,7 +153,7 @@ std::vector<FaultCase> Cases() {
         {"location file a directory", "moonrise", {dir("home.loc")}, LoadRun("home"), Fault::None,
          "Is a directory: home.loc", {}},
         {"location file loaded by a name with a NUL byte", "moonrise", {{"ho.loc", "-90.5 45.5 8 Home\r\n"}},
-         LoadRun("ho\0me"s), Fault::None, "Invalid argument: ho\0me.loc"s, {}},
+         LoadRun("ho\0me"s), Fault::None, "Invalid argument: ho^@me.loc"s, {}},
         {"location file a FIFO without a writer", "moonrise", {{"home.loc", "<fifo>"}}, LoadRun("home"),
          Fault::None, "Input past end of file: home.loc", {}},
         {"location file endless (/dev/zero)", "moonrise", {{"home.loc", "<zero>"}}, LoadRun("home"), Fault::None,

@@ -1,0 +1,73 @@
+#include "files/ShownText.h"
+
+namespace vesperin {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+std::string CaretForm(unsigned char c) { return {'^', char(c == 0x7F ? '?' : c + 0x40)}; }
+
+std::string HexForm(unsigned char c) { return {'<', kHexDigits[c >> 4], kHexDigits[c & 0xF], '>'}; }
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the well-formed UTF-8 character at pos, 0 when the bytes there
+// are none (a lone continuation byte, a cut or overlong sequence, a
+// surrogate or a code point past U+10FFFF).
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (pos + length > text.size()) return 0;
+    const unsigned char second = static_cast<unsigned char>(text[pos + 1]);
+    if (second < low || second > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!IsContinuation(static_cast<unsigned char>(text[pos + i]))) return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c < 0x20 || c == 0x7F) {
+            shown += CaretForm(c);
+            ++pos;
+        } else if (c < 0x80) {
+            shown += char(c);
+            ++pos;
+        } else if (const std::size_t length = Utf8CharacterLength(text, pos); length > 0) {
+            // U+0080 to U+009F are C2 80 to C2 9F.
+            const unsigned char second = static_cast<unsigned char>(text[pos + 1]);
+            if (c == 0xC2 && second <= 0x9F) shown += HexForm(second);
+            else shown.append(text.substr(pos, length));
+            pos += length;
+        } else {
+            // A byte of no UTF-8 character: a terminal in an 8-bit mode takes
+            // 0x80 to 0x9F as C1 controls (0x9B as CSI).
+            if (c <= 0x9F) shown += HexForm(c);
+            else shown += char(c);
+            ++pos;
+        }
+    }
+    return shown;
+}
+
+}  // namespace vesperin

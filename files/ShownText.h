@@ -1,0 +1,18 @@
+#pragma once
+// Text from outside the program (a typed or saved site name, a file name) as
+// it may be shown on a screen or in a printout: control characters can
+// neither move the cursor, retitle the window nor recolour the text.
+
+#include <string>
+#include <string_view>
+
+namespace vesperin {
+
+// The text with every control character replaced by a visible stand-in: a
+// C0 character (tab, CR and LF included) or DEL in caret form ("^[" for ESC,
+// "^?" for DEL), a C1 control, as the UTF-8 character U+0080 to U+009F or
+// as a lone byte 0x80 to 0x9F that is no part of a UTF-8 character, as
+// "<9B>". All other bytes, valid UTF-8 or not, stay as they are.
+std::string ShownText(std::string_view text);
+
+}  // namespace vesperin

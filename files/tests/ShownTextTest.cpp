@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/ShownText.h"
+
+namespace vesperin {
+namespace {
+
+using namespace std::string_literals;
+
+// Stand-ins by hand from the code charts: C0 and DEL in caret form (ESC is
+// 0x1B, "^["), C1 as its hex byte, whether UTF-8 encoded (C2 9B is U+009B,
+// CSI) or a lone byte.
+TEST(ShownText, ControlCharactersGetVisibleStandIns) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"Kitt Peak, AZ", "Kitt Peak, AZ"},
+        {"Zürich Sternwarte", "Zürich Sternwarte"},               // two-byte UTF-8 stays
+        {"\xE6\x98\x9F\xE7\xA9\xBA \xF0\x9F\x8C\x99", "\xE6\x98\x9F\xE7\xA9\xBA \xF0\x9F\x8C\x99"},  // 3 and 4 bytes
+        {"\x1b[2J\x1b[H", "^[[2J^[[H"},                         // clears the screen
+        {"\x1b]0;owned\x07", "^[]0;owned^G"},                    // OSC retitles the window, BEL ends it
+        {"a\tb\rc\nd", "a^Ib^Mc^Jd"},
+        {"\0x"s, "^@x"},
+        {"\x7f", "^?"},
+        {"\xc2\x9b" "31m", "<9B>31m"},                           // U+009B CSI
+        {"\xc2\x80\xc2\x9f\xc2\xa0", "<80><9F>\xc2\xa0"},        // U+0080, U+009F; U+00A0 is no control
+        {"\x9b" "31m", "<9B>31m"},                               // lone CSI byte
+        {"\x9d" "0;t\x9c", "<9D>0;t<9C>"},                       // 8-bit OSC and ST
+        {"Z\xfcrich", "Z\xfcrich"},                              // Latin-1 byte, no control: as it is
+        {"\xe2\xa2", "\xe2\xa2"},                                // cut character: bytes above 0x9F stay
+        {"\xe2\x9b", "\xe2<9B>"},                                // cut before a C1-valued byte
+        {"\xc0\x9b", "\xc0<9B>"},                                // overlong form of ESC-like CSI
+        {"\xed\xa0\x80", "\xed\xa0<80>"},                        // a surrogate is no character
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownText(c.text), c.shown) << c.text;
+}
+
+// Every byte value in a row, then two encoded C1 controls: in this text no
+// byte 0x80 to 0x9F belongs to a UTF-8 character, so none may stay.
+TEST(ShownText, NoControlByteSurvives) {
+    std::string every;
+    for (int c = 0; c < 256; ++c) every += char(c);
+    every += "\xc2\x85\xc2\x9b";
+    const std::string shown = ShownText(every);
+    for (unsigned char c : shown) EXPECT_FALSE(c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f)) << int(c);
+    EXPECT_EQ(ShownText(shown), shown);  // shown once is shown for good
+}
+
+}  // namespace
+}  // namespace vesperin
