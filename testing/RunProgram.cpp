@@ -1,7 +1,13 @@
 #include "testing/RunProgram.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -64,6 +70,90 @@ ProgramRun RunProgram(const std::string& program, const fs::path& directory, con
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const fs::path& directory, const std::string& input) {
     return RunCommand(ShellQuote(ProgramPath(program).string()) + QuotedArguments(arguments), directory, input, "");
+}
+
+StartedProgram::StartedProgram(const std::string& program, const fs::path& directory, const std::string& input,
+                               Output output) {
+    inputFile_ = directory / ".." / (directory.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                     std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".stdin");
+    WriteWholeFile(inputFile_, input);
+    const std::string path = ProgramPath(program).string();
+    int pipeFds[2] = {-1, -1};
+    if (output == Output::Pipe) {
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        ::fcntl(pipeFds[1], F_SETPIPE_SZ, 4096);
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        const int in = ::open(inputFile_.c_str(), O_RDONLY);
+        const int out = output == Output::Pipe ? pipeFds[1] : ::open("/dev/null", O_WRONLY);
+        const int err = ::open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    pid_ = pid;
+    if (output == Output::Pipe) {
+        ::close(pipeFds[1]);
+        outputFd_ = pipeFds[0];
+    }
+}
+
+StartedProgram::~StartedProgram() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        Wait();
+    }
+    CloseOutput();
+    std::error_code ignored;
+    fs::remove(inputFile_, ignored);
+}
+
+bool StartedProgram::ReadUntilSize(std::size_t bytes) {
+    char buffer[512];
+    while (output_.size() < bytes) {
+        if (outputFd_ < 0) return false;
+        const std::size_t wanted = std::min(sizeof buffer, bytes - output_.size());
+        const ssize_t got = ::read(outputFd_, buffer, wanted);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        output_.append(buffer, std::size_t(got));
+    }
+    return true;
+}
+
+bool StartedProgram::ReadUntil(const std::string& text) {
+    while (output_.find(text) == std::string::npos) {
+        if (!ReadUntilSize(output_.size() + 1)) return false;
+    }
+    return true;
+}
+
+void StartedProgram::CloseOutput() {
+    if (outputFd_ >= 0) ::close(outputFd_);
+    outputFd_ = -1;
+}
+
+void StartedProgram::Signal(int signal) {
+    if (pid_ > 0) ::kill(pid_, signal);
+}
+
+int StartedProgram::Wait() {
+    if (pid_ <= 0) return -1;
+    // The rest of the output, so that the program is not left blocked on a full pipe.
+    while (ReadUntilSize(output_.size() + 1)) {
+    }
+    int raw = 0;
+    while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
 TemporaryDirectory::TemporaryDirectory() {

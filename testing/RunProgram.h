@@ -27,6 +27,40 @@ ProgramRun RunProgram(const std::string& program, const std::filesystem::path& d
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& directory, const std::string& input);
 
+// A real program running beside the test, started in `directory` with
+// `input` on standard input. Its standard output goes to a pipe that the
+// test reads (the pipe holds 4096 bytes, so the program cannot run far
+// ahead of the reading), or to /dev/null. Killed and waited for when the
+// object goes, if it still runs.
+class StartedProgram {
+public:
+    enum class Output { Pipe, Discarded };
+    StartedProgram(const std::string& program, const std::filesystem::path& directory, const std::string& input,
+                   Output output);
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    int pid() const { return pid_; }
+    // Reads the output until it holds `bytes` bytes or ends; false when it ended first.
+    bool ReadUntilSize(std::size_t bytes);
+    // Reads the output until `text` stands in it or it ends; false when it ended first.
+    bool ReadUntil(const std::string& text);
+    // Closes the test's end of the pipe: the program's next write meets SIGPIPE.
+    void CloseOutput();
+    void Signal(int signal);
+    // Reads the rest of the output (unless closed) and waits for the end: the
+    // exit status, or 128 + the signal that ended it.
+    int Wait();
+    const std::string& output() const { return output_; }
+
+private:
+    int pid_ = -1;
+    int outputFd_ = -1;
+    std::string output_;
+    std::filesystem::path inputFile_;
+};
+
 // A fresh empty directory under the system's temporary directory, removed
 // when the object goes.
 class TemporaryDirectory {

@@ -1,0 +1,317 @@
+// The real programs' files as one set: a run that fails, is killed, or has
+// its output cut leaves the previous set whole; two runs in one folder at
+// once leave the whole set of one of them; a signal while the files are
+// written takes their temporary files with it; a replaced file keeps its
+// mode.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/robustness/ProgramRuns.h"
+#include "testing/RunProgram.h"
+
+namespace vesperin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadWholeFile;
+using testing::StartedProgram;
+using testing::TemporaryDirectory;
+using testing::WriteWholeFile;
+using namespace testing::robust;
+
+// The set in a folder: INITAL.DAT, MOON.DAT and SUN.DAT ("" when missing).
+struct FileSetBytes {
+    std::string initial, moon, sun;
+    bool operator==(const FileSetBytes&) const = default;
+};
+
+FileSetBytes SetIn(const fs::path& directory) {
+    const auto read = [&](const char* name) {
+        return fs::exists(directory / name) ? ReadWholeFile(directory / name) : std::string("<missing>");
+    };
+    return {read("INITAL.DAT"), read("MOON.DAT"), read("SUN.DAT")};
+}
+
+// Every entry of a folder that is not one of the three files: a temporary left behind.
+std::vector<std::string> Others(const fs::path& directory) {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "INITAL.DAT" && name != "MOON.DAT" && name != "SUN.DAT") others.push_back(name);
+    }
+    return others;
+}
+
+std::string Dialog(const std::string& site, const std::string& days) {
+    return "\n\nn\n-8\n-90.5\n45.5\n" + site + "\n1,1,1990\n" + days + "\nn\n";
+}
+
+// The old set: a 14-day run for "Old site". The new run: 399 days for "New
+// site", long enough that its progress lines fill the 4096-byte pipe many
+// times over while it computes.
+const std::string kOldDialog = Dialog("Old site", "14");
+const std::string kNewDialog = Dialog("New site", "399");
+
+// A folder's set after moonrise (and sunrise, when asked) with the dialog.
+FileSetBytes SetOfRun(const std::string& dialog, bool withSun) {
+    TemporaryDirectory directory;
+    EXPECT_EQ(RunRobustly("moonrise", directory.path(), dialog).status, 0);
+    if (withSun) {
+        EXPECT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
+    }
+    return SetIn(directory.path());
+}
+
+const FileSetBytes& OldSet() {
+    static const FileSetBytes set = SetOfRun(kOldDialog, true);
+    return set;
+}
+
+void PutSet(const fs::path& directory, const FileSetBytes& set) {
+    WriteWholeFile(directory / "INITAL.DAT", set.initial);
+    WriteWholeFile(directory / "MOON.DAT", set.moon);
+    WriteWholeFile(directory / "SUN.DAT", set.sun);
+}
+
+// How a run of moonrise is ended while it computes: a signal, or its reader
+// going away (as `moonrise | head` does).
+struct Interruption {
+    const char* title;
+    int signal;              // 0: the pipe is closed instead (SIGPIPE)
+    std::size_t bytesAfter;  // output read after "NOW CALCULATING" first
+};
+
+// The output read bounds how far the run can be: the pipe holds 4096 bytes,
+// and a 399-day run writes about 12000 after "NOW CALCULATING", so at each
+// of these points dates remain to be computed (measured on the transcript).
+const Interruption kInterruptions[] = {
+    {"SIGKILL as the calculation starts", SIGKILL, 0},
+    {"SIGKILL a sixth into it", SIGKILL, 2000},
+    {"SIGKILL a third into it", SIGKILL, 4000},
+    {"SIGKILL half way", SIGKILL, 6000},
+    {"SIGTERM", SIGTERM, 3000},
+    {"SIGINT (Ctrl-C)", SIGINT, 1000},
+    {"SIGHUP (terminal closed)", SIGHUP, 5000},
+    {"output cut as the calculation starts", 0, 0},
+    {"output cut a third into it", 0, 4000},
+};
+
+// Before the mend each of these left the new INITAL.DAT beside the old
+// MOON.DAT and SUN.DAT, which sunrise and nightplan then took as one run.
+TEST(RunSet, InterruptedRunLeavesTheOldSetWhole) {
+    for (const Interruption& c : kInterruptions) {
+        SCOPED_TRACE(c.title);
+        TemporaryDirectory directory;
+        PutSet(directory.path(), OldSet());
+        int status = 0;
+        {
+            StartedProgram run("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Pipe);
+            ASSERT_TRUE(run.ReadUntil("NOW CALCULATING")) << run.output();
+            const std::size_t at = run.output().find("NOW CALCULATING") + c.bytesAfter;
+            ASSERT_TRUE(run.ReadUntilSize(at)) << run.output().size();
+            if (c.signal != 0) {
+                run.Signal(c.signal);
+            } else {
+                run.CloseOutput();
+            }
+            status = run.Wait();
+        }
+        EXPECT_EQ(status, 128 + (c.signal != 0 ? c.signal : SIGPIPE));
+        EXPECT_TRUE(SetIn(directory.path()) == OldSet()) << "a mixed or changed set";
+        EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
+        // The plan is the old run's.
+        EXPECT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
+        const Outcome plan = RunRobustly("nightplan", directory.path(), "");
+        EXPECT_EQ(plan.status, 0) << plan.output;
+        EXPECT_NE(plan.output.find("Site: Old site"), std::string::npos) << plan.output;
+    }
+}
+
+// A 399-day run and a 20-day run for another site, started together in one
+// folder again and again: the folder always holds the INITAL.DAT and
+// MOON.DAT of one of them (before the mend about one round in four mixed
+// them).
+TEST(RunSet, ConcurrentRunsLeaveOneRunsSet) {
+    const std::string otherDialog = "\n\nn\n1\n10.5\n-33.5\nOther site\n6,1,1995\n20\nn\n";
+    const FileSetBytes first = SetOfRun(kNewDialog, false);
+    const FileSetBytes second = SetOfRun(otherDialog, false);
+    ASSERT_NE(first.initial, second.initial);
+    TemporaryDirectory directory;
+    int firstWon = 0;
+    constexpr int kRounds = 24;
+    for (int round = 0; round < kRounds; ++round) {
+        {
+            StartedProgram a("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Discarded);
+            StartedProgram b("moonrise", directory.path(), otherDialog, StartedProgram::Output::Discarded);
+            EXPECT_EQ(a.Wait(), 0);
+            EXPECT_EQ(b.Wait(), 0);
+        }
+        const FileSetBytes set = SetIn(directory.path());
+        const bool isFirst = set.initial == first.initial && set.moon == first.moon;
+        const bool isSecond = set.initial == second.initial && set.moon == second.moon;
+        ASSERT_TRUE(isFirst || isSecond) << "round " << round << ": INITAL.DAT of "
+                                         << (set.initial == first.initial ? "the first" : "the second")
+                                         << " run beside another MOON.DAT";
+        firstWon += isFirst;
+        EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
+    }
+    RecordProperty("rounds the first run's set stayed", std::to_string(firstWon));
+}
+
+// The folder's lock, as another run committing there holds it.
+class HeldFolderLock {
+public:
+    explicit HeldFolderLock(const fs::path& directory)
+        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    }
+    ~HeldFolderLock() { Release(); }
+    void Release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+std::vector<std::string> Temporaries(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() == '.' && EndsWith(name, ".tmp")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Waits (up to 20 seconds) until `count` temporaries stand in the folder:
+// the run has written its files and waits for the lock.
+bool AwaitTemporaries(const fs::path& directory, std::size_t count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        if (Temporaries(directory).size() >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+struct HeldCommit {
+    const char* title;
+    const char* program;
+    std::string input;
+    std::vector<std::string> temporaries;  // the files written before the lock is taken, as their temporaries begin
+    int signal;  // 0: the lock is released instead, and the run finishes
+};
+
+std::vector<HeldCommit> HeldCommits() {
+    const std::string saved = "\n\nn\n-8\n-90.5\n45.5\nNew site\n1,1,1990\n14\ny\nhome\n";
+    return {
+        {"moonrise, SIGINT", "moonrise", Dialog("New site", "14"), {".INITAL.DAT.", ".MOON.DAT."}, SIGINT},
+        {"moonrise, SIGTERM", "moonrise", Dialog("New site", "14"), {".INITAL.DAT.", ".MOON.DAT."}, SIGTERM},
+        {"moonrise, SIGHUP", "moonrise", Dialog("New site", "14"), {".INITAL.DAT.", ".MOON.DAT."}, SIGHUP},
+        {"moonrise saving its site, SIGTERM", "moonrise", saved, {".home.loc."}, SIGTERM},
+        {"sunrise, SIGINT", "sunrise", "", {".SUN.DAT."}, SIGINT},
+        {"sunrise, SIGTERM", "sunrise", "", {".SUN.DAT."}, SIGTERM},
+        {"nightplan, SIGTERM", "nightplan", "", {".PLAN.TXT."}, SIGTERM},
+        {"moonrise waits for the lock", "moonrise", Dialog("New site", "14"), {".INITAL.DAT.", ".MOON.DAT."}, 0},
+        {"sunrise waits for the lock", "sunrise", "", {".SUN.DAT."}, 0},
+    };
+}
+
+// While another run holds the folder's lock a run waits with its files
+// written to their temporaries and the old files untouched. A signal then
+// ends it without a trace (before the mend its temporaries stayed, and
+// nothing waited); once the lock is free it finishes.
+TEST(RunSet, SignalWhileCommittingRemovesTheTemporaries) {
+    for (const HeldCommit& c : HeldCommits()) {
+        SCOPED_TRACE(c.title);
+        TemporaryDirectory directory;
+        PutSet(directory.path(), OldSet());
+        WriteWholeFile(directory.path() / "home.loc", "old site\r\n");
+        const auto before = SetIn(directory.path());
+        HeldFolderLock lock(directory.path());
+        StartedProgram run(c.program, directory.path(), c.input, StartedProgram::Output::Discarded);
+        ASSERT_TRUE(AwaitTemporaries(directory.path(), c.temporaries.size())) << "no run waiting for the lock";
+        const std::vector<std::string> temporaries = Temporaries(directory.path());
+        ASSERT_EQ(temporaries.size(), c.temporaries.size());
+        for (std::size_t i = 0; i < temporaries.size(); ++i) EXPECT_EQ(temporaries[i].rfind(c.temporaries[i], 0), 0u);
+        EXPECT_TRUE(SetIn(directory.path()) == before);
+        if (c.signal != 0) {
+            run.Signal(c.signal);
+            EXPECT_EQ(run.Wait(), 128 + c.signal);
+            EXPECT_TRUE(SetIn(directory.path()) == before);
+            EXPECT_EQ(ReadWholeFile(directory.path() / "home.loc"), "old site\r\n");
+        } else {
+            lock.Release();
+            EXPECT_EQ(run.Wait(), 0);
+            if (std::string(c.program) == "moonrise") {
+                EXPECT_NE(ReadWholeFile(directory.path() / "INITAL.DAT").find("New site"), std::string::npos);
+            }
+        }
+        EXPECT_EQ(Temporaries(directory.path()), std::vector<std::string>{});
+    }
+}
+
+struct ModeCase {
+    const char* title;
+    const char* program;
+    const char* file;
+    int oldMode;  // -1: no such file before
+    const char* umask;
+    int mode;
+};
+
+// The mode a file has after the run: that of the file it replaced (as sed
+// -i and editors keep it), or for a new file 0666 less the umask.
+const ModeCase kModeCases[] = {
+    {"private location file re-saved", "moonrise", "home.loc", 0600, "022", 0600},
+    {"group-readable INITAL.DAT", "moonrise", "INITAL.DAT", 0640, "022", 0640},
+    {"read-only MOON.DAT", "moonrise", "MOON.DAT", 0444, "022", 0444},
+    {"new location file", "moonrise", "home.loc", -1, "022", 0644},
+    {"new MOON.DAT under umask 077", "moonrise", "MOON.DAT", -1, "077", 0600},
+    {"SUN.DAT kept at 0604", "sunrise", "SUN.DAT", 0604, "022", 0604},
+    {"new SUN.DAT under umask 027", "sunrise", "SUN.DAT", -1, "027", 0640},
+    {"private PLAN.TXT", "nightplan", "PLAN.TXT", 0600, "022", 0600},
+    {"new PLAN.SVG under umask 002", "nightplan", "PLAN.SVG", -1, "002", 0664},
+};
+
+TEST(RunSet, ReplacedFileKeepsItsMode) {
+    const std::string saved = "\n\nn\n-8\n-90.5\n45.5\nHome\n1,1,1990\n14\ny\nhome\n";
+    for (const ModeCase& c : kModeCases) {
+        SCOPED_TRACE(c.title);
+        TemporaryDirectory directory;
+        PutSet(directory.path(), OldSet());
+        const fs::path file = directory.path() / c.file;
+        if (c.oldMode >= 0) {
+            WriteWholeFile(file, fs::exists(file) ? ReadWholeFile(file) : "old\r\n");
+            ASSERT_EQ(::chmod(file.c_str(), mode_t(c.oldMode)), 0);
+        } else {
+            fs::remove(file);
+        }
+        const auto run = testing::RunProgram(c.program, directory.path(),
+                                             std::string(c.program) == "moonrise" ? saved : "",
+                                             std::string("umask ") + c.umask + ";");
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+        struct stat written {};
+        ASSERT_EQ(::stat(file.c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 07777, mode_t(c.mode)) << std::oct << (written.st_mode & 07777);
+    }
+}
+
+}  // namespace
+}  // namespace vesperin
