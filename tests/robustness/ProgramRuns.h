@@ -21,6 +21,7 @@ inline constexpr int kTimeLimitSeconds = 20;
 struct RunOptions {
     int fileSizeBlocks = -1;  // ulimit -f in the shell's 512-byte blocks; -1 for none
     bool asNobody = false;    // run as user and group 65534
+    long memoryKilobytes = -1;  // ulimit -v; -1 for none
 };
 
 struct Outcome {
@@ -40,6 +41,7 @@ inline bool DroppedPrivilegesWork() {
 inline Outcome RunRobustly(const std::string& program, const std::filesystem::path& directory,
                            const std::string& input, const RunOptions& options = {}) {
     std::string prefix = "timeout " + std::to_string(kTimeLimitSeconds);
+    if (options.memoryKilobytes >= 0) prefix = "ulimit -v " + std::to_string(options.memoryKilobytes) + "; " + prefix;
     if (options.asNobody) prefix += std::string(" ") + kAsNobody;
     TemporaryDirectory scratch;
     const std::string statusFile = (scratch.path() / "status").string();

@@ -16,6 +16,20 @@ inline constexpr bool kSlowBuild = false;
 inline constexpr bool kSlowBuild = false;
 #endif
 
+// Under AddressSanitizer a program reserves terabytes of address space, so
+// it cannot start under a memory limit (ulimit -v).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 inline constexpr int Scaled(int count) { return kSlowBuild ? (count >= 10 ? count / 10 : 1) : count; }
 
 }  // namespace vesperin::testing
