@@ -26,6 +26,18 @@ TEST(AskNumber, RedoFromStartOnTheNextLineThenAskAgain) {
     EXPECT_EQ(screen.CursorColumn(), 1);
 }
 
+TEST(AskShortText, LongerTextIsRedoneCountingCharacters) {
+    // Five characters fit; "ääääää" is six characters in twelve bytes.
+    ScreenConsole screen({"abcdef", "\"ääääää\"", "  äbcdé  "});
+    std::string answer = "kept";
+    RunError error;
+    ASSERT_TRUE(AskShortText(screen, "Name", 5, answer, error));
+    EXPECT_EQ(answer, "äbcdé");
+    EXPECT_EQ(screen.Row(2), "Redo from start");
+    EXPECT_EQ(screen.Row(4), "Redo from start");
+    EXPECT_EQ(screen.LinesRead(), 3);
+}
+
 TEST(AskText, QuestionTextIsRepeatedAndEndOfInputIsAnError) {
     ScreenConsole screen({"a, b"});
     std::string answer = "kept";

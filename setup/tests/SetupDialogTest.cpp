@@ -304,6 +304,40 @@ TEST_F(SetupDialogTest, SaveNameIsCutToEightCharacters) {
     }
 }
 
+// observatory2 and observatory1 meet in observat.loc: the second would have
+// replaced the first site without a word.
+TEST_F(SetupDialogTest, CutSaveNameOntoAnotherSiteIsAskedAgain) {
+    const std::string other = "-70.5 " + Z(8) + "-30.25 " + Z(7) + " 4 " + Z(11) + "Observatory One\r\n";
+    WriteWholeFile("observat.loc", other);
+    ASSERT_TRUE(Run(Join({kIntro, kTypedSite, kDates, {"y", "observatory2", "obs2"}}))) << error_.message;
+    EXPECT_EQ(ReadWholeFile("observat.loc"), other);
+    EXPECT_EQ(ReadWholeFile("obs2.loc"), "-90.5 " + Z(8) + " 45.5 " + Z(8) + " 8 " + Z(11) + "Home\r\n");
+    const ScreenShot& again = screen_.ScreenAtInput(11);
+    EXPECT_EQ(again.Row(again.cursorRow - 2), "Enter name to call file w/o extension? observatory2");
+    EXPECT_EQ(again.Row(again.cursorRow - 1), "observat.loc holds another site: Observatory One");
+    EXPECT_EQ(again.Row(again.cursorRow), "Enter name to call file w/o extension?");
+
+    // The same site under its own long name, and any site under a name the
+    // cut leaves alone, replace the file as before.
+    for (const std::string name : {"observatory1", "observat"}) {
+        SCOPED_TRACE(name);
+        WriteWholeFile("observat.loc", name == "observat" ? other : "1 2 3 Home\r\n");
+        ASSERT_TRUE(Run(Join({kIntro, kTypedSite, kDates, {"y", name}}))) << error_.message;
+        EXPECT_EQ(screen_.LinesRead(), 11);
+        EXPECT_EQ(ReadWholeFile("observat.loc"), "-90.5 " + Z(8) + " 45.5 " + Z(8) + " 8 " + Z(11) + "Home\r\n");
+    }
+}
+
+// A location file holds a name of at most 400 characters, so a longer one
+// would be saved and never load again.
+TEST_F(SetupDialogTest, SiteNameOfMoreThan400CharactersIsRedone) {
+    const std::string longest(400, 'x');
+    ASSERT_TRUE(Run(Join({kIntro, {"n", "-8", "-90.5", "45.5", longest + "y", longest}, kDates, kSaveHome})))
+        << error_.message;
+    EXPECT_EQ(parameters_.site.siteName, longest);
+    EXPECT_EQ(screen_.LinesRead(), 12);
+}
+
 TEST_F(SetupDialogTest, EndOfKeyboardInputStopsTheDialog) {
     const Lines full = Join({kIntro, kTypedSite, {"1/1/1990"}, kDates});
     for (std::size_t kept : {std::size_t(0), std::size_t(2), std::size_t(5), std::size_t(8), std::size_t(9)}) {

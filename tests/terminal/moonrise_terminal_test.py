@@ -6,6 +6,7 @@ writes (cursor placement, clear screen), so the test sees what stands at each
 row and column. Usage: moonrise_terminal_test.py <path to moonrise>
 """
 import os
+import re
 import select
 import subprocess
 import sys
@@ -198,6 +199,40 @@ class MoonriseOnATerminal(unittest.TestCase):
             terminal.close()
         self.assertIn(b"File not found", terminal.seen)
         self.assertEqual(after, before)
+
+    def test_crafted_names_never_steer_the_terminal(self):
+        # A site name that would clear the screen, retitle the window (OSC
+        # ended by BEL), recolour, and send CSI as a C1 control, encoded and
+        # as a lone byte; and a file name in the listing that does the same.
+        crafted = b"\x1b[2J\x1b]0;owned\x07\x1b[31mRed \xc2\x9b2J \x9b31m Site"
+        with open(os.path.join(self.directory.name, "site.loc"), "wb") as f:
+            f.write(b"-90.5 45.5 8 " + crafted + b"\r\n")
+        with open(os.path.join(self.directory.name, b"e\x1b]2;x\x07vil.loc".decode("utf-8", "surrogateescape")), "wb") as f:
+            f.write(b"1 2 3 x\r\n")
+        terminal = Terminal(self.directory.name)
+        seen = b""
+        try:
+            for prompt, line in [("Press ENTER to continue", ""), ("Press ENTER to continue", ""),
+                                 ("Load Location data from disk", "Y"), ("Enter File Name w/o ext.", "site"),
+                                 ("Press ENTER to Continue", ""), ("(M,D,Y)", "1,1,1990"), ("<5-399>", "5")]:
+                terminal.read_until(prompt)
+                seen += terminal.seen
+                terminal.answer(prompt, line)
+            self.assertEqual(terminal.process.wait(timeout=60), 0)
+            terminal.drain(0.5)
+            seen += terminal.seen
+        finally:
+            terminal.close()
+        self.assertIn(b"Site- ^[[2J^[]0;owned^G^[[31mRed <9B>2J <9B>31m Site", seen)
+        self.assertIn(b"e^[]2;x^Gvil", seen)
+        for forbidden in (b"\x07", b"\x1b]", b"\x9b", b"\x1b[31m"):
+            self.assertNotIn(forbidden, seen)
+        # Every sequence left is the program's own: cursor placement and clearing.
+        rest = seen
+        for own in (b"\x1b[2J", b"\x1b[H"):
+            rest = rest.replace(own, b"")
+        rest = re.sub(rb"\x1b\[\d+;\d+H", b"", rest)
+        self.assertNotIn(b"\x1b", rest)
 
     def test_piped_output_holds_no_control_sequences(self):
         script = "".join(line + "\n" for _, line in TYPED_SITE)
