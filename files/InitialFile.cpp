@@ -46,7 +46,10 @@ bool WriteInitialFile(const RunParameters& parameters, RunError& error) {
 
 bool ReadInitialFile(InitialValues& values, RunError& error) {
     InputFile file("", "");
-    if (!OpenInputFile(kInitialFileName, file, error)) return false;
+    return OpenInputFile(kInitialFileName, file, error) && ReadInitialValues(file, values, error);
+}
+
+bool ReadInitialValues(InputFile& file, InitialValues& values, RunError& error) {
     InitialValues read;
     for (float* field : {&read.dayCount, &read.longitude, &read.latitudeRadians, &read.day, &read.month, &read.year,
                          &read.zoneHours, &read.latitude}) {

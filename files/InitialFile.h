@@ -42,5 +42,8 @@ bool WriteInitialFile(const RunParameters& parameters, RunError& error);
 // 0 to 400 is refused: the event table and the event files end at slot 400.
 // The name (item 9) runs to the end of the line, commas included.
 bool ReadInitialFile(InitialValues& values, RunError& error);
+// The same checks on an INITAL.DAT already in memory, such as one a run has
+// staged and not yet committed.
+bool ReadInitialValues(InputFile& file, InitialValues& values, RunError& error);
 
 }  // namespace vesperin

@@ -73,11 +73,14 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 }
 
 StartedProgram::StartedProgram(const std::string& program, const fs::path& directory, const std::string& input,
-                               Output output) {
+                               Output output, const std::vector<std::string>& arguments) {
     inputFile_ = directory / ".." / (directory.filename().string() + "." + std::to_string(::getpid()) + "-" +
                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".stdin");
     WriteWholeFile(inputFile_, input);
     const std::string path = ProgramPath(program).string();
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     int pipeFds[2] = {-1, -1};
     if (output == Output::Pipe) {
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -95,7 +98,7 @@ StartedProgram::StartedProgram(const std::string& program, const fs::path& direc
         ::dup2(out, 1);
         ::dup2(err, 2);
         for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
-        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::execv(path.c_str(), argv.data());
         ::_exit(127);
     }
     pid_ = pid;

@@ -36,7 +36,7 @@ class StartedProgram {
 public:
     enum class Output { Pipe, Discarded };
     StartedProgram(const std::string& program, const std::filesystem::path& directory, const std::string& input,
-                   Output output);
+                   Output output, const std::vector<std::string>& arguments = {});
     ~StartedProgram();
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;

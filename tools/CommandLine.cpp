@@ -1,6 +1,5 @@
 #include "tools/CommandLine.h"
 
-#include <cstdio>
 #include <iostream>
 
 namespace vesperin {
@@ -12,21 +11,6 @@ void DescribeProgram(CLI::App& app, const std::string& summary, const std::strin
     app.set_version_flag("--version", VersionText(app.get_name()), "Show the program's name and version, and exit");
     app.set_help_flag("-h,--help", "Show this help, and exit");
     app.footer(files);
-}
-
-std::string ShownText(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(byte));
-            shown += escaped;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
 }
 
 int RefuseCommandLine(const std::string& command, const std::string& message) {

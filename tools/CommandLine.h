@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "files/ShownText.h"  // every message that quotes outside text shows it through ShownText
+
 namespace vesperin {
 
 inline constexpr int kUsageError = 2;
@@ -28,8 +30,5 @@ int ParseCommandLine(CLI::App& app, int argc, const char* const* argv);
 // standard error. Gives the exit status, 2.
 int RefuseCommandLine(const std::string& command, const std::string& message);
 
-// Text shown on standard error as it came from outside, its control
-// characters written as \xNN so that none reaches the terminal raw.
-std::string ShownText(const std::string& text);
 
 }  // namespace vesperin

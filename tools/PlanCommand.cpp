@@ -5,10 +5,12 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <regex>
 
 #include "astro/Angles.h"
 #include "files/EventFile.h"
+#include "files/FileSet.h"
 #include "files/LocationFile.h"
 #include "files/NumberText.h"
 #include "night/NightPlan.h"
@@ -117,6 +119,16 @@ int ReportPlanError(const RunError& error) {
     return 1;
 }
 
+int ReportingPlanExceptions(const std::function<int()>& flow) {
+    try {
+        return flow();
+    } catch (const std::bad_alloc&) {
+        return ReportPlanError({"Out of memory", ""});
+    } catch (const std::exception& exception) {
+        return ReportPlanError({exception.what(), ""});
+    }
+}
+
 void AddPlanOptions(CLI::App& plan, PlanOptions& options) {
     CLI::Option* site = plan.add_option("--site", options.site, "A saved site: a location file written by moonrise")
                             ->type_name("NAME.loc");
@@ -213,18 +225,22 @@ int RunPlan(Console& console, const PlanRun& run) {
     if (failed) return ReportPlanError({failed.message(), run.directory});
 
     RunError error;
-    if (!WriteInitialFile(run.parameters, error)) return ReportPlanError(error);
+    // INITAL.DAT, MOON.DAT and SUN.DAT go in together once all three are complete.
+    FileSet runFiles;
+    runFiles.Add(MakeInitialFile(run.parameters));
     AstroContext moonContext;
-    if (!RunMoonDays(run.parameters, moonContext, {}, error)) return ReportPlanError(error);
+    StageMoonDays(run.parameters, moonContext, {}, runFiles);
     // sunrise takes the run as INITAL.DAT gives it back.
+    InputFile staged(kInitialFileName, runFiles.files().front().content());
     InitialValues values;
-    if (!ReadInitialFile(values, error)) return ReportPlanError(error);
+    if (!ReadInitialValues(staged, values, error)) return ReportPlanError(error);
     AstroContext sunContext;
-    if (!RunSunDays(values, sunContext, {}, error)) return ReportPlanError(error);
+    StageSunDays(values, sunContext, {}, runFiles);
+    if (!runFiles.Commit(error)) return ReportPlanError(error);
 
     NightPlan plan;
     if (!ReadNightPlan(NightPlanOptions{}, plan, error)) return ReportPlanError(error);
-    for (const std::string& line : PlanScreenLines(plan)) console.WriteLine(line);
+    for (const std::string& line : PlanScreenLines(plan)) console.WriteLine(ShownText(line));
     if (!WritePlanFiles(plan, error)) return ReportPlanError(error);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,11 @@ bool MakePlanRun(const PlanOptions& options, std::chrono::system_clock::time_poi
 
 // A file error on standard error; gives the exit status, 1.
 int ReportPlanError(const RunError& error);
+
+// Runs the command's flow; an exception that would end the program without a
+// word (std::bad_alloc, any other std::exception) is reported as a file error
+// is, with exit status 1.
+int ReportingPlanExceptions(const std::function<int()>& flow);
 
 // Writes the five files in the run's folder and shows the plan. Exit status
 // 0, or 1 after a file error reported on standard error.

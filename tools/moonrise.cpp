@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         "moonrise and moonset for every date of the run.",
         "Reads, in the current folder: NAME.loc, when a saved site is loaded.\n"
         "Writes, in the current folder: NAME.loc, when a typed site is saved;\n"
-        "INITAL.DAT after the questions; MOON.DAT when every date is computed.\n"
+        "INITAL.DAT and MOON.DAT together, once every date is computed.\n"
         "Run sunrise next, then nightplan; or let vesperin plan do all three\n"
         "without questions.");
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;

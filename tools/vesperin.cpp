@@ -27,13 +27,15 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
 
-    vesperin::PlanRun run;
-    std::string usageError;
-    vesperin::RunError fileError;
-    if (!vesperin::MakePlanRun(options, std::chrono::system_clock::now(), run, usageError, fileError)) {
-        if (!usageError.empty()) return vesperin::RefuseCommandLine("vesperin plan", usageError);
-        return vesperin::ReportPlanError(fileError);
-    }
-    vesperin::TerminalConsole console;
-    return vesperin::RunPlan(console, run);
+    return vesperin::ReportingPlanExceptions([&] {
+        vesperin::PlanRun run;
+        std::string usageError;
+        vesperin::RunError fileError;
+        if (!vesperin::MakePlanRun(options, std::chrono::system_clock::now(), run, usageError, fileError)) {
+            if (!usageError.empty()) return vesperin::RefuseCommandLine("vesperin plan", usageError);
+            return vesperin::ReportPlanError(fileError);
+        }
+        vesperin::TerminalConsole console;
+        return vesperin::RunPlan(console, run);
+    });
 }

@@ -118,6 +118,27 @@ TEST(OutsideText, ControlBytesNeverReachTheScreenOrThePlan) {
     }
 }
 
+// vesperin plan with the same crafted .loc, and a missing one whose name
+// holds escapes (reported on standard error).
+TEST(OutsideText, PlanCommandShowsCraftedNamesSafely) {
+    TemporaryDirectory directory;
+    WriteWholeFile(directory.path() / "site.loc", "-90.5 45.5 8 " + kCrafted + "\r\n");
+    const auto plan = testing::RunProgram(
+        "vesperin", {"plan", "--site", "site.loc", "--start", "1990-01-01", "--nights", "14"}, directory.path(), "");
+    ASSERT_EQ(plan.exitStatus, 0) << plan.output << plan.errors;
+    EXPECT_NE(plan.output.find("Site: " + kCraftedShown), std::string::npos) << plan.output;
+    EXPECT_EQ(ControlBytes(plan.output + plan.errors, false), std::vector<std::size_t>{}) << plan.output;
+    const std::string planText = ReadWholeFile(directory.path() / "PLAN.TXT");
+    EXPECT_EQ(ControlBytes(planText, true), std::vector<std::size_t>{});
+    EXPECT_NE(ReadWholeFile(directory.path() / "INITAL.DAT").find(kCrafted), std::string::npos);
+
+    const auto missing =
+        testing::RunProgram("vesperin", {"plan", "--site", "ev\x1b]0;x\x07il\x9b.loc"}, directory.path(), "");
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_NE(missing.errors.find("File not found: ev^[]0;x^Gil<9B>.loc"), std::string::npos) << missing.errors;
+    EXPECT_EQ(ControlBytes(missing.output + missing.errors, false), std::vector<std::size_t>{});
+}
+
 struct RoundTrip {
     const char* title;
     std::string typed;  // the answer to "Enter name of site"

@@ -214,22 +214,28 @@ struct HeldCommit {
     const char* title;
     const char* program;
     std::string input;
+    std::vector<std::string> arguments;
     std::vector<std::string> temporaries;  // the files written before the lock is taken, as their temporaries begin
     int signal;  // 0: the lock is released instead, and the run finishes
 };
 
 std::vector<HeldCommit> HeldCommits() {
     const std::string saved = "\n\nn\n-8\n-90.5\n45.5\nNew site\n1,1,1990\n14\ny\nhome\n";
+    const std::vector<std::string> plan = {"plan", "--lon", "-90.5", "--lat", "45.5", "--zone", "-8",
+                                           "--name", "New site", "--start", "1990-01-01", "--nights", "14"};
+    const std::vector<std::string> planFiles = {".INITAL.DAT.", ".MOON.DAT.", ".SUN.DAT."};
     return {
-        {"moonrise, SIGINT", "moonrise", Dialog("New site", "14"), {".INITAL.DAT.", ".MOON.DAT."}, SIGINT},
-        {"moonrise, SIGTERM", "moonrise", Dialog("New site", "14"), {".INITAL.DAT.", ".MOON.DAT."}, SIGTERM},
-        {"moonrise, SIGHUP", "moonrise", Dialog("New site", "14"), {".INITAL.DAT.", ".MOON.DAT."}, SIGHUP},
-        {"moonrise saving its site, SIGTERM", "moonrise", saved, {".home.loc."}, SIGTERM},
-        {"sunrise, SIGINT", "sunrise", "", {".SUN.DAT."}, SIGINT},
-        {"sunrise, SIGTERM", "sunrise", "", {".SUN.DAT."}, SIGTERM},
-        {"nightplan, SIGTERM", "nightplan", "", {".PLAN.TXT."}, SIGTERM},
-        {"moonrise waits for the lock", "moonrise", Dialog("New site", "14"), {".INITAL.DAT.", ".MOON.DAT."}, 0},
-        {"sunrise waits for the lock", "sunrise", "", {".SUN.DAT."}, 0},
+        {"moonrise, SIGINT", "moonrise", Dialog("New site", "14"), {}, {".INITAL.DAT.", ".MOON.DAT."}, SIGINT},
+        {"moonrise, SIGTERM", "moonrise", Dialog("New site", "14"), {}, {".INITAL.DAT.", ".MOON.DAT."}, SIGTERM},
+        {"moonrise, SIGHUP", "moonrise", Dialog("New site", "14"), {}, {".INITAL.DAT.", ".MOON.DAT."}, SIGHUP},
+        {"moonrise saving its site, SIGTERM", "moonrise", saved, {}, {".home.loc."}, SIGTERM},
+        {"sunrise, SIGINT", "sunrise", "", {}, {".SUN.DAT."}, SIGINT},
+        {"sunrise, SIGTERM", "sunrise", "", {}, {".SUN.DAT."}, SIGTERM},
+        {"nightplan, SIGTERM", "nightplan", "", {}, {".PLAN.TXT."}, SIGTERM},
+        {"vesperin plan, SIGINT", "vesperin", "", plan, planFiles, SIGINT},
+        {"moonrise waits for the lock", "moonrise", Dialog("New site", "14"), {}, {".INITAL.DAT.", ".MOON.DAT."}, 0},
+        {"sunrise waits for the lock", "sunrise", "", {}, {".SUN.DAT."}, 0},
+        {"vesperin plan waits for the lock", "vesperin", "", plan, planFiles, 0},
     };
 }
 
@@ -245,7 +251,7 @@ TEST(RunSet, SignalWhileCommittingRemovesTheTemporaries) {
         WriteWholeFile(directory.path() / "home.loc", "old site\r\n");
         const auto before = SetIn(directory.path());
         HeldFolderLock lock(directory.path());
-        StartedProgram run(c.program, directory.path(), c.input, StartedProgram::Output::Discarded);
+        StartedProgram run(c.program, directory.path(), c.input, StartedProgram::Output::Discarded, c.arguments);
         ASSERT_TRUE(AwaitTemporaries(directory.path(), c.temporaries.size())) << "no run waiting for the lock";
         const std::vector<std::string> temporaries = Temporaries(directory.path());
         ASSERT_EQ(temporaries.size(), c.temporaries.size());
@@ -259,7 +265,7 @@ TEST(RunSet, SignalWhileCommittingRemovesTheTemporaries) {
         } else {
             lock.Release();
             EXPECT_EQ(run.Wait(), 0);
-            if (std::string(c.program) == "moonrise") {
+            if (std::string(c.program) != "sunrise") {
                 EXPECT_NE(ReadWholeFile(directory.path() / "INITAL.DAT").find("New site"), std::string::npos);
             }
         }
