@@ -134,6 +134,19 @@ void RemoveTemporaries(std::vector<Staged>& staged) {
     }
 }
 
+// Removes what is left of the temporaries however the commit ends, an
+// exception (no memory for an error text) included.
+class TemporariesRemovedAtEnd {
+public:
+    explicit TemporariesRemovedAtEnd(std::vector<Staged>& staged) : staged_(staged) {}
+    ~TemporariesRemovedAtEnd() { RemoveTemporaries(staged_); }
+    TemporariesRemovedAtEnd(const TemporariesRemovedAtEnd&) = delete;
+    TemporariesRemovedAtEnd& operator=(const TemporariesRemovedAtEnd&) = delete;
+
+private:
+    std::vector<Staged>& staged_;
+};
+
 // Writes the file's content to a new temporary beside it and flushes it;
 // errno tells why when it fails. The temporary takes the permission bits of
 // the file it is to replace, so that a replaced file keeps its mode; a new
@@ -209,6 +222,7 @@ bool FileSet::Commit(RunError& error) const {
 
     TemporariesRemovedOnSignals removedOnSignals;
     std::vector<Staged> staged(files_.size());
+    const TemporariesRemovedAtEnd removedAtEnd(staged);
     for (std::size_t i = 0; i < files_.size(); ++i) {
         staged[i].file = &files_[i];
         if (!WriteTemporary(staged[i])) {
