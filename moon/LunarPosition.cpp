@@ -1,5 +1,6 @@
 #include "moon/LunarPosition.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -8,7 +9,6 @@
 
 namespace vesperin {
 namespace {
-
 
 // One series term: signed coefficient (degrees), the multiples of D, Ms, Mm
 // and F in its argument, and the power of the eccentricity factor E.
@@ -73,26 +73,81 @@ static_assert(std::size(kLongitudeTerms) == 50);
 static_assert(std::size(kLatitudeTerms) == 45);
 static_assert(std::size(kParallaxTerms) == 30);
 
-// Elements in radians and the eccentricity factors the series read.
-struct SeriesArguments {
-    float d, ms, mm, f;
-    float e, e2;
-};
-
-enum class Wave { Sine, Cosine };
-
-// Sum of the terms in table order, degrees.
+// Every parallax term but one has the argument of a longitude term, or its
+// negative, whose cosine is the same: the cosine then comes with the sine of
+// the longitude term from one sincos call. The index of that longitude term,
+// or -1.
 template <std::size_t count>
-double SumSeries(const Term (&terms)[count], const SeriesArguments& a, Wave wave) {
-    double sum = 0;
-    for (const Term& term : terms) {
-        const double argument = double(term.d) * a.d + double(term.s) * a.ms + double(term.m) * a.mm + double(term.f) * a.f;
-        const double factor = term.ePower == 0 ? 1.0 : (term.ePower == 1 ? double(a.e) : double(a.e2));
-        const double waveValue = wave == Wave::Sine ? std::sin(argument) : std::cos(argument);
-        sum += double(term.coefficient) * factor * waveValue;
+constexpr std::array<int, count> SharedArguments(const Term (&terms)[count]) {
+    std::array<int, count> shared{};
+    for (std::size_t i = 0; i < count; ++i) {
+        shared[i] = -1;
+        for (std::size_t k = 0; k < std::size(kLongitudeTerms); ++k) {
+            const Term& l = kLongitudeTerms[k];
+            const Term& p = terms[i];
+            const bool same = l.d == p.d && l.s == p.s && l.m == p.m && l.f == p.f;
+            const bool negated = l.d == -p.d && l.s == -p.s && l.m == -p.m && l.f == -p.f;
+            if (same || negated) shared[i] = int(k);
+        }
     }
-    return sum;
+    return shared;
 }
+constexpr std::array<int, std::size(kParallaxTerms)> kParallaxShares = SharedArguments(kParallaxTerms);
+
+constexpr std::array<bool, std::size(kLongitudeTerms)> LongitudeCosinesNeeded() {
+    std::array<bool, std::size(kLongitudeTerms)> needed{};
+    for (int k : kParallaxShares) {
+        if (k >= 0) needed[std::size_t(k)] = true;
+    }
+    return needed;
+}
+constexpr std::array<bool, std::size(kLongitudeTerms)> kLongitudeCosineNeeded = LongitudeCosinesNeeded();
+
+// The multiples of the elements in the arguments, -kMaxMultiple to kMaxMultiple.
+constexpr int kMaxMultiple = 4;
+template <std::size_t count>
+constexpr bool MultiplesWithinRange(const Term (&terms)[count]) {
+    for (const Term& t : terms) {
+        for (int multiple : {int(t.d), int(t.s), int(t.m), int(t.f)}) {
+            if (multiple < -kMaxMultiple || multiple > kMaxMultiple) return false;
+        }
+        if (t.ePower < 0 || t.ePower > 2) return false;
+    }
+    return true;
+}
+static_assert(MultiplesWithinRange(kLongitudeTerms) && MultiplesWithinRange(kLatitudeTerms) &&
+              MultiplesWithinRange(kParallaxTerms));
+
+// The elements (radians) times each whole multiple the series use, in double:
+// each product of a float and a small whole number is exact, so an argument
+// summed from this table is the argument summed from the products.
+struct SeriesArguments {
+    double d[2 * kMaxMultiple + 1];
+    double ms[2 * kMaxMultiple + 1];
+    double mm[2 * kMaxMultiple + 1];
+    double f[2 * kMaxMultiple + 1];
+    double factor[3];  // 1, E and E squared, by the power of E
+
+    SeriesArguments(float dRadians, float msRadians, float mmRadians, float fRadians, float e, float e2) {
+        for (int k = -kMaxMultiple; k <= kMaxMultiple; ++k) {
+            d[k + kMaxMultiple] = double(k) * dRadians;
+            ms[k + kMaxMultiple] = double(k) * msRadians;
+            mm[k + kMaxMultiple] = double(k) * mmRadians;
+            f[k + kMaxMultiple] = double(k) * fRadians;
+        }
+        factor[0] = 1.0;
+        factor[1] = e;
+        factor[2] = e2;
+    }
+    double Argument(const Term& term) const {
+        return d[term.d + kMaxMultiple] + ms[term.s + kMaxMultiple] + mm[term.m + kMaxMultiple] +
+               f[term.f + kMaxMultiple];
+    }
+    // One term of a series, degrees.
+    double Value(const Term& term, double wave) const {
+        return double(term.coefficient) * factor[term.ePower] * wave;
+    }
+};
 
 // 360 times the fraction of dayNumber / period, the quotient first rounded to
 // float, degrees in [0, 360).
@@ -159,18 +214,47 @@ void LunarPosition(AstroContext& context) {
     const float e2 = float(double(e) * e);
 
     const float lRadians = DegToRad(l);
-    const SeriesArguments arguments{DegToRad(d), DegToRad(ms), DegToRad(mm), DegToRad(f), e, e2};
+    const SeriesArguments arguments(DegToRad(d), DegToRad(ms), DegToRad(mm), DegToRad(f), e, e2);
     const float nRadians = DegToRad(n);
 
-    const float sumLongitude = float(SumSeries(kLongitudeTerms, arguments, Wave::Sine));
+    // The sines of the longitude terms, with their cosines where a parallax
+    // term shares the argument; each series is summed in table order.
+    double longitudeSines[std::size(kLongitudeTerms)];
+    double longitudeCosines[std::size(kLongitudeTerms)];
+    for (std::size_t k = 0; k < std::size(kLongitudeTerms); ++k) {
+        const double argument = arguments.Argument(kLongitudeTerms[k]);
+        if (kLongitudeCosineNeeded[k]) {
+            ::sincos(argument, &longitudeSines[k], &longitudeCosines[k]);
+        } else {
+            longitudeSines[k] = std::sin(argument);
+        }
+    }
+
+    double longitudeSum = 0;
+    for (std::size_t k = 0; k < std::size(kLongitudeTerms); ++k) {
+        longitudeSum += arguments.Value(kLongitudeTerms[k], longitudeSines[k]);
+    }
+    const float sumLongitude = float(longitudeSum);
     context.moonLongitude = WrapLongitude(float(double(lRadians) + DegToRad(sumLongitude)));
 
-    const float sumLatitude = float(SumSeries(kLatitudeTerms, arguments, Wave::Sine));
+    double latitudeSum = 0;
+    for (const Term& term : kLatitudeTerms) {
+        latitudeSum += arguments.Value(term, std::sin(arguments.Argument(term)));
+    }
+    const float sumLatitude = float(latitudeSum);
     context.moonLatitude = float((1 - double(0.0004664f) * std::cos(double(nRadians)) -
                                   double(0.0000754f) * std::cos(double(a3Radians))) *
                                  DegToRad(sumLatitude));
 
-    const float sumParallax = float(double(0.950724f) + SumSeries(kParallaxTerms, arguments, Wave::Cosine));
+    double parallaxSum = 0;
+    for (std::size_t i = 0; i < std::size(kParallaxTerms); ++i) {
+        const Term& term = kParallaxTerms[i];
+        const int shared = kParallaxShares[i];
+        const double cosine =
+            shared >= 0 ? longitudeCosines[std::size_t(shared)] : std::cos(arguments.Argument(term));
+        parallaxSum += arguments.Value(term, cosine);
+    }
+    const float sumParallax = float(double(0.950724f) + parallaxSum);
     context.moonParallax = DegToRad(sumParallax);
 }
 
