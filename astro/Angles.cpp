@@ -4,14 +4,6 @@
 
 namespace vesperin {
 
-float DegToRad(float degrees) { return StoreFloat(double(degrees) * 0.01745329252); }
-
-float RadToDeg(float radians) { return StoreFloat(double(radians) * 57.29577951); }
-
-float Truncate(float x) { return std::trunc(x); }
-
-float Floor(float x) { return std::floor(x); }
-
 float ArcSin(float x) {
     // A ratio that rounding has pushed just past +-1 is taken as +-1.
     double ratio = x;

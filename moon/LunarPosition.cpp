@@ -152,8 +152,8 @@ struct SeriesArguments {
 // 360 times the fraction of dayNumber / period, the quotient first rounded to
 // float, degrees in [0, 360).
 float Revolution(float dayNumber, float periodDays) {
-    const float q = float(double(dayNumber) / periodDays);
-    return float(360.0f * (double(q) - Floor(q)));
+    const float q = StoreFloat(double(dayNumber) / periodDays);
+    return StoreFloat(360.0f * (double(q) - Floor(q)));
 }
 
 }  // namespace
@@ -163,21 +163,21 @@ float WrapLongitude(float radians) {
     // the result is the turn-by-turn one to the bit.
     constexpr float kSteppingLimit = 16 * kTwoPiFloat;
     if (std::fabs(radians) <= kSteppingLimit) {
-        while (radians < 0) radians = float(double(radians) + kTwoPiFloat);
-        while (radians > kTwoPiFloat) radians = float(double(radians) - kTwoPiFloat);
+        while (radians < 0) radians = StoreFloat(double(radians) + kTwoPiFloat);
+        while (radians > kTwoPiFloat) radians = StoreFloat(double(radians) - kTwoPiFloat);
         return radians;
     }
     double reduced = std::fmod(double(radians), double(kTwoPiFloat));
     if (reduced < 0) reduced += kTwoPiFloat;
-    return float(reduced);
+    return StoreFloat(reduced);
 }
 
 void LunarPosition(AstroContext& context) {
     DayNumberFromDate(context);
     const float dayNumber = context.dayNumber;
 
-    const float t = float(double(dayNumber) / 36525.0);
-    const float t2 = float(double(t) * t);
+    const float t = StoreFloat(double(dayNumber) / 36525.0);
+    const float t2 = StoreFloat(double(t) * t);
 
     const float rL = Revolution(dayNumber, 27.321583f);
     const float rMs = Revolution(dayNumber, 365.25964f);
@@ -187,38 +187,38 @@ void LunarPosition(AstroContext& context) {
     const float rN = Revolution(dayNumber, 6798.3633f);
 
     // Mean elements, degrees, not reduced to one turn.
-    float l = float(double(rL) - (double(0.001133f) - double(0.0000019f) * t) * t2 + 270.434164);
-    float ms = float(double(rMs) - (double(0.0000033f) * t + 0.00015f) * t2 + 358.475833);
-    float mm = float(double(rMm) + 296.104608 + (double(0.0000144f) * t + 0.009192f) * t2);
-    float d = float(double(rD) - (double(0.001436f) - double(0.0000019f) * t) * t2 + 350.737486);
-    float f = float(double(rF) - (double(0.0000003f) * t + 0.003211f) * t2 + 11.250889);
-    const float n = float(259.183275 - rN + (double(0.000022f) * t + 0.002078f) * t2);
+    float l = StoreFloat(double(rL) - (double(0.001133f) - double(0.0000019f) * t) * t2 + 270.434164);
+    float ms = StoreFloat(double(rMs) - (double(0.0000033f) * t + 0.00015f) * t2 + 358.475833);
+    float mm = StoreFloat(double(rMm) + 296.104608 + (double(0.0000144f) * t + 0.009192f) * t2);
+    float d = StoreFloat(double(rD) - (double(0.001436f) - double(0.0000019f) * t) * t2 + 350.737486);
+    float f = StoreFloat(double(rF) - (double(0.0000003f) * t + 0.003211f) * t2 + 11.250889);
+    const float n = StoreFloat(259.183275 - rN + (double(0.000022f) * t + 0.002078f) * t2);
 
     // Long-period corrections, degrees.
-    const float a1 = float(double(20.2f) * t + 51.2f);
-    const float a2 = float((double(132.87f) - double(0.0091731f) * t) * t + 346.56f);
-    const float a3 = float((double(275.05f) - double(2.3f) * t) + n);
-    const float s1 = float(std::sin(double(DegToRad(a1))));
-    const float sN = float(std::sin(double(DegToRad(n))));
-    const float c2 = float(double(0.003964f) * std::sin(double(DegToRad(a2))));
+    const float a1 = StoreFloat(double(20.2f) * t + 51.2f);
+    const float a2 = StoreFloat((double(132.87f) - double(0.0091731f) * t) * t + 346.56f);
+    const float a3 = StoreFloat((double(275.05f) - double(2.3f) * t) + n);
+    const float s1 = StoreFloat(std::sin(double(DegToRad(a1))));
+    const float sN = StoreFloat(std::sin(double(DegToRad(n))));
+    const float c2 = StoreFloat(double(0.003964f) * std::sin(double(DegToRad(a2))));
     const float a3Radians = DegToRad(a3);
-    const float s3 = float(std::sin(double(a3Radians)));
+    const float s3 = StoreFloat(std::sin(double(a3Radians)));
 
-    l = float(double(0.000233f) * s1 + l + c2 + double(0.001964f) * sN);
-    ms = float(double(ms) - double(0.001778f) * s1);
-    mm = float(double(0.000817f) * s1 + mm + c2 + double(0.002541f) * sN);
-    f = float(double(c2) - double(0.024691f) * sN - double(0.004328f) * s3 + f);
-    d = float(double(0.002011f) * s1 + d + c2 + double(0.001964f) * sN);
+    l = StoreFloat(double(0.000233f) * s1 + l + c2 + double(0.001964f) * sN);
+    ms = StoreFloat(double(ms) - double(0.001778f) * s1);
+    mm = StoreFloat(double(0.000817f) * s1 + mm + c2 + double(0.002541f) * sN);
+    f = StoreFloat(double(c2) - double(0.024691f) * sN - double(0.004328f) * s3 + f);
+    d = StoreFloat(double(0.002011f) * s1 + d + c2 + double(0.001964f) * sN);
 
-    const float e = float(1 - (double(0.00000752f) * t + 0.002495f) * t);
-    const float e2 = float(double(e) * e);
+    const float e = StoreFloat(1 - (double(0.00000752f) * t + 0.002495f) * t);
+    const float e2 = StoreFloat(double(e) * e);
 
     const float lRadians = DegToRad(l);
     const SeriesArguments arguments(DegToRad(d), DegToRad(ms), DegToRad(mm), DegToRad(f), e, e2);
     const float nRadians = DegToRad(n);
 
-    // The sines of the longitude terms, with their cosines where a parallax
-    // term shares the argument; each series is summed in table order.
+    // The waves first: the sines of the longitude terms, with their cosines
+    // where a parallax term shares the argument, and the latitude sines.
     double longitudeSines[std::size(kLongitudeTerms)];
     double longitudeCosines[std::size(kLongitudeTerms)];
     for (std::size_t k = 0; k < std::size(kLongitudeTerms); ++k) {
@@ -229,32 +229,38 @@ void LunarPosition(AstroContext& context) {
             longitudeSines[k] = std::sin(argument);
         }
     }
+    double latitudeSines[std::size(kLatitudeTerms)];
+    for (std::size_t k = 0; k < std::size(kLatitudeTerms); ++k) {
+        latitudeSines[k] = std::sin(arguments.Argument(kLatitudeTerms[k]));
+    }
+    double parallaxCosines[std::size(kParallaxTerms)];
+    for (std::size_t k = 0; k < std::size(kParallaxTerms); ++k) {
+        const int shared = kParallaxShares[k];
+        parallaxCosines[k] = shared >= 0 ? longitudeCosines[std::size_t(shared)]
+                                         : std::cos(arguments.Argument(kParallaxTerms[k]));
+    }
 
+    // Then the three sums, each in table order, side by side.
+    static_assert(std::size(kLongitudeTerms) >= std::size(kLatitudeTerms) &&
+                  std::size(kLatitudeTerms) >= std::size(kParallaxTerms));
     double longitudeSum = 0;
+    double latitudeSum = 0;
+    double parallaxSum = 0;
     for (std::size_t k = 0; k < std::size(kLongitudeTerms); ++k) {
         longitudeSum += arguments.Value(kLongitudeTerms[k], longitudeSines[k]);
+        if (k < std::size(kLatitudeTerms)) latitudeSum += arguments.Value(kLatitudeTerms[k], latitudeSines[k]);
+        if (k < std::size(kParallaxTerms)) parallaxSum += arguments.Value(kParallaxTerms[k], parallaxCosines[k]);
     }
-    const float sumLongitude = float(longitudeSum);
-    context.moonLongitude = WrapLongitude(float(double(lRadians) + DegToRad(sumLongitude)));
 
-    double latitudeSum = 0;
-    for (const Term& term : kLatitudeTerms) {
-        latitudeSum += arguments.Value(term, std::sin(arguments.Argument(term)));
-    }
-    const float sumLatitude = float(latitudeSum);
-    context.moonLatitude = float((1 - double(0.0004664f) * std::cos(double(nRadians)) -
-                                  double(0.0000754f) * std::cos(double(a3Radians))) *
-                                 DegToRad(sumLatitude));
+    const float sumLongitude = StoreFloat(longitudeSum);
+    context.moonLongitude = WrapLongitude(StoreFloat(double(lRadians) + DegToRad(sumLongitude)));
 
-    double parallaxSum = 0;
-    for (std::size_t i = 0; i < std::size(kParallaxTerms); ++i) {
-        const Term& term = kParallaxTerms[i];
-        const int shared = kParallaxShares[i];
-        const double cosine =
-            shared >= 0 ? longitudeCosines[std::size_t(shared)] : std::cos(arguments.Argument(term));
-        parallaxSum += arguments.Value(term, cosine);
-    }
-    const float sumParallax = float(double(0.950724f) + parallaxSum);
+    const float sumLatitude = StoreFloat(latitudeSum);
+    context.moonLatitude = StoreFloat((1 - double(0.0004664f) * std::cos(double(nRadians)) -
+                                       double(0.0000754f) * std::cos(double(a3Radians))) *
+                                      DegToRad(sumLatitude));
+
+    const float sumParallax = StoreFloat(double(0.950724f) + parallaxSum);
     context.moonParallax = DegToRad(sumParallax);
 }
 

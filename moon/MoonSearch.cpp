@@ -105,7 +105,7 @@ private:
 
 float MoonVerticalShift(float parallaxRadians) {
     const double parallax = parallaxRadians;
-    return float((double(kRefraction) - parallax) + double(kMoonEarthRadii) * std::sin(parallax));
+    return StoreFloat((double(kRefraction) - parallax) + double(kMoonEarthRadii) * std::sin(parallax));
 }
 
 MoonGeometry EvaluateMoonGeometry(AstroContext& context) {
@@ -116,10 +116,10 @@ MoonGeometry EvaluateMoonGeometry(AstroContext& context) {
 
     // The nutation makes the longitude apparent; it may lie a little outside
     // one turn, which the conversion does not mind.
-    context.eclipticLongitude = float(double(DegToRad(context.nutationInLongitude)) + context.moonLongitude);
+    context.eclipticLongitude = StoreFloat(double(DegToRad(context.nutationInLongitude)) + context.moonLongitude);
     context.eclipticLatitude = context.moonLatitude;
     EclipticToEquatorial(context);
-    context.rightAscensionHours = RadToDeg(float(double(context.rightAscension) / 15.0f));
+    context.rightAscensionHours = RadToDeg(StoreFloat(double(context.rightAscension) / 15.0f));
 
     MoonGeometry geometry;
     geometry.status = RiseSetGeometry(context);
@@ -132,7 +132,7 @@ MoonGeometry EvaluateMoonGeometry(AstroContext& context) {
 
 EventStatus MoonEventSearch(AstroContext& context, float longitudeDegrees, MoonEvents& events) {
     const float savedDay = context.day;
-    context.day = float(double(savedDay) + 0.5f);
+    context.day = StoreFloat(double(savedDay) + 0.5f);
 
     // Noon UT: the day number comes from the date, and the nutation and
     // obliquity of this evaluation serve the whole date.
@@ -140,7 +140,7 @@ EventStatus MoonEventSearch(AstroContext& context, float longitudeDegrees, MoonE
     MoonGeometry geometry = evaluations.Evaluate(context);
     if (geometry.status != EventStatus::BothEvents) return geometry.status;
 
-    const float longitudeHours = float(double(longitudeDegrees) / 15.0f);
+    const float longitudeHours = StoreFloat(double(longitudeDegrees) / 15.0f);
     float riseGreenwich = WrapRange(GreenwichSidereal(geometry.riseSiderealTime, longitudeHours), 24);
     float setGreenwich = WrapRange(GreenwichSidereal(geometry.setSiderealTime, longitudeHours), 24);
 
@@ -157,13 +157,13 @@ EventStatus MoonEventSearch(AstroContext& context, float longitudeDegrees, MoonE
         const float baseDayNumber = context.dayNumber;
 
         // dayNumberCurrent is set, so these instants are used as written.
-        context.dayNumber = float(double(baseDayNumber) + double(riseUniversal) / 24.0f);
+        context.dayNumber = StoreFloat(double(baseDayNumber) + double(riseUniversal) / 24.0f);
         geometry = evaluations.Evaluate(context);
         if (geometry.status != EventStatus::BothEvents) return geometry.status;
         events.riseAzimuth = geometry.riseAzimuth;
         riseGreenwich = GreenwichSidereal(geometry.riseSiderealTime, longitudeHours);
 
-        context.dayNumber = float(double(baseDayNumber) + double(setUniversal) / 24.0f);
+        context.dayNumber = StoreFloat(double(baseDayNumber) + double(setUniversal) / 24.0f);
         geometry = evaluations.Evaluate(context);
         if (geometry.status != EventStatus::BothEvents) return geometry.status;
         events.setAzimuth = geometry.setAzimuth;
@@ -175,10 +175,10 @@ EventStatus MoonEventSearch(AstroContext& context, float longitudeDegrees, MoonE
     context.day = savedDay;
 
     // Not wrapped again: the conversion may receive up to 24 plus half a minute.
-    SiderealToUniversalTime(context, float(double(riseGreenwich) + kHalfMinute));
+    SiderealToUniversalTime(context, StoreFloat(double(riseGreenwich) + kHalfMinute));
     events.riseHour = context.utHours;
     events.riseMinute = context.utMinutes;
-    SiderealToUniversalTime(context, float(double(setGreenwich) + kHalfMinute));
+    SiderealToUniversalTime(context, StoreFloat(double(setGreenwich) + kHalfMinute));
     events.setHour = context.utHours;
     events.setMinute = context.utMinutes;
     return EventStatus::BothEvents;
