@@ -38,8 +38,14 @@ inline float Floor(float x) {
 }
 
 // Arc sine through the arc tangent, so that +-1 give +-pi/2.
-float ArcSin(float x);
+inline float ArcSin(float x) {
+    // A ratio that rounding has pushed just past +-1 is taken as +-1.
+    double ratio = x;
+    if (ratio > 1) ratio = 1;
+    if (ratio < -1) ratio = -1;
+    return StoreFloat(std::atan(ratio / (std::sqrt(1 - ratio * ratio) + double(1e-20f))));
+}
 // 1.570796327 less ArcSin(x); ArcCos(1) is a tiny negative angle.
-float ArcCos(float x);
+inline float ArcCos(float x) { return StoreFloat(1.570796327 - double(ArcSin(x))); }
 
 }  // namespace vesperin

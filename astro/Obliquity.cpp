@@ -1,6 +1,8 @@
 #include "astro/Obliquity.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "astro/Calendar.h"
 #include "astro/Angles.h"
@@ -82,8 +84,13 @@ void EclipticToEquatorial(AstroContext& context) {
     const double sinE = context.sinObliquity;
     const double cosE = context.cosObliquity;
 
-    float cb = StoreFloat(std::cos(double(context.eclipticLatitude)));
-    const float sb = StoreFloat(std::sin(double(context.eclipticLatitude)));
+    // The sun's latitude is +0: its cosine and sine are 1 and +0 exactly.
+    float cb = 1;
+    float sb = 0;
+    if (std::bit_cast<std::uint32_t>(context.eclipticLatitude) != 0) {
+        cb = StoreFloat(std::cos(double(context.eclipticLatitude)));
+        sb = StoreFloat(std::sin(double(context.eclipticLatitude)));
+    }
     if (std::fabs(cb) < 1e-20f) cb = 1e-20f;
     const float tb = StoreFloat(double(sb) / cb);
     const float cl = StoreFloat(std::cos(double(context.eclipticLongitude)));

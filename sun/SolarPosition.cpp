@@ -48,22 +48,28 @@ float SolveKepler(float meanAnomaly, float eccentricity) {
     return StoreFloat(2 * std::atan(std::sqrt((1 + e) / (1 - e)) * std::tan(double(anomaly) / 2)));
 }
 
-SolarMeanElements SolarMeanElementsAt(float dayNumber) {
-    const float t = Centuries(dayNumber);
-    const float t2 = StoreFloat(double(t) * t);
+namespace {
+
+SolarMeanElements MeanElements(float t, float t2) {
     SolarMeanElements elements;
     elements.meanLongitude = StoreFloat(279.69668 + double(0.0003025f) * t2 + ReducedRevolutions(100.0021359, t));
     elements.meanAnomaly = StoreFloat(358.47583 - (double(0.00015f) + double(0.0000033f) * t) * t2 +
-                                 ReducedRevolutions(99.99736042, t));
-    elements.eccentricity =
-        StoreFloat(double(0.01675104f) - double(0.0000418f) * t - double(0.000000126f) * t2);
+                                      ReducedRevolutions(99.99736042, t));
+    elements.eccentricity = StoreFloat(double(0.01675104f) - double(0.0000418f) * t - double(0.000000126f) * t2);
     return elements;
+}
+
+}  // namespace
+
+SolarMeanElements SolarMeanElementsAt(float dayNumber) {
+    const float t = Centuries(dayNumber);
+    return MeanElements(t, StoreFloat(double(t) * t));
 }
 
 float SolarLongitude(float dayNumber) {
     const float t = Centuries(dayNumber);
     const float t2 = StoreFloat(double(t) * t);
-    const SolarMeanElements elements = SolarMeanElementsAt(dayNumber);
+    const SolarMeanElements elements = MeanElements(t, t2);
     const float meanLongitude = elements.meanLongitude;
     const float meanAnomaly = elements.meanAnomaly;
 
