@@ -1,25 +1,4 @@
+// The angle helpers are inline in astro/Angles.h: the series and the rising
+// geometry call them by the hundred per date. This unit checks that the
+// header stands on its own.
 #include "astro/Angles.h"
-
-#include <cmath>
-
-namespace vesperin {
-
-float DegToRad(float degrees) { return StoreFloat(double(degrees) * 0.01745329252); }
-
-float RadToDeg(float radians) { return StoreFloat(double(radians) * 57.29577951); }
-
-float Truncate(float x) { return std::trunc(x); }
-
-float Floor(float x) { return std::floor(x); }
-
-float ArcSin(float x) {
-    // A ratio that rounding has pushed just past +-1 is taken as +-1.
-    double ratio = x;
-    if (ratio > 1) ratio = 1;
-    if (ratio < -1) ratio = -1;
-    return StoreFloat(std::atan(ratio / (std::sqrt(1 - ratio * ratio) + double(1e-20f))));
-}
-
-float ArcCos(float x) { return StoreFloat(1.570796327 - double(ArcSin(x))); }
-
-}  // namespace vesperin

@@ -31,16 +31,16 @@ const char* RiseSetMessage(EventStatus status) {
 }
 
 float WrapRange(float value, float modulus) {
-    if (value < 0) value = float(double(value) + modulus);
-    if (value > modulus) value = float(double(value) - modulus);
+    if (value < 0) value = StoreFloat(double(value) + modulus);
+    if (value > modulus) value = StoreFloat(double(value) - modulus);
     return value;
 }
 
 EventStatus RiseSetGeometry(AstroContext& context) {
     const double phi = context.latitudeRadians;
     if (context.latitudeTrigCurrent == 0) {
-        context.cosLatitude = float(std::cos(phi));
-        context.sinLatitude = float(std::sin(phi));
+        context.cosLatitude = StoreFloat(std::cos(phi));
+        context.sinLatitude = StoreFloat(std::sin(phi));
         // At a pole the cosine is a rounding residue whose sign would turn
         // the sky upside down; give it the sign it has just inside the pole.
         if (context.cosLatitude < 0 && std::fabs(context.latitudeRadians) <= 1.5707964f) {
@@ -54,28 +54,28 @@ EventStatus RiseSetGeometry(AstroContext& context) {
     const double delta = context.declination;
     const double shift = context.verticalShift;
 
-    const float cd = float(std::cos(delta));
+    const float cd = StoreFloat(std::cos(delta));
     if (std::fabs(double(cd) * cosPhi) < double(1e-10f)) {
         return Fail(context, EventStatus::ImpossibleCalculation);
     }
-    const float a = Clamp(float(sinPhi / cd));
+    const float a = Clamp(StoreFloat(sinPhi / cd));
     const float psi = ArcCos(a);
-    const float x = float(shift * std::sin(double(psi)));
-    const float y = float(shift * a + delta);
-    const float sy = float(std::sin(double(y)));
-    const float ty = float(std::tan(double(y)));
-    const float q = float((-1 * sinPhi) * ty / cosPhi);
+    const float x = StoreFloat(shift * std::sin(double(psi)));
+    const float y = StoreFloat(shift * a + delta);
+    const float sy = StoreFloat(std::sin(double(y)));
+    const float ty = StoreFloat(std::tan(double(y)));
+    const float q = StoreFloat((-1 * sinPhi) * ty / cosPhi);
     if (q < -1) return Fail(context, EventStatus::Circumpolar);
     if (q > 1) return Fail(context, EventStatus::NeverRises);
     context.eventStatus = EventStatus::BothEvents;
 
-    const float hourAngle = float((double(ArcCos(q)) + x) * 3.819718634);
-    const float rise = float(double(context.rightAscensionHours) - hourAngle + 24);
-    const float set = float(double(context.rightAscensionHours) + hourAngle);
+    const float hourAngle = StoreFloat((double(ArcCos(q)) + x) * 3.819718634);
+    const float rise = StoreFloat(double(context.rightAscensionHours) - hourAngle + 24);
+    const float set = StoreFloat(double(context.rightAscensionHours) + hourAngle);
     // Rounding can push the ratio just past +-1 next to the circumpolar and
     // never-rises boundaries; the azimuth of the clamped ratio is meant there.
-    const float riseAzimuth = ArcCos(Clamp(float(double(sy) / cosPhi)));
-    const float setAzimuth = float(double(context.geometryTwoPi) - riseAzimuth);
+    const float riseAzimuth = ArcCos(Clamp(StoreFloat(double(sy) / cosPhi)));
+    const float setAzimuth = StoreFloat(double(context.geometryTwoPi) - riseAzimuth);
 
     context.riseSiderealTime = WrapRange(rise, 24);
     context.setSiderealTime = WrapRange(set, 24);

@@ -1,5 +1,6 @@
 #include "astro/SiderealTime.h"
 
+#include "astro/Angles.h"
 #include "astro/Calendar.h"
 
 namespace vesperin {
@@ -23,22 +24,22 @@ void ComputeSiderealAtZeroUT(AstroContext& context) {
     DayNumberFromDate(context);
     const float januaryZero = context.dayNumber;
 
-    const float t = float(double(januaryZero) / 36525.0);
-    const float r = float((double(2.581e-05f) * t + double(0.051262f)) * t + 6.6460656);
-    const float u = float((double(t) - (double(context.year) - 1900) / 100) * 2400);
-    const float b = float(24 - double(r) - u);
-    context.siderealAtZeroUT = float((double(context.savedDayNumber) - januaryZero) * double(0.0657098f) - b);
+    const float t = StoreFloat(double(januaryZero) / 36525.0);
+    const float r = StoreFloat((double(2.581e-05f) * t + double(0.051262f)) * t + 6.6460656);
+    const float u = StoreFloat((double(t) - (double(context.year) - 1900) / 100) * 2400);
+    const float b = StoreFloat(24 - double(r) - u);
+    context.siderealAtZeroUT = StoreFloat((double(context.savedDayNumber) - januaryZero) * double(0.0657098f) - b);
 }
 
 }  // namespace
 
 float SiderealToUniversalTime(AstroContext& context, float siderealHours) {
     if (context.siderealCurrent != 1) ComputeSiderealAtZeroUT(context);
-    if (context.siderealAtZeroUT < 0) context.siderealAtZeroUT = float(double(context.siderealAtZeroUT) + 24);
+    if (context.siderealAtZeroUT < 0) context.siderealAtZeroUT = StoreFloat(double(context.siderealAtZeroUT) + 24);
 
-    float t = float(double(siderealHours) - context.siderealAtZeroUT);
-    if (t < 0) t = float(double(t) + 24);
-    context.universalTime = float(double(t) * 0.9972695677);
+    float t = StoreFloat(double(siderealHours) - context.siderealAtZeroUT);
+    if (t < 0) t = StoreFloat(double(t) + 24);
+    context.universalTime = StoreFloat(double(t) * 0.9972695677);
 
     const Sexagesimal parts = SplitSexagesimal(context.universalTime);
     context.utHours = parts.whole;

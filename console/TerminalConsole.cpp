@@ -1,11 +1,15 @@
 #include "console/TerminalConsole.h"
 
+#include <limits.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "files/ShownText.h"
@@ -13,50 +17,133 @@
 namespace vesperin {
 namespace {
 
-// A signal handler cannot be handed any state, so the settings to restore
-// while waiting for a key are kept here, for the duration of the wait only.
+// A signal handler cannot be handed any state, so what it needs stands here:
+// the terminal settings to restore while a key is awaited, and the output of
+// the newest console.
 struct RawModeRestore {
     int fd = -1;
     termios saved{};
 };
 RawModeRestore rawModeRestore;
+std::atomic<TerminalConsole::HeldOutput*> signalOutput{nullptr};
+static_assert(std::atomic<TerminalConsole::HeldOutput*>::is_always_lock_free);
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
+// Signals that end a run: the held output is written out first. Only where
+// the signal has its default action; an ignored signal stays ignored.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Signals that end a key wait: the terminal leaves raw mode first.
 constexpr int kRestoringSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
-extern "C" void RestoreTerminalAndRaise(int signal) {
+// Writes out held output from a signal handler without ever blocking: a
+// reader that has stopped reading must not keep the signal from ending the
+// run. Bytes a write was handing over when the signal came are left alone.
+void WriteOutHeld(const TerminalConsole::HeldOutput& held) {
+    if (held.writing.load()) return;
+    const std::size_t length = held.length.load();
+    std::size_t done = 0;
+    while (done < length) {
+        pollfd ready{held.fd, POLLOUT, 0};
+        if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0) return;
+        // A pipe that polls writable takes PIPE_BUF bytes without blocking.
+        const std::size_t chunk = std::min(length - done, std::size_t(PIPE_BUF));
+        const ssize_t written = ::write(held.fd, held.bytes + done, chunk);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        done += std::size_t(written);
+    }
+}
+
+extern "C" void WriteOutAndRaise(int signal) {
+    const int savedErrno = errno;
     if (rawModeRestore.fd >= 0) tcsetattr(rawModeRestore.fd, TCSANOW, &rawModeRestore.saved);
+    if (const TerminalConsole::HeldOutput* held = signalOutput.load()) WriteOutHeld(*held);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+    errno = savedErrno;
+}
+
+struct sigaction HandlerAction() {
+    struct sigaction action {};
+    action.sa_handler = WriteOutAndRaise;
+    sigemptyset(&action.sa_mask);
+    return action;
+}
+
+// Writes all of `bytes`, retrying after interruptions; stops when the output
+// is gone, as there is nothing better to do with the text then.
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t written = ::write(fd, bytes + done, length - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += std::size_t(written);
+    }
 }
 
 }  // namespace
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd)
     : inputFd_(inputFd),
-      outputFd_(outputFd),
       inputIsTerminal_(isatty(inputFd) == 1),
-      outputIsTerminal_(isatty(outputFd) == 1) {}
+      outputIsTerminal_(isatty(outputFd) == 1) {
+    held_.fd = outputFd;
+    static_assert(std::size(kEndingSignals) == kEndingSignalCount);
+    previousSignalOutput_ = signalOutput.exchange(&held_);
+    if (previousSignalOutput_ != nullptr) return;
+    const struct sigaction action = HandlerAction();
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        struct sigaction current {};
+        if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+        replaced_[i] = sigaction(kEndingSignals[i], &action, &replacedActions_[i]) == 0;
+    }
+}
 
 TerminalConsole::~TerminalConsole() {
     if (column_ > 1) NewLine();
     Flush();
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        if (replaced_[i]) sigaction(kEndingSignals[i], &replacedActions_[i], nullptr);
+    }
+    signalOutput.store(previousSignalOutput_);
 }
 
-// Written at once, so that progress shows while a long run computes.
 void TerminalConsole::Emit(std::string_view bytes) {
-    pending_ += bytes;
-    Flush();
+    std::size_t length = held_.length.load(std::memory_order_relaxed);
+    if (bytes.size() > kHeldOutputBytes - length) {
+        Flush();
+        length = 0;
+    }
+    if (bytes.size() > kHeldOutputBytes) {
+        held_.writing.store(true);
+        WriteAll(held_.fd, bytes.data(), bytes.size());
+        held_.writing.store(false);
+        return;
+    }
+    std::memcpy(held_.bytes + length, bytes.data(), bytes.size());
+    // The bytes stand before the length that lets a signal handler see them.
+    held_.length.store(length + bytes.size());
+}
+
+void TerminalConsole::EmitBlanks(int count) {
+    static constexpr std::string_view kBlanks = "                                                                ";
+    while (count > 0) {
+        const std::size_t now = std::min(std::size_t(count), kBlanks.size());
+        Emit(kBlanks.substr(0, now));
+        count -= int(now);
+    }
 }
 
 void TerminalConsole::Flush() {
-    std::size_t done = 0;
-    while (done < pending_.size()) {
-        const ssize_t written = ::write(outputFd_, pending_.data() + done, pending_.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;  // the screen is gone; nothing better to do with the text
-        done += std::size_t(written);
-    }
-    pending_.clear();
+    const std::size_t length = held_.length.load(std::memory_order_relaxed);
+    if (length == 0) return;
+    held_.writing.store(true);
+    WriteAll(held_.fd, held_.bytes, length);
+    held_.length.store(0);
+    held_.writing.store(false);
 }
 
 void TerminalConsole::NewLine() {
@@ -77,13 +164,18 @@ void TerminalConsole::Clear() {
 
 void TerminalConsole::MoveTo(int row, int column) {
     if (outputIsTerminal_) {
-        Emit("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+        // What the screen holds so far goes out before the cursor moves on:
+        // a run's progress line shows while the next date computes.
+        Flush();
+        char sequence[32];
+        const int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+        Emit(std::string_view(sequence, std::min(std::size_t(length), sizeof sequence - 1)));
     } else {
         if (row != row_ || column < column_) {
             if (column_ > 1) NewLine();
             column_ = 1;
         }
-        if (column > column_) Emit(std::string(column - column_, ' '));
+        if (column > column_) EmitBlanks(column - column_);
     }
     row_ = row;
     column_ = column;
@@ -101,6 +193,8 @@ void TerminalConsole::WriteLine(std::string_view text) {
 
 bool TerminalConsole::FillInput() {
     if (inputEnded_) return false;
+    // The question must be on the screen before the answer is waited for.
+    Flush();
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(inputFd_, buffer, sizeof buffer);
@@ -116,7 +210,6 @@ bool TerminalConsole::FillInput() {
 }
 
 std::optional<std::string> TerminalConsole::ReadLine() {
-    Flush();
     std::string line;
     bool gotAny = false;
     for (;;) {
@@ -142,7 +235,6 @@ std::optional<std::string> TerminalConsole::ReadLine() {
         Write(ShownText(line));
         NewLine();
     }
-    Flush();
     return line;
 }
 
@@ -159,9 +251,7 @@ void TerminalConsole::WaitForKey() {
 
     rawModeRestore.fd = inputFd_;
     rawModeRestore.saved = saved;
-    struct sigaction restoring {};
-    restoring.sa_handler = RestoreTerminalAndRaise;
-    sigemptyset(&restoring.sa_mask);
+    const struct sigaction restoring = HandlerAction();
     struct sigaction previous[std::size(kRestoringSignals)];
     for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
         sigaction(kRestoringSignals[i], &restoring, &previous[i]);

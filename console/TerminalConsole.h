@@ -4,12 +4,24 @@
 // terminal (a pipe or a file) no control sequence is written, only a readable
 // transcript: a new line where the cursor moves to another row, blanks where
 // it moves along its row, and every typed answer echoed on its own line.
+//
+// Output is held back until the user must see it: before every read of the
+// keyboard and every key wait, at each placement of the cursor on a terminal
+// (once per progress line of a run), when the console ends, and when one of
+// the signals that end a run (SIGINT, SIGTERM, SIGHUP, SIGPIPE) arrives. A
+// piped run writes its transcript in a few blocks.
 
+#include <atomic>
+#include <csignal>
+#include <cstddef>
 #include <string>
 
 #include "console/Console.h"
 
 namespace vesperin {
+
+// Bytes held back at most; a longer stretch of output goes out in blocks.
+inline constexpr std::size_t kHeldOutputBytes = 65536;
 
 class TerminalConsole : public Console {
 public:
@@ -27,15 +39,25 @@ public:
     // afterwards, also when the wait is ended by a signal such as Ctrl-C.
     void WaitForKey() override;
 
+    // The output a signal handler may still write out: a fixed block, no
+    // heap, and a mark while a write is under way (its bytes may be half out
+    // then, and the handler leaves them alone).
+    struct HeldOutput {
+        int fd = 1;
+        std::atomic<std::size_t> length{0};
+        std::atomic<bool> writing{false};
+        char bytes[kHeldOutputBytes];
+    };
+
 private:
     void Emit(std::string_view bytes);
+    void EmitBlanks(int count);
     void Flush();
     void NewLine();
     // Refills the input buffer; false at the end of the input.
     bool FillInput();
 
     int inputFd_;
-    int outputFd_;
     bool inputIsTerminal_;
     bool outputIsTerminal_;
     bool inputEnded_ = false;
@@ -43,10 +65,17 @@ private:
     // over at most one line per read, so nothing typed after it waits here.
     std::string input_;
     std::size_t inputPosition_ = 0;
-    std::string pending_;
+    HeldOutput held_;
     // Where the cursor stands, for the transcript.
     int row_ = 1;
     int column_ = 1;
+
+    // The console that a signal writes out before it was this one, and the
+    // dispositions this console replaced (only the first console installs).
+    static constexpr std::size_t kEndingSignalCount = 4;
+    HeldOutput* previousSignalOutput_ = nullptr;
+    struct sigaction replacedActions_[kEndingSignalCount] = {};
+    bool replaced_[kEndingSignalCount] = {};
 };
 
 }  // namespace vesperin

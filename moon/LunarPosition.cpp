@@ -1,5 +1,6 @@
 #include "moon/LunarPosition.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -8,7 +9,6 @@
 
 namespace vesperin {
 namespace {
-
 
 // One series term: signed coefficient (degrees), the multiples of D, Ms, Mm
 // and F in its argument, and the power of the eccentricity factor E.
@@ -73,32 +73,87 @@ static_assert(std::size(kLongitudeTerms) == 50);
 static_assert(std::size(kLatitudeTerms) == 45);
 static_assert(std::size(kParallaxTerms) == 30);
 
-// Elements in radians and the eccentricity factors the series read.
-struct SeriesArguments {
-    float d, ms, mm, f;
-    float e, e2;
-};
-
-enum class Wave { Sine, Cosine };
-
-// Sum of the terms in table order, degrees.
+// Every parallax term but one has the argument of a longitude term, or its
+// negative, whose cosine is the same: the cosine then comes with the sine of
+// the longitude term from one sincos call. The index of that longitude term,
+// or -1.
 template <std::size_t count>
-double SumSeries(const Term (&terms)[count], const SeriesArguments& a, Wave wave) {
-    double sum = 0;
-    for (const Term& term : terms) {
-        const double argument = double(term.d) * a.d + double(term.s) * a.ms + double(term.m) * a.mm + double(term.f) * a.f;
-        const double factor = term.ePower == 0 ? 1.0 : (term.ePower == 1 ? double(a.e) : double(a.e2));
-        const double waveValue = wave == Wave::Sine ? std::sin(argument) : std::cos(argument);
-        sum += double(term.coefficient) * factor * waveValue;
+constexpr std::array<int, count> SharedArguments(const Term (&terms)[count]) {
+    std::array<int, count> shared{};
+    for (std::size_t i = 0; i < count; ++i) {
+        shared[i] = -1;
+        for (std::size_t k = 0; k < std::size(kLongitudeTerms); ++k) {
+            const Term& l = kLongitudeTerms[k];
+            const Term& p = terms[i];
+            const bool same = l.d == p.d && l.s == p.s && l.m == p.m && l.f == p.f;
+            const bool negated = l.d == -p.d && l.s == -p.s && l.m == -p.m && l.f == -p.f;
+            if (same || negated) shared[i] = int(k);
+        }
     }
-    return sum;
+    return shared;
 }
+constexpr std::array<int, std::size(kParallaxTerms)> kParallaxShares = SharedArguments(kParallaxTerms);
+
+constexpr std::array<bool, std::size(kLongitudeTerms)> LongitudeCosinesNeeded() {
+    std::array<bool, std::size(kLongitudeTerms)> needed{};
+    for (int k : kParallaxShares) {
+        if (k >= 0) needed[std::size_t(k)] = true;
+    }
+    return needed;
+}
+constexpr std::array<bool, std::size(kLongitudeTerms)> kLongitudeCosineNeeded = LongitudeCosinesNeeded();
+
+// The multiples of the elements in the arguments, -kMaxMultiple to kMaxMultiple.
+constexpr int kMaxMultiple = 4;
+template <std::size_t count>
+constexpr bool MultiplesWithinRange(const Term (&terms)[count]) {
+    for (const Term& t : terms) {
+        for (int multiple : {int(t.d), int(t.s), int(t.m), int(t.f)}) {
+            if (multiple < -kMaxMultiple || multiple > kMaxMultiple) return false;
+        }
+        if (t.ePower < 0 || t.ePower > 2) return false;
+    }
+    return true;
+}
+static_assert(MultiplesWithinRange(kLongitudeTerms) && MultiplesWithinRange(kLatitudeTerms) &&
+              MultiplesWithinRange(kParallaxTerms));
+
+// The elements (radians) times each whole multiple the series use, in double:
+// each product of a float and a small whole number is exact, so an argument
+// summed from this table is the argument summed from the products.
+struct SeriesArguments {
+    double d[2 * kMaxMultiple + 1];
+    double ms[2 * kMaxMultiple + 1];
+    double mm[2 * kMaxMultiple + 1];
+    double f[2 * kMaxMultiple + 1];
+    double factor[3];  // 1, E and E squared, by the power of E
+
+    SeriesArguments(float dRadians, float msRadians, float mmRadians, float fRadians, float e, float e2) {
+        for (int k = -kMaxMultiple; k <= kMaxMultiple; ++k) {
+            d[k + kMaxMultiple] = double(k) * dRadians;
+            ms[k + kMaxMultiple] = double(k) * msRadians;
+            mm[k + kMaxMultiple] = double(k) * mmRadians;
+            f[k + kMaxMultiple] = double(k) * fRadians;
+        }
+        factor[0] = 1.0;
+        factor[1] = e;
+        factor[2] = e2;
+    }
+    double Argument(const Term& term) const {
+        return d[term.d + kMaxMultiple] + ms[term.s + kMaxMultiple] + mm[term.m + kMaxMultiple] +
+               f[term.f + kMaxMultiple];
+    }
+    // One term of a series, degrees.
+    double Value(const Term& term, double wave) const {
+        return double(term.coefficient) * factor[term.ePower] * wave;
+    }
+};
 
 // 360 times the fraction of dayNumber / period, the quotient first rounded to
 // float, degrees in [0, 360).
 float Revolution(float dayNumber, float periodDays) {
-    const float q = float(double(dayNumber) / periodDays);
-    return float(360.0f * (double(q) - Floor(q)));
+    const float q = StoreFloat(double(dayNumber) / periodDays);
+    return StoreFloat(360.0f * (double(q) - Floor(q)));
 }
 
 }  // namespace
@@ -108,21 +163,21 @@ float WrapLongitude(float radians) {
     // the result is the turn-by-turn one to the bit.
     constexpr float kSteppingLimit = 16 * kTwoPiFloat;
     if (std::fabs(radians) <= kSteppingLimit) {
-        while (radians < 0) radians = float(double(radians) + kTwoPiFloat);
-        while (radians > kTwoPiFloat) radians = float(double(radians) - kTwoPiFloat);
+        while (radians < 0) radians = StoreFloat(double(radians) + kTwoPiFloat);
+        while (radians > kTwoPiFloat) radians = StoreFloat(double(radians) - kTwoPiFloat);
         return radians;
     }
     double reduced = std::fmod(double(radians), double(kTwoPiFloat));
     if (reduced < 0) reduced += kTwoPiFloat;
-    return float(reduced);
+    return StoreFloat(reduced);
 }
 
 void LunarPosition(AstroContext& context) {
     DayNumberFromDate(context);
     const float dayNumber = context.dayNumber;
 
-    const float t = float(double(dayNumber) / 36525.0);
-    const float t2 = float(double(t) * t);
+    const float t = StoreFloat(double(dayNumber) / 36525.0);
+    const float t2 = StoreFloat(double(t) * t);
 
     const float rL = Revolution(dayNumber, 27.321583f);
     const float rMs = Revolution(dayNumber, 365.25964f);
@@ -132,45 +187,80 @@ void LunarPosition(AstroContext& context) {
     const float rN = Revolution(dayNumber, 6798.3633f);
 
     // Mean elements, degrees, not reduced to one turn.
-    float l = float(double(rL) - (double(0.001133f) - double(0.0000019f) * t) * t2 + 270.434164);
-    float ms = float(double(rMs) - (double(0.0000033f) * t + 0.00015f) * t2 + 358.475833);
-    float mm = float(double(rMm) + 296.104608 + (double(0.0000144f) * t + 0.009192f) * t2);
-    float d = float(double(rD) - (double(0.001436f) - double(0.0000019f) * t) * t2 + 350.737486);
-    float f = float(double(rF) - (double(0.0000003f) * t + 0.003211f) * t2 + 11.250889);
-    const float n = float(259.183275 - rN + (double(0.000022f) * t + 0.002078f) * t2);
+    float l = StoreFloat(double(rL) - (double(0.001133f) - double(0.0000019f) * t) * t2 + 270.434164);
+    float ms = StoreFloat(double(rMs) - (double(0.0000033f) * t + 0.00015f) * t2 + 358.475833);
+    float mm = StoreFloat(double(rMm) + 296.104608 + (double(0.0000144f) * t + 0.009192f) * t2);
+    float d = StoreFloat(double(rD) - (double(0.001436f) - double(0.0000019f) * t) * t2 + 350.737486);
+    float f = StoreFloat(double(rF) - (double(0.0000003f) * t + 0.003211f) * t2 + 11.250889);
+    const float n = StoreFloat(259.183275 - rN + (double(0.000022f) * t + 0.002078f) * t2);
 
     // Long-period corrections, degrees.
-    const float a1 = float(double(20.2f) * t + 51.2f);
-    const float a2 = float((double(132.87f) - double(0.0091731f) * t) * t + 346.56f);
-    const float a3 = float((double(275.05f) - double(2.3f) * t) + n);
-    const float s1 = float(std::sin(double(DegToRad(a1))));
-    const float sN = float(std::sin(double(DegToRad(n))));
-    const float c2 = float(double(0.003964f) * std::sin(double(DegToRad(a2))));
+    const float a1 = StoreFloat(double(20.2f) * t + 51.2f);
+    const float a2 = StoreFloat((double(132.87f) - double(0.0091731f) * t) * t + 346.56f);
+    const float a3 = StoreFloat((double(275.05f) - double(2.3f) * t) + n);
+    const float s1 = StoreFloat(std::sin(double(DegToRad(a1))));
+    const float sN = StoreFloat(std::sin(double(DegToRad(n))));
+    const float c2 = StoreFloat(double(0.003964f) * std::sin(double(DegToRad(a2))));
     const float a3Radians = DegToRad(a3);
-    const float s3 = float(std::sin(double(a3Radians)));
+    const float s3 = StoreFloat(std::sin(double(a3Radians)));
 
-    l = float(double(0.000233f) * s1 + l + c2 + double(0.001964f) * sN);
-    ms = float(double(ms) - double(0.001778f) * s1);
-    mm = float(double(0.000817f) * s1 + mm + c2 + double(0.002541f) * sN);
-    f = float(double(c2) - double(0.024691f) * sN - double(0.004328f) * s3 + f);
-    d = float(double(0.002011f) * s1 + d + c2 + double(0.001964f) * sN);
+    l = StoreFloat(double(0.000233f) * s1 + l + c2 + double(0.001964f) * sN);
+    ms = StoreFloat(double(ms) - double(0.001778f) * s1);
+    mm = StoreFloat(double(0.000817f) * s1 + mm + c2 + double(0.002541f) * sN);
+    f = StoreFloat(double(c2) - double(0.024691f) * sN - double(0.004328f) * s3 + f);
+    d = StoreFloat(double(0.002011f) * s1 + d + c2 + double(0.001964f) * sN);
 
-    const float e = float(1 - (double(0.00000752f) * t + 0.002495f) * t);
-    const float e2 = float(double(e) * e);
+    const float e = StoreFloat(1 - (double(0.00000752f) * t + 0.002495f) * t);
+    const float e2 = StoreFloat(double(e) * e);
 
     const float lRadians = DegToRad(l);
-    const SeriesArguments arguments{DegToRad(d), DegToRad(ms), DegToRad(mm), DegToRad(f), e, e2};
+    const SeriesArguments arguments(DegToRad(d), DegToRad(ms), DegToRad(mm), DegToRad(f), e, e2);
     const float nRadians = DegToRad(n);
 
-    const float sumLongitude = float(SumSeries(kLongitudeTerms, arguments, Wave::Sine));
-    context.moonLongitude = WrapLongitude(float(double(lRadians) + DegToRad(sumLongitude)));
+    // The waves first: the sines of the longitude terms, with their cosines
+    // where a parallax term shares the argument, and the latitude sines.
+    double longitudeSines[std::size(kLongitudeTerms)];
+    double longitudeCosines[std::size(kLongitudeTerms)];
+    for (std::size_t k = 0; k < std::size(kLongitudeTerms); ++k) {
+        const double argument = arguments.Argument(kLongitudeTerms[k]);
+        if (kLongitudeCosineNeeded[k]) {
+            ::sincos(argument, &longitudeSines[k], &longitudeCosines[k]);
+        } else {
+            longitudeSines[k] = std::sin(argument);
+        }
+    }
+    double latitudeSines[std::size(kLatitudeTerms)];
+    for (std::size_t k = 0; k < std::size(kLatitudeTerms); ++k) {
+        latitudeSines[k] = std::sin(arguments.Argument(kLatitudeTerms[k]));
+    }
+    double parallaxCosines[std::size(kParallaxTerms)];
+    for (std::size_t k = 0; k < std::size(kParallaxTerms); ++k) {
+        const int shared = kParallaxShares[k];
+        parallaxCosines[k] = shared >= 0 ? longitudeCosines[std::size_t(shared)]
+                                         : std::cos(arguments.Argument(kParallaxTerms[k]));
+    }
 
-    const float sumLatitude = float(SumSeries(kLatitudeTerms, arguments, Wave::Sine));
-    context.moonLatitude = float((1 - double(0.0004664f) * std::cos(double(nRadians)) -
-                                  double(0.0000754f) * std::cos(double(a3Radians))) *
-                                 DegToRad(sumLatitude));
+    // Then the three sums, each in table order, side by side.
+    static_assert(std::size(kLongitudeTerms) >= std::size(kLatitudeTerms) &&
+                  std::size(kLatitudeTerms) >= std::size(kParallaxTerms));
+    double longitudeSum = 0;
+    double latitudeSum = 0;
+    double parallaxSum = 0;
+    for (std::size_t k = 0; k < std::size(kLongitudeTerms); ++k) {
+        longitudeSum += arguments.Value(kLongitudeTerms[k], longitudeSines[k]);
+        if (k < std::size(kLatitudeTerms)) latitudeSum += arguments.Value(kLatitudeTerms[k], latitudeSines[k]);
+        if (k < std::size(kParallaxTerms)) parallaxSum += arguments.Value(kParallaxTerms[k], parallaxCosines[k]);
+    }
 
-    const float sumParallax = float(double(0.950724f) + SumSeries(kParallaxTerms, arguments, Wave::Cosine));
+    const float sumLongitude = StoreFloat(longitudeSum);
+    context.moonLongitude = WrapLongitude(StoreFloat(double(lRadians) + DegToRad(sumLongitude)));
+
+    const float sumLatitude = StoreFloat(latitudeSum);
+    context.moonLatitude = StoreFloat((1 - double(0.0004664f) * std::cos(double(nRadians)) -
+                                       double(0.0000754f) * std::cos(double(a3Radians))) *
+                                      DegToRad(sumLatitude));
+
+    const float sumParallax = StoreFloat(double(0.950724f) + parallaxSum);
     context.moonParallax = DegToRad(sumParallax);
 }
 

@@ -1,6 +1,8 @@
 #include "moon/MoonSearch.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "astro/Angles.h"
 #include "astro/Obliquity.h"
@@ -23,14 +25,87 @@ bool NearMidnight(float universalHours) {
 }
 
 float GreenwichSidereal(float localSidereal, float longitudeHours) {
-    return float(double(localSidereal) - longitudeHours);
+    return StoreFloat(double(localSidereal) - longitudeHours);
 }
+
+// Everything one evaluation of the geometry writes into the context, once
+// the date's nutation and obliquity are fixed.
+struct Evaluation {
+    std::uint32_t dayNumberBits = 0;
+    float moonLongitude = 0;
+    float moonLatitude = 0;
+    float moonParallax = 0;
+    float verticalShift = 0;
+    float eclipticLongitude = 0;
+    float eclipticLatitude = 0;
+    float rightAscension = 0;
+    float declination = 0;
+    float rightAscensionHours = 0;
+    MoonGeometry geometry;
+};
+
+// The evaluations of one date's search. The instants are float day numbers,
+// 5.6 minutes apart near 1990, so the second pass mostly asks again for the
+// instants of the first: those are given back, not computed again. Only
+// complete evaluations are kept; a failing one ends the search anyway.
+class DateEvaluations {
+public:
+    MoonGeometry Evaluate(AstroContext& context) {
+        const std::uint32_t key = std::bit_cast<std::uint32_t>(context.dayNumber);
+        for (int i = 0; i < count_; ++i) {
+            if (kept_[i].dayNumberBits == key) return Restore(kept_[i], context);
+        }
+        const MoonGeometry geometry = EvaluateMoonGeometry(context);
+        if (geometry.status == EventStatus::BothEvents && count_ < kKept) {
+            kept_[count_++] = Keep(std::bit_cast<std::uint32_t>(context.dayNumber), geometry, context);
+        }
+        return geometry;
+    }
+
+private:
+    static Evaluation Keep(std::uint32_t dayNumberBits, const MoonGeometry& geometry, const AstroContext& context) {
+        Evaluation kept;
+        kept.dayNumberBits = dayNumberBits;
+        kept.moonLongitude = context.moonLongitude;
+        kept.moonLatitude = context.moonLatitude;
+        kept.moonParallax = context.moonParallax;
+        kept.verticalShift = context.verticalShift;
+        kept.eclipticLongitude = context.eclipticLongitude;
+        kept.eclipticLatitude = context.eclipticLatitude;
+        kept.rightAscension = context.rightAscension;
+        kept.declination = context.declination;
+        kept.rightAscensionHours = context.rightAscensionHours;
+        kept.geometry = geometry;
+        return kept;
+    }
+    static MoonGeometry Restore(const Evaluation& kept, AstroContext& context) {
+        context.moonLongitude = kept.moonLongitude;
+        context.moonLatitude = kept.moonLatitude;
+        context.moonParallax = kept.moonParallax;
+        context.verticalShift = kept.verticalShift;
+        context.eclipticLongitude = kept.eclipticLongitude;
+        context.eclipticLatitude = kept.eclipticLatitude;
+        context.rightAscension = kept.rightAscension;
+        context.declination = kept.declination;
+        context.rightAscensionHours = kept.rightAscensionHours;
+        context.eventStatus = kept.geometry.status;
+        context.riseSiderealTime = kept.geometry.riseSiderealTime;
+        context.setSiderealTime = kept.geometry.setSiderealTime;
+        context.riseAzimuth = kept.geometry.riseAzimuth;
+        context.setAzimuth = kept.geometry.setAzimuth;
+        return kept.geometry;
+    }
+
+    static constexpr int kKept = 1 + 2 * kPasses;
+    Evaluation kept_[kKept];
+    int count_ = 0;
+};
 
 }  // namespace
 
 float MoonVerticalShift(float parallaxRadians) {
     const double parallax = parallaxRadians;
-    return float((double(kRefraction) - parallax) + double(kMoonEarthRadii) * std::sin(parallax));
+    return StoreFloat((double(kRefraction) - parallax) + double(kMoonEarthRadii) * std::sin(parallax));
 }
 
 MoonGeometry EvaluateMoonGeometry(AstroContext& context) {
@@ -41,10 +116,10 @@ MoonGeometry EvaluateMoonGeometry(AstroContext& context) {
 
     // The nutation makes the longitude apparent; it may lie a little outside
     // one turn, which the conversion does not mind.
-    context.eclipticLongitude = float(double(DegToRad(context.nutationInLongitude)) + context.moonLongitude);
+    context.eclipticLongitude = StoreFloat(double(DegToRad(context.nutationInLongitude)) + context.moonLongitude);
     context.eclipticLatitude = context.moonLatitude;
     EclipticToEquatorial(context);
-    context.rightAscensionHours = RadToDeg(float(double(context.rightAscension) / 15.0f));
+    context.rightAscensionHours = RadToDeg(StoreFloat(double(context.rightAscension) / 15.0f));
 
     MoonGeometry geometry;
     geometry.status = RiseSetGeometry(context);
@@ -57,14 +132,15 @@ MoonGeometry EvaluateMoonGeometry(AstroContext& context) {
 
 EventStatus MoonEventSearch(AstroContext& context, float longitudeDegrees, MoonEvents& events) {
     const float savedDay = context.day;
-    context.day = float(double(savedDay) + 0.5f);
+    context.day = StoreFloat(double(savedDay) + 0.5f);
 
     // Noon UT: the day number comes from the date, and the nutation and
     // obliquity of this evaluation serve the whole date.
-    MoonGeometry geometry = EvaluateMoonGeometry(context);
+    DateEvaluations evaluations;
+    MoonGeometry geometry = evaluations.Evaluate(context);
     if (geometry.status != EventStatus::BothEvents) return geometry.status;
 
-    const float longitudeHours = float(double(longitudeDegrees) / 15.0f);
+    const float longitudeHours = StoreFloat(double(longitudeDegrees) / 15.0f);
     float riseGreenwich = WrapRange(GreenwichSidereal(geometry.riseSiderealTime, longitudeHours), 24);
     float setGreenwich = WrapRange(GreenwichSidereal(geometry.setSiderealTime, longitudeHours), 24);
 
@@ -81,14 +157,14 @@ EventStatus MoonEventSearch(AstroContext& context, float longitudeDegrees, MoonE
         const float baseDayNumber = context.dayNumber;
 
         // dayNumberCurrent is set, so these instants are used as written.
-        context.dayNumber = float(double(baseDayNumber) + double(riseUniversal) / 24.0f);
-        geometry = EvaluateMoonGeometry(context);
+        context.dayNumber = StoreFloat(double(baseDayNumber) + double(riseUniversal) / 24.0f);
+        geometry = evaluations.Evaluate(context);
         if (geometry.status != EventStatus::BothEvents) return geometry.status;
         events.riseAzimuth = geometry.riseAzimuth;
         riseGreenwich = GreenwichSidereal(geometry.riseSiderealTime, longitudeHours);
 
-        context.dayNumber = float(double(baseDayNumber) + double(setUniversal) / 24.0f);
-        geometry = EvaluateMoonGeometry(context);
+        context.dayNumber = StoreFloat(double(baseDayNumber) + double(setUniversal) / 24.0f);
+        geometry = evaluations.Evaluate(context);
         if (geometry.status != EventStatus::BothEvents) return geometry.status;
         events.setAzimuth = geometry.setAzimuth;
         setGreenwich = GreenwichSidereal(geometry.setSiderealTime, longitudeHours);
@@ -99,10 +175,10 @@ EventStatus MoonEventSearch(AstroContext& context, float longitudeDegrees, MoonE
     context.day = savedDay;
 
     // Not wrapped again: the conversion may receive up to 24 plus half a minute.
-    SiderealToUniversalTime(context, float(double(riseGreenwich) + kHalfMinute));
+    SiderealToUniversalTime(context, StoreFloat(double(riseGreenwich) + kHalfMinute));
     events.riseHour = context.utHours;
     events.riseMinute = context.utMinutes;
-    SiderealToUniversalTime(context, float(double(setGreenwich) + kHalfMinute));
+    SiderealToUniversalTime(context, StoreFloat(double(setGreenwich) + kHalfMinute));
     events.setHour = context.utHours;
     events.setMinute = context.utMinutes;
     return EventStatus::BothEvents;

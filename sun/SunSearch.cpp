@@ -1,5 +1,6 @@
 #include "sun/SunSearch.h"
 
+#include "astro/Angles.h"
 #include "astro/Calendar.h"
 #include "astro/Obliquity.h"
 #include "astro/RiseSet.h"
@@ -15,26 +16,26 @@ EventStatus EvaluateSunGeometry(AstroContext& context) {
     // Nutation and aberration (0.00569 degrees) give the apparent longitude;
     // it is not wrapped.
     context.eclipticLongitude =
-        float(double(longitude) + (double(context.nutationInLongitude) - double(0.00569f)) * 0.01745329252);
+        StoreFloat(double(longitude) + (double(context.nutationInLongitude) - double(0.00569f)) * 0.01745329252);
     context.eclipticLatitude = 0;
     EclipticToEquatorial(context);
-    context.rightAscensionHours = float(double(context.rightAscension) * 3.819718634);
+    context.rightAscensionHours = StoreFloat(double(context.rightAscension) * 3.819718634);
     return RiseSetGeometry(context);
 }
 
 SunEvents SunEventSearch(AstroContext& context, float longitude) {
     SunEvents events;
     const float wholeDay = context.day;
-    context.day = float(double(wholeDay) + 0.5);
+    context.day = StoreFloat(double(wholeDay) + 0.5);
     context.verticalShift = kSunVerticalShift;
 
     // Noon UT of the date; this evaluation fixes the date's nutation and obliquity.
     events.status = EvaluateSunGeometry(context);
     if (events.status != EventStatus::BothEvents) return events;
 
-    const float longitudeHours = float(double(longitude) / 15.0f);
-    float rise = WrapRange(float(double(context.riseSiderealTime) - longitudeHours), 24);
-    float set = WrapRange(float(double(context.setSiderealTime) - longitudeHours), 24);
+    const float longitudeHours = StoreFloat(double(longitude) / 15.0f);
+    float rise = WrapRange(StoreFloat(double(context.riseSiderealTime) - longitudeHours), 24);
+    float set = WrapRange(StoreFloat(double(context.setSiderealTime) - longitudeHours), 24);
     context.day = wholeDay;
 
     // The first conversion fixes the sidereal time at 0h UT of the date and
@@ -45,17 +46,17 @@ SunEvents SunEventSearch(AstroContext& context, float longitude) {
     if (setEstimate < kSunFlagLimit) events.sunsetFlag = 1;
     const float zeroHourDayNumber = context.dayNumber;
 
-    context.dayNumber = float(double(zeroHourDayNumber) + double(riseEstimate) / 24);
+    context.dayNumber = StoreFloat(double(zeroHourDayNumber) + double(riseEstimate) / 24);
     events.status = EvaluateSunGeometry(context);
     if (events.status != EventStatus::BothEvents) return events;
     events.sunriseAzimuth = context.riseAzimuth;
-    rise = float(double(context.riseSiderealTime) - longitudeHours);
+    rise = StoreFloat(double(context.riseSiderealTime) - longitudeHours);
 
-    context.dayNumber = float(double(zeroHourDayNumber) + double(setEstimate) / 24);
+    context.dayNumber = StoreFloat(double(zeroHourDayNumber) + double(setEstimate) / 24);
     events.status = EvaluateSunGeometry(context);
     if (events.status != EventStatus::BothEvents) return events;
     events.sunsetAzimuth = context.setAzimuth;
-    set = float(double(context.setSiderealTime) - longitudeHours);
+    set = StoreFloat(double(context.setSiderealTime) - longitudeHours);
 
     rise = WrapRange(rise, 24);
     set = WrapRange(set, 24);

@@ -17,11 +17,15 @@ TEST(WriteField, RightAlignedWithPercentOverflow) {
     const struct {
         float value;
         int width;
-        const char* text;
+        std::string text;
     } cases[] = {
         {1, 2, " 1"},       {12, 2, "12"},        {1990, 4, "1990"},   {31, 4, "  31"}, {0, 2, " 0"},
         {-5, 2, "-5"},      {123, 2, "%123"},     {-10, 2, "%-10"},    {12345, 4, "%12345"},
-        {2.6f, 2, " 3"},    {-0.2f, 2, " 0"},
+        {2.6f, 2, " 3"},    {-0.2f, 2, " 0"},     {-2.5f, 3, " -3"},   {7, 20, std::string(19, ' ') + "7"},
+        // Floats that are whole numbers, their digits by hand: 2^24, -10^10,
+        // and 10^20 rounded to float (beyond 2^53, where "%.0f" prints them).
+        {16777216, 8, "16777216"},             {-1e10f, 4, "%-10000000000"},
+        {1e20f, 4, "%100000002004087734272"},
     };
     for (const auto& c : cases) {
         ScreenConsole screen;

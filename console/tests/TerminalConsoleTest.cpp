@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/ErrorReport.h"
 #include "console/TerminalConsole.h"
@@ -60,6 +62,159 @@ TEST(TerminalConsole, TranscriptWhenOutputIsNoTerminal) {
     const std::string expected = "ab  c\n d? typed\n" + std::string(69, ' ') + "? last\nx\nNOW CALCULATING    1990\n" +
                                  "\nInput past end: keyboard\nHit any key to return to system\n";
     EXPECT_EQ(ReadWholeFile(directory.path() / "out"), expected);
+}
+
+// Every write(2) the console makes, one message each: a sequenced-packet
+// socket keeps the boundaries that a pipe would merge.
+class CountedWrites {
+public:
+    CountedWrites() { ok_ = ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends_) == 0; }
+    ~CountedWrites() {
+        if (!ok_) return;
+        ::close(ends_[0]);
+        ::close(ends_[1]);
+    }
+    bool ok() const { return ok_; }
+    int writeEnd() const { return ends_[1]; }
+    // The writes so far, in order.
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> messages;
+        std::string buffer(2 * kHeldOutputBytes, '\0');
+        for (;;) {
+            const ssize_t got = ::recv(ends_[0], buffer.data(), buffer.size(), MSG_DONTWAIT);
+            if (got <= 0) break;
+            messages.emplace_back(buffer.data(), std::size_t(got));
+        }
+        return messages;
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+    bool ok_ = false;
+};
+
+// 399 progress lines as the moon's day loop writes them, and the transcript
+// they make (hand check of the transcript rules above).
+void WriteProgressLines(Console& console) {
+    for (int date = 0; date < 399; ++date) {
+        console.MoveTo(10, 20);
+        console.Write(" 1- 2-1990");
+        console.WriteLine();
+    }
+}
+std::string ProgressTranscript() {
+    std::string transcript;
+    for (int date = 0; date < 399; ++date) transcript += std::string(19, ' ') + " 1- 2-1990\n";
+    return transcript;
+}
+
+TEST(TerminalConsole, TranscriptGoesOutBeforeEachReadAndAtTheEndOnly) {
+    TemporaryDirectory directory;
+    WriteWholeFile(directory.path() / "in", "5\n");
+    const int in = OpenFile(directory.path() / "in", O_RDONLY);
+    ASSERT_GE(in, 0);
+    CountedWrites writes;
+    ASSERT_TRUE(writes.ok());
+    {
+        TerminalConsole console(in, writes.writeEnd());
+        console.Clear();
+        console.WriteLine("CALCULATING");
+        console.Write("Days? ");
+        EXPECT_EQ(console.ReadLine(), "5");
+        WriteProgressLines(console);
+        console.Write("last");
+    }
+    ::close(in);
+    const std::vector<std::string> messages = writes.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "CALCULATING\nDays? ");
+    EXPECT_EQ(messages[1], "5\n" + ProgressTranscript() + "last\n");
+}
+
+TEST(TerminalConsole, OutputLongerThanTheHeldBlockGoesOutWhole) {
+    CountedWrites writes;
+    ASSERT_TRUE(writes.ok());
+    const std::string line(1000, 'x');
+    std::string expected;
+    std::vector<std::string> messages;
+    {
+        TerminalConsole console(0, writes.writeEnd());
+        for (int i = 0; i < 150; ++i) {
+            console.WriteLine(line);
+            expected += line + "\n";
+            // Taken as they come, so the socket never fills.
+            for (std::string& message : writes.Messages()) messages.push_back(std::move(message));
+        }
+        console.Write(std::string(kHeldOutputBytes + 10, 'y'));
+        for (std::string& message : writes.Messages()) messages.push_back(std::move(message));
+    }
+    expected += std::string(kHeldOutputBytes + 10, 'y') + "\n";
+    for (std::string& message : writes.Messages()) messages.push_back(std::move(message));
+    std::string joined;
+    for (const std::string& message : messages) {
+        EXPECT_LE(message.size(), kHeldOutputBytes + 10);
+        joined += message;
+    }
+    EXPECT_EQ(joined.size(), expected.size());
+    EXPECT_TRUE(joined == expected);
+    // 150 000 bytes in blocks of 65 536, the long write on its own, the end.
+    EXPECT_LE(messages.size(), 6u);
+}
+
+// A signal that ends the run still lets out what the run had written, and
+// the run ends by that signal.
+TEST(TerminalConsole, EndingSignalWritesOutTheHeldOutput) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(signal);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ends[0]);
+            TerminalConsole console(0, ends[1]);
+            console.WriteLine("CALCULATING");
+            console.Write("half a run");
+            std::raise(signal);
+            std::_Exit(0);
+        }
+        ::close(ends[1]);
+        std::string output;
+        char buffer[256];
+        ssize_t got;
+        while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0) output.append(buffer, std::size_t(got));
+        ::close(ends[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signal);
+        }
+        EXPECT_EQ(output, "CALCULATING\nhalf a run");
+    }
+}
+
+// An ignored signal stays ignored while the console lives, and every
+// disposition is as before once it is gone.
+TEST(TerminalConsole, LeavesSignalDispositionsAsItFoundThem) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGINT, SIG_IGN);
+        {
+            TerminalConsole console(0, ::open("/dev/null", O_WRONLY));
+            std::raise(SIGINT);
+        }
+        struct sigaction interrupt {};
+        struct sigaction terminate {};
+        sigaction(SIGINT, nullptr, &interrupt);
+        sigaction(SIGTERM, nullptr, &terminate);
+        std::_Exit(interrupt.sa_handler == SIG_IGN && terminate.sa_handler == SIG_DFL ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A pseudo-terminal pair; the slave side plays the user's terminal.
@@ -120,6 +275,17 @@ TEST_F(PseudoTerminal, ControlSequencesOnATerminal) {
         console.Write("? ");
     }
     EXPECT_EQ(DrainMaster().rfind("\x1b[H\x1b[2J\x1b[2;70H? ", 0), 0u);
+}
+
+TEST_F(PseudoTerminal, ProgressLineShowsWhileTheRunGoesOn) {
+    TerminalConsole console(slave_, slave_);
+    console.Clear();
+    console.MoveTo(10, 20);
+    console.Write(" 1- 2-1990");
+    // The next date's placement sends the line before the date computes.
+    console.MoveTo(10, 20);
+    const std::string shown = DrainMaster();
+    EXPECT_NE(shown.find("\x1b[10;20H 1- 2-1990"), std::string::npos) << shown;
 }
 
 TEST_F(PseudoTerminal, WaitsForOneKeyInRawModeAndRestoresTheSettings) {
