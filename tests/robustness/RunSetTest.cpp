@@ -59,9 +59,7 @@ std::string Dialog(const std::string& site, const std::string& days) {
     return "\n\nn\n-8\n-90.5\n45.5\n" + site + "\n1,1,1990\n" + days + "\nn\n";
 }
 
-// The old set: a 14-day run for "Old site". The new run: 399 days for "New
-// site", long enough that its progress lines fill the 4096-byte pipe many
-// times over while it computes.
+// The old set: a 14-day run for "Old site". The new run: 399 days for "New site".
 const std::string kOldDialog = Dialog("Old site", "14");
 const std::string kNewDialog = Dialog("New site", "399");
 
@@ -80,33 +78,59 @@ const FileSetBytes& OldSet() {
     return set;
 }
 
+// What the new run leaves when nothing stops it (sunrise not run).
+const FileSetBytes& NewMoonSet() {
+    static const FileSetBytes set = SetOfRun(kNewDialog, false);
+    return set;
+}
+
 void PutSet(const fs::path& directory, const FileSetBytes& set) {
     WriteWholeFile(directory / "INITAL.DAT", set.initial);
     WriteWholeFile(directory / "MOON.DAT", set.moon);
     WriteWholeFile(directory / "SUN.DAT", set.sun);
 }
 
-// How a run of moonrise is ended while it computes: a signal, or its reader
-// going away (as `moonrise | head` does).
-struct Interruption {
-    const char* title;
-    int signal;              // 0: the pipe is closed instead (SIGPIPE)
-    std::size_t bytesAfter;  // output read after "NOW CALCULATING" first
+// The staged temporaries of a run in a folder (".NAME.<pid>-<n>.tmp").
+int StagedFiles(const fs::path& directory) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() == '.' && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) ++count;
+    }
+    return count;
+}
+
+// The folder's lock, as another run committing there holds it.
+class HeldFolderLock {
+public:
+    explicit HeldFolderLock(const fs::path& directory)
+        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    }
+    ~HeldFolderLock() { Release(); }
+    void Release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
 };
 
-// The output read bounds how far the run can be: the pipe holds 4096 bytes,
-// and a 399-day run writes about 12000 after "NOW CALCULATING", so at each
-// of these points dates remain to be computed (measured on the transcript).
+// Signals that end a run of moonrise, sent when its new INITAL.DAT and
+// MOON.DAT are complete beside the old set and wait for the folder's lock
+// (held by the test, as another run committing there would hold it): the
+// latest moment before the set is replaced.
+struct Interruption {
+    const char* title;
+    int signal;
+};
 const Interruption kInterruptions[] = {
-    {"SIGKILL as the calculation starts", SIGKILL, 0},
-    {"SIGKILL a sixth into it", SIGKILL, 2000},
-    {"SIGKILL a third into it", SIGKILL, 4000},
-    {"SIGKILL half way", SIGKILL, 6000},
-    {"SIGTERM", SIGTERM, 3000},
-    {"SIGINT (Ctrl-C)", SIGINT, 1000},
-    {"SIGHUP (terminal closed)", SIGHUP, 5000},
-    {"output cut as the calculation starts", 0, 0},
-    {"output cut a third into it", 0, 4000},
+    {"SIGKILL", SIGKILL},
+    {"SIGTERM", SIGTERM},
+    {"SIGINT (Ctrl-C)", SIGINT},
+    {"SIGHUP (terminal closed)", SIGHUP},
 };
 
 // Before the mend each of these left the new INITAL.DAT beside the old
@@ -118,26 +142,52 @@ TEST(RunSet, InterruptedRunLeavesTheOldSetWhole) {
         PutSet(directory.path(), OldSet());
         int status = 0;
         {
-            StartedProgram run("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Pipe);
-            ASSERT_TRUE(run.ReadUntil("NOW CALCULATING")) << run.output();
-            const std::size_t at = run.output().find("NOW CALCULATING") + c.bytesAfter;
-            ASSERT_TRUE(run.ReadUntilSize(at)) << run.output().size();
-            if (c.signal != 0) {
-                run.Signal(c.signal);
-            } else {
-                run.CloseOutput();
+            HeldFolderLock lock(directory.path());
+            StartedProgram run("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Discarded);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (StagedFiles(directory.path()) < 2 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
+            ASSERT_EQ(StagedFiles(directory.path()), 2) << "the run's two files never waited for the lock";
+            run.Signal(c.signal);
             status = run.Wait();
         }
-        EXPECT_EQ(status, 128 + (c.signal != 0 ? c.signal : SIGPIPE));
+        EXPECT_EQ(status, 128 + c.signal);
         EXPECT_TRUE(SetIn(directory.path()) == OldSet()) << "a mixed or changed set";
-        EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
+        // No signal but SIGKILL can be caught: every other ending takes the
+        // temporaries with it. SIGKILL's leftovers are harmless.
+        if (c.signal != SIGKILL) {
+            EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
+        }
         // The plan is the old run's.
         EXPECT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
         const Outcome plan = RunRobustly("nightplan", directory.path(), "");
         EXPECT_EQ(plan.status, 0) << plan.output;
         EXPECT_NE(plan.output.find("Site: Old site"), std::string::npos) << plan.output;
     }
+}
+
+// `moonrise | head`: the reader goes away after the last question. The
+// transcript after it goes out when the run ends, after its files are in,
+// so the pipe's end can no longer part INITAL.DAT from MOON.DAT.
+TEST(RunSet, OutputCutAfterTheQuestionsLeavesTheNewRunsSet) {
+    TemporaryDirectory directory;
+    PutSet(directory.path(), OldSet());
+    int status = 0;
+    {
+        StartedProgram run("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Pipe);
+        ASSERT_TRUE(run.ReadUntil("to disk <Y or N>")) << run.output();
+        run.CloseOutput();
+        status = run.Wait();
+    }
+    const FileSetBytes set = SetIn(directory.path());
+    if (status != 0) {
+        EXPECT_EQ(status, 128 + SIGPIPE);
+    }
+    EXPECT_TRUE((set.initial == OldSet().initial && set.moon == OldSet().moon) ||
+                (set.initial == NewMoonSet().initial && set.moon == NewMoonSet().moon))
+        << "a mixed set";
+    EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
 }
 
 // A 399-day run and a 20-day run for another site, started together in one
@@ -170,24 +220,6 @@ TEST(RunSet, ConcurrentRunsLeaveOneRunsSet) {
     }
     RecordProperty("rounds the first run's set stayed", std::to_string(firstWon));
 }
-
-// The folder's lock, as another run committing there holds it.
-class HeldFolderLock {
-public:
-    explicit HeldFolderLock(const fs::path& directory)
-        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        EXPECT_GE(fd_, 0);
-        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-    }
-    ~HeldFolderLock() { Release(); }
-    void Release() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 std::vector<std::string> Temporaries(const fs::path& directory) {
     std::vector<std::string> names;
