@@ -71,14 +71,14 @@ double CivilZone::DayNumberOfCivil(const CivilDate& date, int minutesAfterMidnig
 }
 
 CivilDate CivilZone::CivilDateOf(double dayNumber, int* minutesAfterMidnight) const {
-    const date::sys_seconds instant = SysSecondsOf(dayNumber);
-    const date::sys_info info = zone_->get_info(instant);
-    // To the minute, as the clock shows it.
-    const auto local = date::local_seconds(instant.time_since_epoch() + info.offset);
-    const auto minutes = date::floor<std::chrono::minutes>(local + seconds(30));
-    const date::local_days day = date::floor<date::days>(minutes);
-    const date::year_month_day ymd(day);
-    if (minutesAfterMidnight != nullptr) *minutesAfterMidnight = int((minutes - day).count());
+    const date::sys_info info = zone_->get_info(SysSecondsOf(dayNumber));
+    // To the nearest minute from the instant itself, as the plan's standard
+    // time rounds it (a time from the files may lie on a half minute).
+    const double localMinutes = (dayNumber - kUnixEpochDayNumber) * 1440 + double(Minutes(info.offset));
+    const long long minutes = static_cast<long long>(std::floor(localMinutes + 0.5));
+    const long long days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
+    const date::year_month_day ymd{date::sys_days(date::days(days))};
+    if (minutesAfterMidnight != nullptr) *minutesAfterMidnight = int(minutes - days * 1440);
     return {int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))};
 }
 

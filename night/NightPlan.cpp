@@ -79,11 +79,14 @@ bool ReadNightPlan(const NightPlanOptions& options, NightPlan& plan, RunError& e
     if (options.asFiled) {
         AstroContext context;
         read.nights = ComputeNights(read.parameters, moon, sun, context);
+        for (std::size_t k = 0; k < read.nights.size(); ++k) read.windows.push_back(WindowOf(read.parameters, int(k)));
     } else {
         SolvedNights solved = SolveNights(read.parameters, moon, sun, options);
         if (!CheckFilesBelong(solved, error)) return false;
         read.nights = std::move(solved.nights);
-        read.legend = {true, options.twilight};
+        for (const DayNumberWindow& window : solved.windows) read.windows.push_back({window.start, window.end});
+        read.legend.solved = true;
+        read.legend.twilight = options.twilight;
         // The header and the chart speak the plan's civil time.
         if (options.zoneHours) read.parameters.zoneHours = float(*options.zoneHours);
     }

@@ -36,6 +36,7 @@ struct NightPlan {
     InitialValues parameters;
     NightDate firstDate;
     std::vector<Night> nights;
+    std::vector<NightWindowBounds> windows;  // of each night, UT day numbers
     PlanLegend legend;
 };
 

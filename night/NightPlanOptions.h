@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ephemeris/SkyEvents.h"
+#include "night/CivilTime.h"
 
 namespace vesperin {
 
@@ -17,6 +18,9 @@ struct NightPlanOptions {
     // Hours subtracted from UT for the plan's local time (solved plans);
     // INITAL.DAT's zone when empty. The files are read in their own zone.
     std::optional<double> zoneHours;
+    // A zone's civil time instead (solved plans): each window runs from civil
+    // noon to civil noon, 23 or 25 hours on a night the clocks change.
+    std::optional<CivilZone> civilZone;
 };
 
 }  // namespace vesperin

@@ -102,4 +102,22 @@ Night AssembleNight(const NightDate& date, NightInput input) {
     return night;
 }
 
+Night AssembleNight(const NightDate& date, NightInput input, double windowHours) {
+    // Assembled on a time axis stretched to kWindowHours, its hours then put
+    // back: every step of the assembly keeps order and proportion.
+    const double stretch = kWindowHours / windowHours;
+    if (stretch == 1) return AssembleNight(date, std::move(input));
+    for (NightEvent& event : input.events) event.hours *= stretch;
+    Night night = AssembleNight(date, std::move(input));
+    for (NightEvent& event : night.events) event.hours /= stretch;
+    for (auto* list : {&night.sunUp, &night.dark, &night.moonUp}) {
+        for (Interval& span : *list) {
+            span.begin /= stretch;
+            span.end /= stretch;
+        }
+    }
+    night.freeHours /= stretch;
+    return night;
+}
+
 }  // namespace vesperin

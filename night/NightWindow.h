@@ -87,5 +87,9 @@ struct Night {
 };
 
 Night AssembleNight(const NightDate& date, NightInput input);
+// The same for a window of another length than kWindowHours (a night on
+// which the clocks change lasts 23 or 25 hours): the input's hours count
+// from the window start up to `windowHours`.
+Night AssembleNight(const NightDate& date, NightInput input, double windowHours);
 
 }  // namespace vesperin

@@ -5,25 +5,35 @@
 #include <cmath>
 #include <cstdio>
 
+#include "night/NightPlan.h"
 #include "night/PlanText.h"
 
 namespace vesperin {
 namespace {
 
 // Pixels.
+constexpr double kMargin = 8;
 constexpr double kLabelWidth = 130;
 constexpr double kHourWidth = 28;
 constexpr double kTotalWidth = 110;
-constexpr double kTop = 64;
-constexpr double kRowHeight = 18;
-constexpr double kBarHeight = 14;
+constexpr double kRowHeight = 30;
+constexpr double kBarHeight = 16;
 constexpr double kMoonBandHeight = 6;
-constexpr double kLegendHeight = 44;
+constexpr double kTitleFontSize = 14;
+constexpr double kFontSize = 11;
+constexpr double kEventFontSize = 8;
+// Width of a character as a share of the font size, for a sans-serif face:
+// enough to keep estimated text inside the picture.
+constexpr double kCharacterWidth = 0.62;
+constexpr std::size_t kTitleLines = 2;
 
 constexpr const char* kDayColour = "#cfe6ff";
 constexpr const char* kTwilightColour = "#6f8fbf";
 constexpr const char* kDarkColour = "#0f1a33";
-constexpr const char* kMoonColour = "#ffd84d";
+// Orange: far in hue from every blue of the sky, light or dark.
+constexpr const char* kMoonColour = "#ff8c1a";
+constexpr const char* kMoonEdgeColour = "#7a3d00";
+constexpr const char* kHourLineColour = "#9a9a9a";
 
 bool Inside(const std::vector<Interval>& spans, double t) {
     return std::any_of(spans.begin(), spans.end(), [t](const Interval& s) { return s.begin <= t && t < s.end; });
@@ -58,10 +68,33 @@ std::string Text(double x, double y, const std::string& text, const std::string&
     return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" + extra + ">" + XmlEscape(text) + "</text>";
 }
 
+std::string Line(double x1, double y1, double x2, double y2) {
+    return "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(x2) + "\" y2=\"" +
+           Number(y2) + "\"/>";
+}
+
+// Characters of UTF-8 text.
+std::size_t Characters(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// The first `count` characters of UTF-8 text.
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) return text.substr(0, i);
+    }
+    return text;
+}
+
+std::string IsoDate(const NightDate& date) { return DateText(date).substr(0, 10); }
+
 }  // namespace
 
-std::vector<SkySpan> SkySpans(const Night& night) {
-    std::vector<double> cuts = {0, kWindowHours};
+std::vector<SkySpan> SkySpans(const Night& night, double windowHours) {
+    std::vector<double> cuts = {0, windowHours};
     for (const auto* list : {&night.sunUp, &night.dark}) {
         for (const Interval& span : *list) {
             cuts.push_back(span.begin);
@@ -130,87 +163,150 @@ std::string XmlEscape(const std::string& text) {
     return escaped;
 }
 
-std::string PlanChart(const InitialValues& parameters, const std::vector<Night>& nights) {
-    const double plotWidth = kWindowHours * kHourWidth;
-    const double width = kLabelWidth + plotWidth + kTotalWidth;
-    const double rowsBottom = kTop + kRowHeight * double(nights.size());
-    const double height = rowsBottom + kLegendHeight;
-    const InitialValues& v = parameters;
-    auto x = [&](double hours) { return kLabelWidth + hours * kHourWidth; };
-
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
-           "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
-           "\" font-family=\"sans-serif\" font-size=\"11\">\n";
-    svg += "<title>" + XmlEscape("Night plan: " + parameters.siteName) + "</title>\n";
-    svg += Rect(0, 0, width, height, "#ffffff") + "\n";
-    svg += Text(8, 18, "Night plan: " + parameters.siteName, " font-size=\"14\" font-weight=\"bold\"") + "\n";
-    svg += Text(8, 34,
-                "Longitude " + NumberText(v.longitude) + ", latitude " + NumberText(parameters.latitude) +
-                    ", local time = " + ZoneText(v.zoneHours) + "; each row runs from noon to noon, local time") +
-           "\n";
-
-    // Hour lines with the local clock above them.
-    svg += "<g class=\"hours\" stroke=\"#888888\" stroke-width=\"0.5\">\n";
-    for (int hour = 0; hour <= int(kWindowHours); ++hour) {
-        svg += "<line x1=\"" + Number(x(hour)) + "\" y1=\"" + Number(kTop - 4) + "\" x2=\"" + Number(x(hour)) +
-               "\" y2=\"" + Number(rowsBottom) + "\"/>\n";
+std::vector<std::string> WrapText(const std::string& text, std::size_t characters, std::size_t lines) {
+    std::vector<std::string> wrapped;
+    std::string rest = text;
+    while (!rest.empty() && wrapped.size() < lines) {
+        if (Characters(rest) <= characters) {
+            wrapped.push_back(rest);
+            rest.clear();
+            break;
+        }
+        const bool last = wrapped.size() + 1 == lines;
+        // Room on the last line for the ellipsis.
+        const std::string head = FirstCharacters(rest, last ? characters - 1 : characters);
+        // A blank right after a full line is a break too.
+        std::size_t cut = last ? std::string::npos : FirstCharacters(rest, characters + 1).rfind(' ');
+        if (cut == std::string::npos || cut == 0) cut = head.size();
+        wrapped.push_back(rest.substr(0, cut));
+        rest = rest.substr(cut);
+        rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
     }
-    svg += "</g>\n<g class=\"clock\" text-anchor=\"middle\">\n";
-    for (int hour = 0; hour <= int(kWindowHours); hour += 2) {
-        svg += Text(x(hour), kTop - 8, ClockText(hour).substr(0, 2)) + "\n";
+    if (!rest.empty()) wrapped.back() += "\xE2\x80\xA6";  // an ellipsis
+    return wrapped;
+}
+
+std::string PlanChart(const PlannedRun& run) {
+    const InitialValues& v = run.parameters;
+    const PlanClock clock = run.Clock();
+    const std::string twilight = TwilightKindName(run.settings.plan.twilight);
+    double plotHours = kWindowHours;
+    for (const PlanNight& night : run.nights) plotHours = std::max(plotHours, std::ceil(night.WindowHours() - 1e-9));
+    const double plotWidth = plotHours * kHourWidth;
+    const double width = kLabelWidth + plotWidth + kTotalWidth;
+    auto x = [&](double hours) { return kLabelWidth + hours * kHourWidth; };
+    auto fits = [&](double fontSize) { return std::size_t((width - 2 * kMargin) / (fontSize * kCharacterWidth)); };
+
+    std::string svg;
+    double y = kMargin;
+    for (const std::string& line : WrapText("Night plan: " + v.siteName, fits(kTitleFontSize), kTitleLines)) {
+        y += kTitleFontSize + 4;
+        svg += Text(kMargin, y, line, " font-size=\"14\" font-weight=\"bold\" class=\"site\"") + "\n";
+    }
+    const PlanLegend wording = LegendOf(run);
+    const std::string about = "Longitude " + NumberText(v.longitude) + ", latitude " + NumberText(v.latitude) + ", " +
+                              (wording.clock.empty() ? "local time = " + ZoneText(v.zoneHours) : wording.clock) +
+                              "; each row runs from noon to noon";
+    for (const std::string& line : WrapText(about, fits(kFontSize), 2)) {
+        y += kFontSize + 4;
+        svg += Text(kMargin, y, line) + "\n";
+    }
+
+    // The legend, at the top so that a long run keeps it in view.
+    y += 10;
+    const std::string darkLabel = "Dark (" + twilight + ")";
+    const struct {
+        const char* colour;
+        std::string label;
+    } legend[] = {{kDayColour, "Day"}, {kTwilightColour, "Twilight"}, {kDarkColour, darkLabel}, {kMoonColour, "Moon up"}};
+    svg += "<g class=\"legend\">\n";
+    double legendX = kLabelWidth;
+    for (const auto& entry : legend) {
+        svg += Rect(legendX, y, 18, 10, entry.colour, " stroke=\"#444444\" stroke-width=\"0.5\"") + "\n";
+        svg += Text(legendX + 24, y + 9, entry.label) + "\n";
+        legendX += 24 + double(Characters(entry.label)) * kFontSize * kCharacterWidth + 24;
     }
     svg += "</g>\n";
-    svg += Text(x(kWindowHours) + 18, kTop - 8, "Free") + "\n";
-    svg += Text(x(kWindowHours) + 70, kTop - 8, "Moon") + "\n";
+    y += 10 + 14;
+    svg += Text(kLabelWidth, y, "VT: moon-free dark time, dark by " + twilight +
+                                    " twilight with the moon down; % moon illuminated at local midnight") +
+           "\n";
 
-    for (std::size_t i = 0; i < nights.size(); ++i) {
-        const Night& night = nights[i];
-        const double top = kTop + kRowHeight * double(i) + (kRowHeight - kBarHeight) / 2;
-        const std::string date = DateText(night.date);
-        svg += "<g class=\"night\" data-date=\"" + date.substr(0, 10) + "\">\n";
-        svg += Text(8, top + kBarHeight - 3, date) + "\n";
-        for (const SkySpan& span : SkySpans(night)) {
+    // The clock above the rows.
+    y += 22;
+    svg += "<g class=\"clock\" text-anchor=\"middle\">\n";
+    for (int hour = 0; hour <= int(kWindowHours); hour += 2) {
+        const std::string label = run.nights.empty() ? ClockText(hour) : clock.ClockText(run.nights.front(), hour);
+        svg += Text(x(hour), y, label.substr(0, 2)) + "\n";
+    }
+    svg += "</g>\n";
+    svg += Text(x(plotHours) + 18, y, "Free") + "\n";
+    svg += Text(x(plotHours) + 70, y, "Moon") + "\n";
+    const double rowsTop = y + 6;
+
+    for (std::size_t i = 0; i < run.nights.size(); ++i) {
+        const PlanNight& planned = run.nights[i];
+        const Night& night = planned.night;
+        const double hours = planned.WindowHours();
+        const double top = rowsTop + kRowHeight * double(i);
+        const double bandTop = top + (kBarHeight - kMoonBandHeight) / 2;
+        svg += "<g class=\"night\" data-date=\"" + IsoDate(night.date) + "\">\n";
+        svg += Text(kMargin, top + kBarHeight - 4, DateText(night.date)) + "\n";
+        for (const SkySpan& span : SkySpans(night, hours)) {
             svg += Rect(x(span.span.begin), top, (span.span.end - span.span.begin) * kHourWidth, kBarHeight,
                         Colour(span.sky)) +
                    "\n";
         }
         for (const Interval& up : night.moonUp) {
-            svg += Rect(x(up.begin), top + (kBarHeight - kMoonBandHeight) / 2, (up.end - up.begin) * kHourWidth,
-                        kMoonBandHeight, kMoonColour,
-                        " fill-opacity=\"0.85\" stroke=\"#8a6d00\" stroke-width=\"0.5\" class=\"moon\"") +
+            svg += Rect(x(up.begin), bandTop, (up.end - up.begin) * kHourWidth, kMoonBandHeight, kMoonColour,
+                        std::string(" stroke=\"") + kMoonEdgeColour + "\" stroke-width=\"0.5\" class=\"moon\"") +
                    "\n";
         }
+        // The hour lines over the shading and the band: every whole hour of
+        // the window is a whole hour of the clock (windows start at noon, the
+        // clocks change by whole hours).
+        svg += "<g class=\"hours\" stroke=\"" + std::string(kHourLineColour) + "\" stroke-width=\"1\">\n";
+        for (int hour = 1; hour < hours; ++hour) svg += Line(x(hour), top, x(hour), top + kBarHeight) + "\n";
+        svg += "</g>\n";
+        // Event times at their places, where the one before leaves room.
+        svg += "<g class=\"events\" font-size=\"8\" text-anchor=\"middle\" fill=\"#333333\">\n";
+        double freeFrom = kLabelWidth;
+        for (const NightEvent& event : night.events) {
+            const std::string label = clock.ClockText(planned, event.hours) + CodeLetters(event.code);
+            const double half = double(Characters(label)) * kEventFontSize * kCharacterWidth / 2;
+            const double at = x(event.hours);
+            if (at - half < freeFrom || at + half > x(plotHours)) continue;
+            svg += Text(at, top + kBarHeight + 9, label) + "\n";
+            freeFrom = at + half + 3;
+        }
+        svg += "</g>\n";
         char percent[16];
         std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
-        svg += Text(x(kWindowHours) + 8, top + kBarHeight - 3, DurationText(night.freeHours) + " VT",
-                    " class=\"free\"") +
+        svg += Text(x(plotHours) + 8, top + kBarHeight - 4, DurationText(night.freeHours) + " VT", " class=\"free\"") +
                "\n";
-        svg += Text(x(kWindowHours) + 70, top + kBarHeight - 3, percent) + "\n";
+        svg += Text(x(plotHours) + 70, top + kBarHeight - 4, percent, " class=\"phase\"") + "\n";
         svg += "</g>\n";
     }
 
-    // Legend.
-    const double legendTop = rowsBottom + 14;
-    const struct {
-        const char* colour;
-        const char* label;
-    } legend[] = {{kDayColour, "Day"},
-                  {kTwilightColour, "Twilight"},
-                  {kDarkColour, "Astronomical dark"},
-                  {kMoonColour, "Moon up"}};
-    svg += "<g class=\"legend\">\n";
-    double legendX = kLabelWidth;
-    for (const auto& entry : legend) {
-        svg += Rect(legendX, legendTop, 18, 10, entry.colour, " stroke=\"#444444\" stroke-width=\"0.5\"") + "\n";
-        svg += Text(legendX + 24, legendTop + 9, entry.label) + "\n";
-        legendX += 150;
+    const double height = rowsTop + kRowHeight * double(run.nights.size()) + kMargin;
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
+           "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
+           "\" font-family=\"sans-serif\" font-size=\"11\">\n";
+    out += "<title>" + XmlEscape("Night plan: " + v.siteName) + "</title>\n";
+    out += Rect(0, 0, width, height, "#ffffff") + "\n";
+    return out + svg + "</svg>\n";
+}
+
+std::string PlanChart(const InitialValues& parameters, const std::vector<Night>& nights) {
+    PlannedRun run;
+    run.parameters = parameters;
+    run.settings.plan.asFiled = true;
+    for (std::size_t k = 0; k < nights.size(); ++k) {
+        const NightWindowBounds window = WindowOf(parameters, int(k));
+        run.nights.push_back({nights[k], window.start, window.end, {}});
     }
-    svg += "</g>\n";
-    svg += Text(kLabelWidth, legendTop + 28, "VT: moon-free, twilight-free time; % moon illuminated at local midnight") +
-           "\n";
-    svg += "</svg>\n";
-    return svg;
+    return PlanChart(run);
 }
 
 }  // namespace vesperin

@@ -1,7 +1,9 @@
 #pragma once
 // PLAN.SVG: one row per night from noon to noon, shaded for day, twilight and
-// astronomical dark, with a band over the hours when the moon is up and the
-// moon-free dark time at the end of the row. Each row is a group
+// dark, with a band over the hours when the moon is up, the hour lines drawn
+// over both, the event times at their places where there is room, and the
+// moon-free dark time and the moon's percentage at the end of the row. The
+// legend stands at the top. Each row is a group
 // <g class="night" data-date="YYYY-MM-DD">.
 
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "night/NightWindow.h"
 #include "night/PlanInput.h"
+#include "night/PlanNights.h"
 
 namespace vesperin {
 
@@ -21,12 +24,19 @@ struct SkySpan {
     Sky sky = Sky::Day;
 };
 
-// The window cut into day (sun up), astronomical dark, and twilight between.
-std::vector<SkySpan> SkySpans(const Night& night);
+// The window (of `windowHours`) cut into day (sun up), dark, and twilight between.
+std::vector<SkySpan> SkySpans(const Night& night, double windowHours = kWindowHours);
 
 // Text for use inside an XML element or attribute.
 std::string XmlEscape(const std::string& text);
 
+// A text cut into at most `lines` lines of at most `characters` characters,
+// broken at blanks where it can be; what does not fit ends the last line
+// with an ellipsis.
+std::vector<std::string> WrapText(const std::string& text, std::size_t characters, std::size_t lines);
+
+std::string PlanChart(const PlannedRun& run);
+// The chart of the plain plan: the files' standard time, astronomical twilight.
 std::string PlanChart(const InitialValues& parameters, const std::vector<Night>& nights);
 
 }  // namespace vesperin

@@ -8,6 +8,7 @@
 #include "files/NumberText.h"
 #include "files/PrintoutFormat.h"
 #include "files/ShownText.h"
+#include "night/PlanNights.h"
 
 namespace vesperin {
 namespace {
@@ -55,9 +56,11 @@ std::string ZoneText(float zoneHours) {
     return std::string(zoneHours > 0 ? "UT-" : "UT+") + NumberText(std::fabs(zoneHours));
 }
 
-std::string NightLine(const Night& night) {
+std::string NightLine(const Night& night) { return NightLine(night, [](double hours) { return ClockText(hours); }); }
+
+std::string NightLine(const Night& night, const WindowClock& clock) {
     std::vector<std::string> tokens;
-    for (const NightEvent& event : night.events) tokens.push_back(ClockText(event.hours) + CodeLetters(event.code));
+    for (const NightEvent& event : night.events) tokens.push_back(clock(event.hours) + CodeLetters(event.code));
     for (EventCode code : night.markers) {
         // -1 in a rise column: never rises; in a set column: impossible calculation.
         const bool rise = code == EventCode::Moonrise || code == EventCode::Sunrise;
@@ -88,9 +91,10 @@ std::vector<std::string> PlanHeader(const InitialValues& parameters, const Night
         "VESPERIN NIGHT PLAN",
         "Site: " + ShownText(parameters.siteName),
         "Longitude " + NumberText(v.longitude) + " (west negative), latitude " + NumberText(parameters.latitude) +
-            " (south negative), local time = " + ZoneText(v.zoneHours),
+            " (south negative), " + (legend.clock.empty() ? "local time = " + ZoneText(v.zoneHours) : legend.clock),
         "First date " + DateText(firstDate) + ", " + std::to_string(nights) + (nights == 1 ? " night" : " nights"),
-        "Each line runs from noon on the listed date to noon the next day, local time.",
+        legend.window.empty() ? "Each line runs from noon on the listed date to noon the next day, local time."
+                              : legend.window,
         "",
     };
     header.insert(header.end(), std::begin(kPrintoutFormat), std::end(kPrintoutFormat));
@@ -130,6 +134,60 @@ std::string PlanText(const InitialValues& parameters, const NightDate& firstDate
     }
     text += ColumnHeadings() + "\r\n";
     for (const Night& night : nights) text += NightLine(night) + "\r\n";
+    return text;
+}
+
+namespace {
+
+std::string LocalClock(double dayNumber, int offsetMinutes) {
+    const long minutes = std::lround(dayNumber * 1440 + offsetMinutes + 720);
+    return HoursAndMinutes(((minutes % 1440) + 1440) % 1440);
+}
+
+std::string IsoDate(const CivilDate& date) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+}  // namespace
+
+PlanLegend LegendOf(const PlannedRun& run) {
+    PlanLegend legend = run.legend;
+    const std::optional<CivilZone>& civil = run.settings.plan.civilZone;
+    if (!civil || run.nights.empty()) return legend;
+    const CivilOffset first = civil->OffsetAt(run.nights.front().start);
+    legend.clock = "civil time of " + civil->Name() + ": " + OffsetText(first.minutes) + " (" + first.abbreviation + ")";
+    for (const ClockChange& change : civil->ChangesBetween(run.nights.front().start, run.nights.back().end)) {
+        const CivilOffset after = civil->OffsetAt(change.dayNumber);
+        legend.clock += ", " + OffsetText(after.minutes) + " (" + after.abbreviation + ") from " +
+                        IsoDate(civil->CivilDateOf(change.dayNumber)) + " " +
+                        LocalClock(change.dayNumber, change.afterMinutes);
+    }
+    legend.window =
+        "Each line runs from civil noon on the listed date to civil noon the next day; on a night the clocks "
+        "change it lasts 23 or 25 hours and says so.";
+    return legend;
+}
+
+std::string PlannedLine(const PlannedRun& run, const PlanNight& night) {
+    const PlanClock clock = run.Clock();
+    std::string line = NightLine(night.night, [&](double hours) { return clock.ClockText(night, hours); });
+    for (const ClockChange& change : night.clockChanges) {
+        const long hours = std::lround(night.WindowHours());
+        line += "  clocks " + LocalClock(change.dayNumber, change.beforeMinutes) + " -> " +
+                LocalClock(change.dayNumber, change.afterMinutes) + ", a " + std::to_string(hours) + "-hour night";
+    }
+    return line;
+}
+
+std::string PlanText(const PlannedRun& run) {
+    std::string text;
+    for (const std::string& line : PlanHeader(run.parameters, run.firstDate, int(run.nights.size()), LegendOf(run))) {
+        text += line + "\r\n";
+    }
+    text += ColumnHeadings() + "\r\n";
+    for (const PlanNight& night : run.nights) text += PlannedLine(run, night) + "\r\n";
     return text;
 }
 

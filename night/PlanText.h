@@ -7,6 +7,7 @@
 // holds all night, the moon's illuminated fraction at local midnight, and last
 // the moon-free dark time.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ std::string NumberText(float value);
 std::string ZoneText(float zoneHours);
 
 std::string NightLine(const Night& night);
+// The same with the times on another clock: the text of an instant of the
+// window, given in hours from its start.
+using WindowClock = std::function<std::string(double windowHours)>;
+std::string NightLine(const Night& night, const WindowClock& clock);
 // The line above the nights, naming the columns.
 std::string ColumnHeadings();
 
@@ -39,6 +44,8 @@ std::string ColumnHeadings();
 struct PlanLegend {
     bool solved = false;
     TwilightKind twilight = TwilightKind::Astronomical;
+    std::string clock;   // how local time follows from UT; empty: "local time = " and the files' zone
+    std::string window;  // how a line runs; empty: noon to noon, local time
 };
 
 std::vector<std::string> PlanHeader(const InitialValues& parameters, const NightDate& firstDate, int nights,
@@ -47,5 +54,15 @@ std::vector<std::string> PlanHeader(const InitialValues& parameters, const Night
 // The whole of PLAN.TXT, lines ended by CR LF.
 std::string PlanText(const InitialValues& parameters, const NightDate& firstDate, const std::vector<Night>& nights,
                      const PlanLegend& legend = {});
+
+struct PlannedRun;
+struct PlanNight;
+// The legend of a planned run: its twilight, and its civil zone's offsets.
+PlanLegend LegendOf(const PlannedRun& run);
+// A night's line on the run's clock; a night on which the clocks change says
+// so after its moon-free time.
+std::string PlannedLine(const PlannedRun& run, const PlanNight& night);
+// The whole of PLAN.TXT for a planned run, lines ended by CR LF.
+std::string PlanText(const PlannedRun& run);
 
 }  // namespace vesperin

@@ -75,6 +75,16 @@ DayNumberWindow SolvedWindowOf(const InitialValues& values, double zoneHours, in
     return {start, start + kWindowHours / kHoursPerDay};
 }
 
+DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone, int night) {
+    constexpr int kNoonMinutes = 12 * 60;
+    const float first = FirstDateDayNumber(values);
+    auto civilDate = [&](int k) {
+        const NightDate date = NightDateOf(float(double(first) + k));
+        return CivilDate{date.year, date.month, date.day};
+    };
+    return {zone.DayNumberOfCivil(civilDate(night), kNoonMinutes), zone.DayNumberOfCivil(civilDate(night + 1), kNoonMinutes)};
+}
+
 SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
                          const NightPlanOptions& options) {
     const double zone = options.zoneHours.value_or(double(values.zoneHours));
@@ -82,8 +92,11 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     SolvedNights solved;
     if (nightCount <= 0) return solved;
 
-    const DayNumberWindow firstWindow = SolvedWindowOf(values, zone, 0);
-    const DayNumberWindow lastWindow = SolvedWindowOf(values, zone, nightCount - 1);
+    auto windowOf = [&](int k) {
+        return options.civilZone ? CivilWindowOf(values, *options.civilZone, k) : SolvedWindowOf(values, zone, k);
+    };
+    const DayNumberWindow firstWindow = windowOf(0);
+    const DayNumberWindow lastWindow = windowOf(nightCount - 1);
     const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
                                          JulianDateFromDayNumber(lastWindow.end) + 1);
     const double firstYear = DecimalYear(JulianDateFromDayNumber(firstWindow.start));
@@ -95,7 +108,7 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     std::vector<NightInput> inputs;
     const float first = FirstDateDayNumber(values);
     for (int k = 0; k < nightCount; ++k) {
-        const DayNumberWindow window = SolvedWindowOf(values, zone, k);
+        const DayNumberWindow window = windowOf(k);
         const double startJd = JulianDateFromDayNumber(window.start);
         const SkyWindow sky = SolveSkyWindow(nodes, site, startJd, JulianDateFromDayNumber(window.end), options.twilight);
         NightInput input;
@@ -109,7 +122,9 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
         input.darkAtStart = sky.DarkAtStart();
         input.moonUpAtStart = sky.moon.aboveAtStart;
         input.illuminatedFraction = MoonIlluminatedFraction(nodes, (startJd + JulianDateFromDayNumber(window.end)) / 2);
-        solved.nights.push_back(AssembleNight(NightDateOf(float(double(first) + k)), std::move(input)));
+        solved.nights.push_back(AssembleNight(NightDateOf(float(double(first) + k)), std::move(input),
+                                              (window.end - window.start) * kHoursPerDay));
+        solved.windows.push_back(window);
     }
 
     const Instants filedLists[kFiledKinds] = {
@@ -118,7 +133,12 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     // Each filed event against the solved ones of its kind, and each solved
     // one against the filed: a pair further apart than the cross-check marks
     // the night either lies in.
-    auto nightOf = [&](double dayNumber) { return int(std::floor(dayNumber - firstWindow.start)); };
+    auto nightOf = [&](double dayNumber) {
+        if (dayNumber < firstWindow.start) return -1;
+        const auto after = std::upper_bound(solved.windows.begin(), solved.windows.end(), dayNumber,
+                                            [](double t, const DayNumberWindow& w) { return t < w.start; });
+        return int(after - solved.windows.begin()) - 1 + (dayNumber >= lastWindow.end ? 1 : 0);
+    };
     for (int kind = 0; kind < kFiledKinds; ++kind) {
         FileAgreement& agreement = kind == kSunset || kind == kSunrise ? solved.sunFile : solved.moonFile;
         for (double t : filedLists[kind]) {

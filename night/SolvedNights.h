@@ -37,19 +37,24 @@ struct FileAgreement {
 inline constexpr double kEvidenceFirstYear = 1800;
 inline constexpr double kEvidenceLastYear = 2200;
 
-struct SolvedNights {
-    std::vector<Night> nights;
-    FileAgreement moonFile;
-    FileAgreement sunFile;
-    bool evidenceSound = false;  // the run lies within the evidence years
-};
-
 // The window of night k in the plan's zone, as UT day numbers.
 struct DayNumberWindow {
     double start = 0;
     double end = 0;
 };
+
+struct SolvedNights {
+    std::vector<Night> nights;
+    std::vector<DayNumberWindow> windows;  // of each night
+    FileAgreement moonFile;
+    FileAgreement sunFile;
+    bool evidenceSound = false;  // the run lies within the evidence years
+};
+
 DayNumberWindow SolvedWindowOf(const InitialValues& values, double zoneHours, int night);
+
+// Night k from civil noon of its date to civil noon of the next, as UT day numbers.
+DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone, int night);
 
 // Every night of the run, from the site and dates of INITAL.DAT; each night
 // whose filed events differ from the solved ones is marked.

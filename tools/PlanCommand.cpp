@@ -14,6 +14,7 @@
 #include "files/LocationFile.h"
 #include "files/NumberText.h"
 #include "night/NightPlan.h"
+#include "night/PlanNights.h"
 #include "night/PlanChart.h"
 #include "night/PlanText.h"
 #include "runs/MoonRun.h"
@@ -101,11 +102,7 @@ CivilDate DateOfInstant(std::chrono::system_clock::time_point instant) {
 
 // Today's date at the site: the civil date of the zone, or the date of UT less zoneHours.
 CivilDate Today(std::chrono::system_clock::time_point now, const PlanRun& run) {
-    if (run.civilZone) {
-        const double dayNumber = DayNumberOfNoon({1970, 1, 1}) - 0.5 +
-                                 std::chrono::duration<double>(now.time_since_epoch()).count() / 86400;
-        return run.civilZone->CivilDateOf(dayNumber);
-    }
+    if (run.settings.plan.civilZone) return run.settings.plan.civilZone->CivilDateOf(DayNumberOfInstant(now));
     const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
         std::chrono::duration<double, std::ratio<3600>>(-double(run.parameters.site.zoneHours)));
     return DateOfInstant(now + offset);
@@ -129,6 +126,46 @@ int ReportingPlanExceptions(const std::function<int()>& flow) {
     }
 }
 
+double DayNumberOfInstant(std::chrono::system_clock::time_point instant) {
+    return DayNumberOfNoon({1970, 1, 1}) - 0.5 +
+           std::chrono::duration<double>(instant.time_since_epoch()).count() / 86400;
+}
+
+void AddNightOptions(CLI::App& app, NightOptions& options) {
+    app.add_option("--tz", options.timeZone,
+                   "Show every time in the civil time of a zone of the tz database, daylight\n"
+                   "saving included; the windows run from civil noon to civil noon")
+        ->type_name("AREA/CITY");
+    app.add_option("--twilight", options.twilight,
+                   "What counts as dark: the sun's centre 18, 12 or 6 degrees below the\n"
+                   "horizon; default: astronomical")
+        ->type_name("astronomical|nautical|civil")
+        ->check(CLI::IsMember({"astronomical", "nautical", "civil"}));
+    app.add_flag("--csv", options.csv, "Write PLAN.CSV as well: a row per night, for spreadsheets");
+    app.add_flag("--ics", options.ics,
+                 "Write PLAN.ICS as well: an iCalendar event per moon-free dark span of\n"
+                 "30 minutes or more");
+}
+
+bool MakePlanSettings(const NightOptions& options, PlanSettings& settings, std::string& usageError) {
+    PlanSettings made;
+    if (!options.timeZone.empty()) {
+        made.plan.civilZone = CivilZone::Find(options.timeZone);
+        if (!made.plan.civilZone) {
+            usageError = "--tz: no zone '" + options.timeZone + "' in the tz database";
+            return false;
+        }
+    }
+    if (!options.twilight.empty() && !ParseTwilightKind(options.twilight, made.plan.twilight)) {
+        usageError = "--twilight: '" + options.twilight + "' is none of astronomical, nautical, civil";
+        return false;
+    }
+    made.csv = options.csv;
+    made.ics = options.ics;
+    settings = std::move(made);
+    return true;
+}
+
 void AddPlanOptions(CLI::App& plan, PlanOptions& options) {
     CLI::Option* site = plan.add_option("--site", options.site, "A saved site: a location file written by moonrise")
                             ->type_name("NAME.loc");
@@ -140,10 +177,6 @@ void AddPlanOptions(CLI::App& plan, PlanOptions& options) {
         plan.add_option("--zone", options.zone,
                         "Time zone in hours from UT, west negative, as the dialog takes it (PST is -8)")
             ->type_name("HOURS");
-    CLI::Option* tz = plan.add_option("--tz", options.timeZone,
-                                      "Zone of the tz database: times in its civil time, daylight saving included; "
-                                      "the files keep its standard time")
-                          ->type_name("AREA/CITY");
     CLI::Option* name = plan.add_option("--name", options.name, "The site's name")->type_name("TEXT");
     plan.add_option("--start", options.start,
                     "Date of the first night (the date the dialog calls the PRECEEDING day); default: today at the site")
@@ -153,7 +186,8 @@ void AddPlanOptions(CLI::App& plan, PlanOptions& options) {
     plan.add_option("--dir", options.directory, "Folder for the files; default: the current one")
         ->type_name("FOLDER");
     site->excludes(lon)->excludes(lat)->excludes(zone)->excludes(name);
-    zone->excludes(tz);
+    AddNightOptions(plan, options.night);
+    zone->excludes(plan.get_option("--tz"));
 }
 
 bool MakePlanRun(const PlanOptions& options, std::chrono::system_clock::time_point now, PlanRun& run,
@@ -166,7 +200,7 @@ bool MakePlanRun(const PlanOptions& options, std::chrono::system_clock::time_poi
             usageError = "--lon and --lat are needed (or --site)";
             return false;
         }
-        if (options.zone.empty() && options.timeZone.empty()) {
+        if (options.zone.empty() && options.night.timeZone.empty()) {
             usageError = "--zone or --tz is needed with --lon and --lat";
             return false;
         }
@@ -182,13 +216,7 @@ bool MakePlanRun(const PlanOptions& options, std::chrono::system_clock::time_poi
         }
         if (!NameOption(options.name, site.siteName, usageError)) return false;
     }
-    if (!options.timeZone.empty()) {
-        made.civilZone = CivilZone::Find(options.timeZone);
-        if (!made.civilZone) {
-            usageError = "--tz: no zone '" + options.timeZone + "' in the tz database";
-            return false;
-        }
-    }
+    if (!MakePlanSettings(options.night, made.settings, usageError)) return false;
     CivilDate start;
     if (!options.start.empty() && !DateOption(options.start, start, usageError)) return false;
     int nights = kDefaultNights;
@@ -199,6 +227,7 @@ bool MakePlanRun(const PlanOptions& options, std::chrono::system_clock::time_poi
         return false;
     }
     made.directory = options.directory;
+    made.now = now;
 
     if (!options.site.empty()) {
         if (!ReadLocationFile(options.site, site, fileError)) return false;
@@ -209,7 +238,7 @@ bool MakePlanRun(const PlanOptions& options, std::chrono::system_clock::time_poi
     }
     if (options.start.empty()) start = Today(now, made);
     if (options.site.empty() && options.zone.empty()) {
-        site.zoneHours = StoreFloat(-double(made.civilZone->StandardOffsetMinutes(start)) / 60);
+        site.zoneHours = StoreFloat(-double(made.settings.plan.civilZone->StandardOffsetMinutes(start)) / 60);
     }
     made.parameters.latitudeRadians = DegToRad(site.latitude);
     made.parameters.startDate = {float(start.month), float(start.day), float(start.year)};
@@ -238,10 +267,10 @@ int RunPlan(Console& console, const PlanRun& run) {
     StageSunDays(values, sunContext, {}, runFiles);
     if (!runFiles.Commit(error)) return ReportPlanError(error);
 
-    NightPlan plan;
-    if (!ReadNightPlan(NightPlanOptions{}, plan, error)) return ReportPlanError(error);
-    for (const std::string& line : PlanScreenLines(plan)) console.WriteLine(ShownText(line));
-    if (!WritePlanFiles(plan, error)) return ReportPlanError(error);
+    PlannedRun plan;
+    if (!ReadPlannedRun(run.settings, plan, error)) return ReportPlanError(error);
+    for (const std::string& line : PlannedScreenLines(plan)) console.WriteLine(line);
+    if (!WritePlannedFiles(plan, DayNumberOfInstant(run.now), error)) return ReportPlanError(error);
     return 0;
 }
 

@@ -14,24 +14,44 @@
 #include "console/Console.h"
 #include "files/InitialFile.h"
 #include "night/CivilTime.h"
+#include "night/PlanSettings.h"
 
 namespace vesperin {
 
-// The options as typed; checked by MakePlanRun.
+// The options of the night plan as typed, for nightplan and vesperin plan.
+struct NightOptions {
+    std::string timeZone;  // AREA/CITY
+    std::string twilight;
+    bool csv = false;
+    bool ics = false;
+};
+
+// --tz, --twilight, --csv and --ics.
+void AddNightOptions(CLI::App& app, NightOptions& options);
+// False with a message naming the option when a value does not fit.
+bool MakePlanSettings(const NightOptions& options, PlanSettings& settings, std::string& usageError);
+
+// The options of vesperin plan as typed; checked by MakePlanRun.
 struct PlanOptions {
     std::string site;  // NAME.loc
-    std::string longitude, latitude, zone, timeZone, name, start, nights;
+    std::string longitude, latitude, zone, name, start, nights;
     std::string directory = ".";
+    NightOptions night;
 };
 
 void AddPlanOptions(CLI::App& plan, PlanOptions& options);
 
-// A run ready to go: the dialog's parameters, where to write, and the civil zone.
+// A run ready to go: the dialog's parameters, where to write, and the night
+// plan's settings.
 struct PlanRun {
     RunParameters parameters;
     std::string directory;
-    std::optional<CivilZone> civilZone;
+    PlanSettings settings;
+    std::chrono::system_clock::time_point now;  // stamps PLAN.ICS
 };
+
+// Days since 1900 January 0.5 (UT) of an instant of the system clock.
+double DayNumberOfInstant(std::chrono::system_clock::time_point instant);
 
 // Checks the options and fills the run. `now` gives the first night when
 // --start is absent (today's date at the site). False with a message that

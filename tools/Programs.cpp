@@ -6,6 +6,7 @@
 #include "files/FileSet.h"
 #include "files/ShownText.h"
 #include "night/NightPlan.h"
+#include "night/PlanNights.h"
 #include "night/PlanChart.h"
 #include "night/PlanText.h"
 #include "runs/MoonRun.h"
@@ -42,15 +43,23 @@ int Sunrise(Console& console) {
     return 0;
 }
 
-int Nightplan(Console& console, const NightPlanOptions& options) {
+// The plan's files as the closing line names them.
+std::string WrittenFiles(const PlanSettings& settings) {
+    std::string files = std::string(kPlanTextFileName) + " and " + kPlanChartFileName;
+    if (settings.csv) files += ", PLAN.CSV";
+    if (settings.ics) files += ", PLAN.ICS";
+    return files;
+}
+
+int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
     console.WriteLine("Night plan");
     RunError error;
-    NightPlan plan;
-    if (!ReadNightPlan(options, plan, error)) return ReportRunError(console, error);
-    // The site's name comes from INITAL.DAT.
-    for (const std::string& line : PlanScreenLines(plan)) console.WriteLine(ShownText(line));
-    if (!WritePlanFiles(plan, error)) return ReportRunError(console, error);
-    console.WriteLine(std::string(kPlanTextFileName) + " and " + kPlanChartFileName + " written");
+    PlannedRun plan;
+    if (!ReadPlannedRun(settings, plan, error)) return ReportRunError(console, error);
+    // The site's name comes from INITAL.DAT; the lines are shown safe.
+    for (const std::string& line : PlannedScreenLines(plan)) console.WriteLine(line);
+    if (!WritePlannedFiles(plan, nowDayNumber, error)) return ReportRunError(console, error);
+    console.WriteLine(WrittenFiles(settings) + " written");
     return 0;
 }
 
@@ -64,8 +73,8 @@ int RunSunrise(Console& console) {
     return ReportingExceptions(console, [&] { return Sunrise(console); });
 }
 
-int RunNightplan(Console& console, const NightPlanOptions& options) {
-    return ReportingExceptions(console, [&] { return Nightplan(console, options); });
+int RunNightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
+    return ReportingExceptions(console, [&] { return Nightplan(console, settings, nowDayNumber); });
 }
 
 }  // namespace vesperin

@@ -4,7 +4,7 @@
 
 #include "console/Console.h"
 #include "console/DirectoryListing.h"
-#include "night/NightPlanOptions.h"
+#include "night/PlanSettings.h"
 
 namespace vesperin {
 
@@ -12,7 +12,7 @@ namespace vesperin {
 int RunMoonrise(Console& console, DirectoryLister& lister);
 // The sun's events for the run in INITAL.DAT.
 int RunSunrise(Console& console);
-// The night plan from the three files.
-int RunNightplan(Console& console, const NightPlanOptions& options = {});
+// The night plan from the three files; `nowDayNumber` (UT) stamps PLAN.ICS.
+int RunNightplan(Console& console, const PlanSettings& settings = {}, double nowDayNumber = 0);
 
 }  // namespace vesperin

@@ -1,7 +1,10 @@
 // nightplan: the night-by-night plan from the files of moonrise and sunrise.
 
+#include <chrono>
+
 #include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
+#include "tools/PlanCommand.h"
 #include "tools/Programs.h"
 
 int main(int argc, char** argv) {
@@ -10,12 +13,23 @@ int main(int argc, char** argv) {
                               "Prints one line per night, noon to noon: sunset, twilight, moonrise and\n"
                               "moonset, sunrise, the moon's illumination and the moon-free dark time.",
                               "Reads, in the current folder: INITAL.DAT, MOON.DAT (moonrise), SUN.DAT (sunrise).\n"
-                              "Writes, in the current folder: PLAN.TXT and PLAN.SVG.");
-    vesperin::NightPlanOptions options;
-    app.add_flag("--as-filed", options.asFiled,
-                 "The events as MOON.DAT and SUN.DAT hold them, with astronomical twilight (the classic printout)");
+                              "Writes, in the current folder: PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv,\n"
+                              "PLAN.ICS with --ics.");
+    bool asFiled = false;
+    CLI::Option* filed = app.add_flag(
+        "--as-filed", asFiled,
+        "The events as MOON.DAT and SUN.DAT hold them, with astronomical twilight (the classic printout)");
+    vesperin::NightOptions options;
+    vesperin::AddNightOptions(app, options);
+    filed->excludes(app.get_option("--tz"))->excludes(app.get_option("--twilight"));
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
+    vesperin::PlanSettings settings;
+    std::string usageError;
+    if (!vesperin::MakePlanSettings(options, settings, usageError)) {
+        return vesperin::RefuseCommandLine("nightplan", usageError);
+    }
+    settings.plan.asFiled = asFiled;
 
     vesperin::TerminalConsole console;
-    return vesperin::RunNightplan(console, options);
+    return vesperin::RunNightplan(console, settings, vesperin::DayNumberOfInstant(std::chrono::system_clock::now()));
 }

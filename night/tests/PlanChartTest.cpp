@@ -32,6 +32,36 @@ TEST(PlanChartTest, SkyIsDarkWhereDarkDayWhereTheSunIsUpTwilightBetween) {
     EXPECT_EQ(SkySpans(polar)[0].sky, Sky::Twilight);
 }
 
+// A 25-hour window (the clocks went back) is shaded to its end.
+TEST(PlanChartTest, LongWindowShadedToItsEnd) {
+    Night night;
+    night.sunUp = {{0, 5}, {20, 25}};
+    night.dark = {{7, 18}};
+    const std::vector<SkySpan> spans = SkySpans(night, 25);
+    ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(spans.back().span.end, 25);
+    EXPECT_EQ(spans.back().sky, Sky::Day);
+}
+
+TEST(PlanChartTest, LongTextWrappedAtBlanksOrCutWithAnEllipsis) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const struct {
+        std::string text;
+        std::size_t characters, lines;
+        std::vector<std::string> wrapped;
+    } cases[] = {
+        {"Home", 10, 2, {"Home"}},
+        {"Mill Creek north field", 10, 2, {"Mill Creek", "north fie" + ellipsis}},
+        {"Mill Creek north", 10, 2, {"Mill Creek", "north"}},
+        {"Mill Creek", 10, 1, {"Mill Creek"}},
+        {"Mill Creek north", 10, 1, {"Mill Cree" + ellipsis}},
+        {"Abcdefghijklmnop", 10, 2, {"Abcdefghij", "klmnop"}},
+        // Characters, not bytes: each "ø" is two bytes.
+        {"øøøøøøøøøøøø", 10, 1, {"øøøøøøøøø" + ellipsis}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WrapText(c.text, c.characters, c.lines), c.wrapped) << c.text;
+}
+
 TEST(PlanChartTest, TextIsMadeSafeForXml) {
     const struct {
         std::string text;

@@ -1,0 +1,59 @@
+// The text rules of the exports: RFC 4180 fields, RFC 5545 TEXT escaping and
+// line folding (hand-checked cases from the rules of each).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "night/PlanCalendar.h"
+#include "night/PlanCsv.h"
+
+namespace vesperin {
+namespace {
+
+TEST(PlanExportsTest, CsvFieldsQuotedWhereTheyMustBe) {
+    const struct {
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {"", ""},
+        {"2024-03-31T02:15+02:00", "2024-03-31T02:15+02:00"},
+        {"Mill Creek, north field", "\"Mill Creek, north field\""},
+        {"the \"dark\" site", "\"the \"\"dark\"\" site\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"semi;colon", "semi;colon"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
+}
+
+TEST(PlanExportsTest, CalendarTextEscapes) {
+    const struct {
+        const char* text;
+        const char* escaped;
+    } cases[] = {
+        {"Mill Creek, north field", "Mill Creek\\, north field"},
+        {"a;b", "a\\;b"},
+        {"back\\slash", "back\\\\slash"},
+        {"two\nlines", "two\\nlines"},
+        {"bell\a and escape\x1b", "bell and escape"},
+        {"Tromsø", "Tromsø"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CalendarText(c.text), c.escaped) << c.text;
+}
+
+TEST(PlanExportsTest, LinesFoldedAfter75Octets) {
+    const std::string seventyFive(75, 'a');
+    EXPECT_EQ(FoldedLine("BEGIN:VEVENT"), "BEGIN:VEVENT\r\n");
+    EXPECT_EQ(FoldedLine(seventyFive), seventyFive + "\r\n");
+    EXPECT_EQ(FoldedLine(seventyFive + "b"), seventyFive + "\r\n b\r\n");
+    // A continuation line holds its blank and 74 more octets.
+    const std::string long1 = seventyFive + std::string(74, 'b') + "c";
+    EXPECT_EQ(FoldedLine(long1), seventyFive + "\r\n " + std::string(74, 'b') + "\r\n c\r\n");
+    // "ø" is two octets; one that would straddle the fold goes to the next line whole.
+    const std::string before(74, 'a');
+    EXPECT_EQ(FoldedLine(before + "ø" + "z"), before + "\r\n ø" + "z\r\n");
+    EXPECT_EQ(FoldedLine(std::string(73, 'a') + "ø" + "z"), std::string(73, 'a') + "ø\r\n z\r\n");
+}
+
+}  // namespace
+}  // namespace vesperin

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Runs vesperin plan --csv and reads PLAN.CSV back with Python's csv module
+(strict): the header row, one row per night of PLAN.TXT with the same date,
+every event of the night's line at its ISO 8601 local time with the offset
+that Python's zoneinfo gives for that instant, the moon's percentage and the
+moon-free dark minutes as the line shows them, and a longest moon-free dark
+span that fits them. Lines end with CR LF.
+
+    check_plan_csv.py path/to/vesperin
+"""
+
+import csv
+import datetime
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import zoneinfo
+
+HEADER = ["date", "sunset", "twilight_ends", "moonrise", "moonset", "twilight_starts", "sunrise",
+          "moon_illuminated_percent", "moon_free_dark_minutes", "longest_moon_free_dark_start",
+          "longest_moon_free_dark_end"]
+COLUMNS = {"SS": "sunset", "TE": "twilight_ends", "MR": "moonrise", "MS": "moonset", "TS": "twilight_starts",
+           "SR": "sunrise"}
+
+# What to run, and the zone whose offsets the times must carry (a fixed
+# offset in hours for the files' standard time).
+RUNS = [
+    (["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin", "--start", "2024-10-20",
+      "--nights", "14"], "Europe/Berlin"),
+    (["--lon", "138.6", "--lat", "-34.93", "--tz", "Australia/Adelaide", "--name", "Adelaide, SA", "--start",
+      "2024-03-30", "--nights", "14", "--twilight", "nautical"], "Australia/Adelaide"),
+    (["--lon", "20", "--lat", "69.5", "--zone", "1", "--name", "Tromso", "--start", "1990-06-01", "--nights", "8"],
+     1),
+    (["--lon", "-100", "--lat", "40", "--zone", "-7", "--name", "Test site", "--start", "1990-01-01",
+      "--nights", "10"], -7),
+]
+
+
+def check(program, options, zone):
+    failures = []
+    with tempfile.TemporaryDirectory() as work:
+        result = subprocess.run([program, "plan", "--dir", work, "--csv"] + options, stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            return ["%s: exit %d %s" % (options, result.returncode, result.stderr)]
+        with open(os.path.join(work, "PLAN.CSV"), "rb") as f:
+            raw = f.read()
+        with open(os.path.join(work, "PLAN.TXT"), encoding="utf-8", newline="") as f:
+            text = f.read().split("\r\n")
+    what = " ".join(options[:6])
+    if raw.count(b"\n") != raw.count(b"\r\n") or not raw.endswith(b"\r\n"):
+        failures.append("%s: lines not ended by CR LF" % what)
+    rows = list(csv.reader(io.StringIO(raw.decode("utf-8"), newline=""), strict=True))
+    if rows[0] != HEADER:
+        failures.append("%s: header %s" % (what, rows[0]))
+    nights = [line for line in text if len(line) > 10 and line[4] == "-" and line[7] == "-"]
+    if len(rows) - 1 != len(nights):
+        failures.append("%s: %d rows for %d nights" % (what, len(rows) - 1, len(nights)))
+    tz = zoneinfo.ZoneInfo(zone) if isinstance(zone, str) else datetime.timezone(datetime.timedelta(hours=zone))
+    for row, line in zip(rows[1:], nights):
+        record = dict(zip(HEADER, row))
+        date = datetime.date.fromisoformat(line[:10])
+        if len(row) != len(HEADER) or record["date"] != line[:10]:
+            failures.append("%s: row %s for night %s" % (what, row, line[:10]))
+            continue
+        times = {}
+        for name in COLUMNS.values():
+            for value in record[name].split():
+                local = datetime.datetime.fromisoformat(value)
+                expected = local.astimezone(tz).utcoffset()
+                if local.utcoffset() != expected:
+                    failures.append("%s %s: %s has offset %s, zoneinfo says %s" % (what, line[:10], value,
+                                                                                  local.utcoffset(), expected))
+                times.setdefault(name, []).append(local)
+        shown = []
+        for token in line[16:].split():
+            if len(token) == 7 and token[2] == ":" and token[:2].isdigit() and token[5:] in COLUMNS:
+                shown.append((COLUMNS[token[5:]], token[:5]))
+        for name, clock in shown:
+            day = date if clock >= "12:00" else date + datetime.timedelta(days=1)
+            if not any(t.strftime("%H:%M") == clock and t.date() == day for t in times.get(name, [])):
+                failures.append("%s %s: %s %s not in %r" % (what, line[:10], name, clock, record[name]))
+        if sum(len(v) for v in times.values()) != len(shown):
+            failures.append("%s %s: %d times for %d events" % (what, line[:10], sum(len(v) for v in times.values()),
+                                                               len(shown)))
+        percent = line.split("%")[0].split()[-1]
+        if record["moon_illuminated_percent"] != percent:
+            failures.append("%s %s: moon %s%%, line %s%%" % (what, line[:10], record["moon_illuminated_percent"],
+                                                            percent))
+        vt = line.split("VT")[0].split()[-1]
+        free = int(vt[:2]) * 60 + int(vt[3:5])
+        minutes = int(record["moon_free_dark_minutes"])
+        if abs(minutes - free) > 0:
+            failures.append("%s %s: %d free minutes, line %s" % (what, line[:10], minutes, vt))
+        start, end = record["longest_moon_free_dark_start"], record["longest_moon_free_dark_end"]
+        if (start == "") != (end == "") or (start == "") != (minutes == 0):
+            failures.append("%s %s: longest span %r to %r with %d free minutes" % (what, line[:10], start, end,
+                                                                                   minutes))
+        elif start:
+            length = (datetime.datetime.fromisoformat(end) - datetime.datetime.fromisoformat(start))
+            if not datetime.timedelta(0) < length <= datetime.timedelta(minutes=minutes + 1):
+                failures.append("%s %s: longest span %s to %s, %d free minutes" % (what, line[:10], start, end,
+                                                                                   minutes))
+    return failures
+
+
+def main():
+    program = sys.argv[1]
+    failures = []
+    for options, zone in RUNS:
+        failures += check(program, options, zone)
+    for failure in failures:
+        print(failure)
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
