@@ -100,5 +100,27 @@ TEST_F(CommandLineTest, RefusedArgumentsGetUsageHintAndStatus2) {
     }
 }
 
+// Values nightplan's own options refuse, and options that do not go together.
+TEST_F(CommandLineTest, NightplanRefusesBadPlanOptions) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* named;
+    } cases[] = {
+        {{"--twilight", "dusk"}, "--twilight"},
+        {{"--twilight"}, "--twilight"},
+        {{"--tz", "Nowhere/Town"}, "--tz"},
+        {{"--as-filed", "--tz", "Europe/Berlin"}, "--tz"},
+        {{"--as-filed", "--twilight", "civil"}, "--twilight"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + (c.arguments.size() > 1 ? c.arguments[1] : ""));
+        const testing::ProgramRun run = Run("nightplan", c.arguments);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("Usage: nightplan"), std::string::npos) << run.errors;
+        EXPECT_EQ(Contents(), before);
+    }
+}
+
 }  // namespace
 }  // namespace vesperin

@@ -180,6 +180,7 @@ TEST(VesperinPlanTest, RefusedValuesNameTheOptionAndWriteNothing) {
         {{"--site", "home.loc", "--lon", "3"}, "--lon"},
         {with({"--name", "two\nlines"}), "--name"},
         {with({"--bogus"}), "--bogus"},
+        {with({"--twilight", "dusk"}), "--twilight"},
         {with({"--nights"}), "--nights"},
     };
     for (const Refused& c : cases) {
