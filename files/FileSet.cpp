@@ -250,6 +250,15 @@ bool FileSet::Commit(RunError& error) const {
     std::vector<std::unique_ptr<FolderLock>> locks;
     for (const std::string& folder : folders) locks.push_back(std::make_unique<FolderLock>(folder, FolderLock::Mode::Exclusive));
 
+    for (const Source& source : sources_) {
+        InputFile now("", "");
+        RunError ignored;
+        if (!OpenInputFile(source.name, now, ignored) || now.bytes() != source.bytes) {
+            error = {"Replaced by another run", source.name};
+            return false;
+        }
+    }
+
     bool ok = true;
     {
         SignalsHeld held;

@@ -273,6 +273,30 @@ TEST(RunSet, SignalWhileCommittingRemovesTheTemporaries) {
     }
 }
 
+// sunrise computes for the INITAL.DAT it read; when another run replaces
+// that file before sunrise commits, a SUN.DAT for the old run would stand
+// beside the new one. It is refused instead, the old SUN.DAT kept.
+TEST(RunSet, SunriseRefusesToFollowAReplacedInitialFile) {
+    TemporaryDirectory directory;
+    PutSet(directory.path(), OldSet());
+    const std::string replaced = SetOfRun(Dialog("New site", "20"), false).initial;
+    int status = 0;
+    std::string output;
+    {
+        HeldFolderLock lock(directory.path());
+        StartedProgram run("sunrise", directory.path(), "", StartedProgram::Output::Pipe);
+        ASSERT_TRUE(AwaitTemporaries(directory.path(), 1)) << "no run waiting for the lock";
+        WriteWholeFile(directory.path() / "INITAL.DAT", replaced);
+        lock.Release();
+        status = run.Wait();
+        output = run.output();
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(EndsWith(output, "\nReplaced by another run: INITAL.DAT\nHit any key to return to system\n")) << output;
+    EXPECT_EQ(ReadWholeFile(directory.path() / "SUN.DAT"), OldSet().sun);
+    EXPECT_EQ(Temporaries(directory.path()), std::vector<std::string>{});
+}
+
 struct ModeCase {
     const char* title;
     const char* program;
