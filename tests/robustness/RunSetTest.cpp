@@ -80,6 +80,12 @@ const FileSetBytes& OldSet() {
     return set;
 }
 
+// moonrise's files of the new run, as it leaves them when nothing stops it.
+const FileSetBytes& NewSet() {
+    static const FileSetBytes set = SetOfRun(kNewDialog, false);
+    return set;
+}
+
 void PutSet(const fs::path& directory, const FileSetBytes& set) {
     WriteWholeFile(directory / "INITAL.DAT", set.initial);
     WriteWholeFile(directory / "MOON.DAT", set.moon);
@@ -111,7 +117,8 @@ const Interruption kInterruptions[] = {
 
 // Before the mend each of these left the new INITAL.DAT beside the old
 // MOON.DAT and SUN.DAT, which sunrise and nightplan then took as one run.
-TEST(RunSet, InterruptedRunLeavesTheOldSetWhole) {
+TEST(RunSet, InterruptedRunLeavesOneWholeSet) {
+    int oldSets = 0;
     for (const Interruption& c : kInterruptions) {
         SCOPED_TRACE(c.title);
         TemporaryDirectory directory;
@@ -130,14 +137,23 @@ TEST(RunSet, InterruptedRunLeavesTheOldSetWhole) {
             status = run.Wait();
         }
         EXPECT_EQ(status, 128 + (c.signal != 0 ? c.signal : SIGPIPE));
-        EXPECT_TRUE(SetIn(directory.path()) == OldSet()) << "a mixed or changed set";
+        const FileSetBytes set = SetIn(directory.path());
+        // The run was still computing (its screen unwritten), so the old set
+        // stands; only a console that held back its screen could have let
+        // it finish first, and then its own set stands whole.
+        const bool old = set == OldSet();
+        const bool whole = set.initial == NewSet().initial && set.moon == NewSet().moon && set.sun == OldSet().sun;
+        EXPECT_TRUE(old || whole) << "a mixed set";
+        oldSets += old;
         EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
+        if (!old) continue;
         // The plan is the old run's.
         EXPECT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
         const Outcome plan = RunRobustly("nightplan", directory.path(), "");
         EXPECT_EQ(plan.status, 0) << plan.output;
         EXPECT_NE(plan.output.find("Site: Old site"), std::string::npos) << plan.output;
     }
+    RecordProperty("runs that left the old set", std::to_string(oldSets));
 }
 
 // A 399-day run and a 20-day run for another site, started together in one
@@ -146,7 +162,7 @@ TEST(RunSet, InterruptedRunLeavesTheOldSetWhole) {
 // them).
 TEST(RunSet, ConcurrentRunsLeaveOneRunsSet) {
     const std::string otherDialog = "\n\nn\n1\n10.5\n-33.5\nOther site\n6,1,1995\n20\nn\n";
-    const FileSetBytes first = SetOfRun(kNewDialog, false);
+    const FileSetBytes& first = NewSet();
     const FileSetBytes second = SetOfRun(otherDialog, false);
     ASSERT_NE(first.initial, second.initial);
     TemporaryDirectory directory;
