@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,68 +93,94 @@ void PutSet(const fs::path& directory, const FileSetBytes& set) {
     WriteWholeFile(directory / "SUN.DAT", set.sun);
 }
 
-// How a run of moonrise is ended while it computes: a signal, or its reader
-// going away (as `moonrise | head` does).
-struct Interruption {
+// A run of moonrise ended by a signal before it has begun to write its
+// files: at a point spread over the run it is stopped (SIGSTOP), and when
+// no temporary stands yet and MOON.DAT is still the old one, the signal
+// ends it there. Before the mend INITAL.DAT was new by then (about 4 stops
+// in 10 fell after the dialog), and sunrise and nightplan took it with the
+// old MOON.DAT and SUN.DAT as one run.
+struct Ending {
     const char* title;
-    int signal;              // 0: the pipe is closed instead (SIGPIPE)
-    std::size_t bytesAfter;  // output read after "NOW CALCULATING" first
+    int signal;
 };
 
-// The output read bounds how far the run can be: the pipe holds 4096 bytes,
-// and a 399-day run writes about 12000 after "NOW CALCULATING", so at each
-// of these points dates remain to be computed (measured on the transcript).
-const Interruption kInterruptions[] = {
-    {"SIGKILL as the calculation starts", SIGKILL, 0},
-    {"SIGKILL a sixth into it", SIGKILL, 2000},
-    {"SIGKILL a third into it", SIGKILL, 4000},
-    {"SIGKILL half way", SIGKILL, 6000},
-    {"SIGTERM", SIGTERM, 3000},
-    {"SIGINT (Ctrl-C)", SIGINT, 1000},
-    {"SIGHUP (terminal closed)", SIGHUP, 5000},
-    {"output cut as the calculation starts", 0, 0},
-    {"output cut a third into it", 0, 4000},
+const Ending kEndings[] = {
+    {"SIGKILL", SIGKILL},
+    {"SIGTERM", SIGTERM},
+    {"SIGINT (Ctrl-C)", SIGINT},
+    {"SIGHUP (terminal closed)", SIGHUP},
 };
 
-// Before the mend each of these left the new INITAL.DAT beside the old
-// MOON.DAT and SUN.DAT, which sunrise and nightplan then took as one run.
-TEST(RunSet, InterruptedRunLeavesOneWholeSet) {
-    int oldSets = 0;
-    for (const Interruption& c : kInterruptions) {
+TEST(RunSet, RunEndedBeforeItsFilesLeavesTheOldSet) {
+    // How long a whole run takes here, to spread the stops over it.
+    const auto started = std::chrono::steady_clock::now();
+    (void)NewSet();
+    const auto runLength = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::mt19937 random(1990);
+    std::uniform_int_distribution<long> stopAfter(0, long(double(runLength.count()) * 0.9));
+    for (const Ending& c : kEndings) {
         SCOPED_TRACE(c.title);
+        int ended = 0;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            TemporaryDirectory directory;
+            PutSet(directory.path(), OldSet());
+            StartedProgram run("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Discarded);
+            std::this_thread::sleep_for(std::chrono::microseconds(stopAfter(random)));
+            if (!run.Pause()) continue;  // done already
+            const bool beforeItsFiles = Others(directory.path()).empty() &&
+                                        ReadWholeFile(directory.path() / "MOON.DAT") == OldSet().moon;
+            if (!beforeItsFiles) {
+                run.Resume();
+                EXPECT_EQ(run.Wait(), 0);
+                continue;
+            }
+            run.Signal(c.signal);
+            run.Resume();
+            EXPECT_EQ(run.Wait(), 128 + c.signal);
+            ++ended;
+            EXPECT_TRUE(SetIn(directory.path()) == OldSet()) << "stop " << attempt << ": a mixed or changed set";
+            EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
+            if (ended > 1) continue;
+            // The plan is the old run's.
+            EXPECT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
+            const Outcome plan = RunRobustly("nightplan", directory.path(), "");
+            EXPECT_EQ(plan.status, 0) << plan.output;
+            EXPECT_NE(plan.output.find("Site: Old site"), std::string::npos) << plan.output;
+        }
+        EXPECT_GT(ended, 0) << "no stop fell before the run's files";
+        RecordProperty(std::string("stops before the files, ") + c.title, std::to_string(ended));
+    }
+}
+
+// `moonrise | head`: the reader goes away after some of the output. The
+// program meets SIGPIPE at its next write, wherever that falls: while it
+// computes (a console that writes each line at once) or once its files are
+// in (one that holds its screen back); either way the folder holds one
+// whole set. Before the mend the new INITAL.DAT stood beside the old
+// MOON.DAT.
+TEST(RunSet, OutputCutLeavesOneWholeSet) {
+    // Output read after "NOW CALCULATING": a 399-day run writes about 12000
+    // bytes after it and the pipe holds 4096, so at each of these points an
+    // unbuffered run still has dates to compute (measured on the transcript).
+    for (const std::size_t bytesAfter : {std::size_t(0), std::size_t(2000), std::size_t(4000), std::size_t(6000)}) {
+        SCOPED_TRACE(bytesAfter);
         TemporaryDirectory directory;
         PutSet(directory.path(), OldSet());
         int status = 0;
         {
             StartedProgram run("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Pipe);
             ASSERT_TRUE(run.ReadUntil("NOW CALCULATING")) << run.output();
-            const std::size_t at = run.output().find("NOW CALCULATING") + c.bytesAfter;
-            ASSERT_TRUE(run.ReadUntilSize(at)) << run.output().size();
-            if (c.signal != 0) {
-                run.Signal(c.signal);
-            } else {
-                run.CloseOutput();
-            }
+            ASSERT_TRUE(run.ReadUntilSize(run.output().find("NOW CALCULATING") + bytesAfter));
+            run.CloseOutput();
             status = run.Wait();
         }
-        EXPECT_EQ(status, 128 + (c.signal != 0 ? c.signal : SIGPIPE));
+        EXPECT_EQ(status, 128 + SIGPIPE);
         const FileSetBytes set = SetIn(directory.path());
-        // The run was still computing (its screen unwritten), so the old set
-        // stands; only a console that held back its screen could have let
-        // it finish first, and then its own set stands whole.
-        const bool old = set == OldSet();
         const bool whole = set.initial == NewSet().initial && set.moon == NewSet().moon && set.sun == OldSet().sun;
-        EXPECT_TRUE(old || whole) << "a mixed set";
-        oldSets += old;
+        EXPECT_TRUE(set == OldSet() || whole) << "a mixed set";
         EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
-        if (!old) continue;
-        // The plan is the old run's.
-        EXPECT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
-        const Outcome plan = RunRobustly("nightplan", directory.path(), "");
-        EXPECT_EQ(plan.status, 0) << plan.output;
-        EXPECT_NE(plan.output.find("Site: Old site"), std::string::npos) << plan.output;
     }
-    RecordProperty("runs that left the old set", std::to_string(oldSets));
 }
 
 // A 399-day run and a 20-day run for another site, started together in one
