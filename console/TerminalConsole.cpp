@@ -112,6 +112,7 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::Emit(std::string_view bytes) {
+    if (bytes.empty()) return;  // an empty view may have no data to copy from
     std::size_t length = held_.length.load(std::memory_order_relaxed);
     if (bytes.size() > kHeldOutputBytes - length) {
         Flush();

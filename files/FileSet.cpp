@@ -21,18 +21,33 @@ constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // A signal handler cannot be handed any state, so the temporary files that a
 // signal must remove are kept here, in fixed storage that the handler reads
-// without allocating: a slot is filled before it is marked used.
+// without allocating (a slot is filled before it is marked used), with the
+// handlers the commit stands in front of.
 constexpr std::size_t kMostTemporaries = 32;
 constexpr std::size_t kLongestTemporaryPath = 4096;  // bytes, with the NUL
 struct TemporaryRegistry {
     char paths[kMostTemporaries][kLongestTemporaryPath];
     volatile std::sig_atomic_t used[kMostTemporaries];
+    struct sigaction previous[std::size(kCleanedSignals)];
 };
 TemporaryRegistry temporaries;
 
+// Removes the temporaries, then lets the signal go on as it would have: to
+// the handler that was there before (the console writes out its held
+// screen), or to the default action, which ends the program.
 extern "C" void RemoveTemporariesAndRaise(int signal) {
     for (std::size_t i = 0; i < kMostTemporaries; ++i) {
         if (temporaries.used[i]) ::unlink(temporaries.paths[i]);
+    }
+    for (std::size_t i = 0; i < std::size(kCleanedSignals); ++i) {
+        if (kCleanedSignals[i] != signal) continue;
+        const struct sigaction& previous = temporaries.previous[i];
+        sigaction(signal, &previous, nullptr);
+        if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
+            previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(signal);
+            return;
+        }
     }
     std::signal(signal, SIG_DFL);
     std::raise(signal);  // ends the program once the handler returns
@@ -66,18 +81,22 @@ public:
         sigemptyset(&removing.sa_mask);
         for (int signal : kCleanedSignals) sigaddset(&removing.sa_mask, signal);
         for (std::size_t i = 0; i < std::size(kCleanedSignals); ++i) {
-            sigaction(kCleanedSignals[i], nullptr, &previous_[i]);
-            if (previous_[i].sa_handler != SIG_IGN) sigaction(kCleanedSignals[i], &removing, nullptr);
+            struct sigaction& previous = temporaries.previous[i];
+            installed_[i] = sigaction(kCleanedSignals[i], nullptr, &previous) == 0 &&
+                            ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_IGN) &&
+                            sigaction(kCleanedSignals[i], &removing, nullptr) == 0;
         }
     }
     ~TemporariesRemovedOnSignals() {
-        for (std::size_t i = 0; i < std::size(kCleanedSignals); ++i) sigaction(kCleanedSignals[i], &previous_[i], nullptr);
+        for (std::size_t i = 0; i < std::size(kCleanedSignals); ++i) {
+            if (installed_[i]) sigaction(kCleanedSignals[i], &temporaries.previous[i], nullptr);
+        }
     }
     TemporariesRemovedOnSignals(const TemporariesRemovedOnSignals&) = delete;
     TemporariesRemovedOnSignals& operator=(const TemporariesRemovedOnSignals&) = delete;
 
 private:
-    struct sigaction previous_[std::size(kCleanedSignals)];
+    bool installed_[std::size(kCleanedSignals)] = {};
 };
 
 // The cleaned signals held back while the renames run, so that a signal
@@ -249,6 +268,15 @@ bool FileSet::Commit(RunError& error) const {
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     std::vector<std::unique_ptr<FolderLock>> locks;
     for (const std::string& folder : folders) locks.push_back(std::make_unique<FolderLock>(folder, FolderLock::Mode::Exclusive));
+
+    for (const Source& source : sources_) {
+        InputFile now("", "");
+        RunError ignored;
+        if (!OpenInputFile(source.name, now, ignored) || now.bytes() != source.bytes) {
+            error = {"Replaced by another run", source.name};
+            return false;
+        }
+    }
 
     bool ok = true;
     {

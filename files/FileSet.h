@@ -21,14 +21,24 @@ class FileSet {
 public:
     void Add(OutputFile file) { files_.push_back(std::move(file)); }
     const std::vector<OutputFile>& files() const { return files_; }
+    // The set is made from a file read before: it is committed only while
+    // that file still holds these bytes once the lock is taken, so that a run
+    // that replaced it meanwhile is not followed by files for the old one.
+    void MadeFrom(std::string name, std::string bytes) { sources_.push_back({std::move(name), std::move(bytes)}); }
     // False, with the file and the system's reason, when any file cannot be
-    // written or renamed: then no target has changed, except when a rename
-    // fails after others were done (a target that turned into a directory
-    // since is refused before any rename).
+    // written or renamed, or with "Replaced by another run" and the file
+    // when a source has changed: then no target has changed, except when a
+    // rename fails after others were done (a target that turned into a
+    // directory is refused before any rename).
     bool Commit(RunError& error) const;
 
 private:
+    struct Source {
+        std::string name;
+        std::string bytes;
+    };
     std::vector<OutputFile> files_;
+    std::vector<Source> sources_;
 };
 
 // The advisory lock (flock) of a folder, held while the object lives: the

@@ -147,8 +147,25 @@ void StartedProgram::Signal(int signal) {
     if (pid_ > 0) ::kill(pid_, signal);
 }
 
+bool StartedProgram::Pause() {
+    if (pid_ <= 0) return false;
+    ::kill(pid_, SIGSTOP);
+    int raw = 0;
+    pid_t got;
+    while ((got = ::waitpid(pid_, &raw, WUNTRACED)) < 0 && errno == EINTR) {
+    }
+    if (got == pid_ && WIFSTOPPED(raw)) return true;
+    endStatus_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    pid_ = -1;
+    return false;
+}
+
+void StartedProgram::Resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 int StartedProgram::Wait() {
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0) return endStatus_;
     // The rest of the output, so that the program is not left blocked on a full pipe.
     while (ReadUntilSize(output_.size() + 1)) {
     }

@@ -49,6 +49,10 @@ public:
     // Closes the test's end of the pipe: the program's next write meets SIGPIPE.
     void CloseOutput();
     void Signal(int signal);
+    // Stops the program (SIGSTOP) and waits until it stands still; false when
+    // it had ended before (its status is kept for Wait). Resume lets it go on.
+    bool Pause();
+    void Resume();
     // Reads the rest of the output (unless closed) and waits for the end: the
     // exit status, or 128 + the signal that ended it.
     int Wait();
@@ -56,6 +60,7 @@ public:
 
 private:
     int pid_ = -1;
+    int endStatus_ = -1;  // when the program ended during Pause
     int outputFd_ = -1;
     std::string output_;
     std::filesystem::path inputFile_;

@@ -34,12 +34,19 @@ int Moonrise(Console& console, DirectoryLister& lister) {
 int Sunrise(Console& console) {
     console.WriteLine("Sunrise and Sunset");
     RunError error;
+    InputFile initial("", "");
     InitialValues values;
-    if (!ReadInitialFile(values, error)) return ReportRunError(console, error);
+    if (!OpenInputFile(kInitialFileName, initial, error) || !ReadInitialValues(initial, values, error)) {
+        return ReportRunError(console, error);
+    }
 
     ShowSunCalculationScreen(console);
     AstroContext context;
-    if (!RunSunDays(values, context, ScreenProgress(console, false), error)) return ReportRunError(console, error);
+    // SUN.DAT goes in only beside the INITAL.DAT it was computed for.
+    FileSet runFiles;
+    runFiles.MadeFrom(kInitialFileName, initial.bytes());
+    StageSunDays(values, context, ScreenProgress(console, false), runFiles);
+    if (!runFiles.Commit(error)) return ReportRunError(console, error);
     return 0;
 }
 

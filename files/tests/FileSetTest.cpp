@@ -79,6 +79,29 @@ TEST_F(FileSetTest, OneFailedFileLeavesEveryTargetAsItWas) {
     }
 }
 
+// A set made from a file commits only while that file is as it was read.
+TEST_F(FileSetTest, SetMadeFromAReplacedFileIsRefused) {
+    for (const char* now : {"as read", "replaced", ""}) {
+        SCOPED_TRACE(now);
+        WriteWholeFile("IN.DAT", "as read");
+        WriteWholeFile("OUT.DAT", "old");
+        if (std::string(now) == "replaced") WriteWholeFile("IN.DAT", "replaced");
+        if (std::string(now).empty()) fs::remove("IN.DAT");
+        FileSet set;
+        set.MadeFrom("IN.DAT", "as read");
+        set.Add(File("OUT.DAT", "new"));
+        RunError error;
+        const bool same = std::string(now) == "as read";
+        EXPECT_EQ(set.Commit(error), same);
+        EXPECT_EQ(ReadWholeFile("OUT.DAT"), same ? "new" : "old");
+        if (!same) {
+            EXPECT_EQ(error.message, "Replaced by another run");
+            EXPECT_EQ(error.subject, "IN.DAT");
+        }
+        EXPECT_EQ(Entries().size(), same ? 2u : std::string(now).empty() ? 1u : 2u);
+    }
+}
+
 // Beyond the slots that a signal handler can see the files still commit.
 TEST_F(FileSetTest, ManyFilesCommit) {
     FileSet set;

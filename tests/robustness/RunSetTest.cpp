@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,7 +60,9 @@ std::string Dialog(const std::string& site, const std::string& days) {
     return "\n\nn\n-8\n-90.5\n45.5\n" + site + "\n1,1,1990\n" + days + "\nn\n";
 }
 
-// The old set: a 14-day run for "Old site". The new run: 399 days for "New site".
+// The old set: a 14-day run for "Old site". The new run: 399 days for "New
+// site", long enough that its progress lines fill the 4096-byte pipe many
+// times over while it computes.
 const std::string kOldDialog = Dialog("Old site", "14");
 const std::string kNewDialog = Dialog("New site", "399");
 
@@ -78,8 +81,8 @@ const FileSetBytes& OldSet() {
     return set;
 }
 
-// What the new run leaves when nothing stops it (sunrise not run).
-const FileSetBytes& NewMoonSet() {
+// moonrise's files of the new run, as it leaves them when nothing stops it.
+const FileSetBytes& NewSet() {
     static const FileSetBytes set = SetOfRun(kNewDialog, false);
     return set;
 }
@@ -90,104 +93,94 @@ void PutSet(const fs::path& directory, const FileSetBytes& set) {
     WriteWholeFile(directory / "SUN.DAT", set.sun);
 }
 
-// The staged temporaries of a run in a folder (".NAME.<pid>-<n>.tmp").
-int StagedFiles(const fs::path& directory) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        const std::string name = entry.path().filename().string();
-        if (name.front() == '.' && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) ++count;
-    }
-    return count;
-}
-
-// The folder's lock, as another run committing there holds it.
-class HeldFolderLock {
-public:
-    explicit HeldFolderLock(const fs::path& directory)
-        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        EXPECT_GE(fd_, 0);
-        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-    }
-    ~HeldFolderLock() { Release(); }
-    void Release() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-// Signals that end a run of moonrise, sent when its new INITAL.DAT and
-// MOON.DAT are complete beside the old set and wait for the folder's lock
-// (held by the test, as another run committing there would hold it): the
-// latest moment before the set is replaced.
-struct Interruption {
+// A run of moonrise ended by a signal before it has begun to write its
+// files: at a point spread over the run it is stopped (SIGSTOP), and when
+// no temporary stands yet and MOON.DAT is still the old one, the signal
+// ends it there. Before the mend INITAL.DAT was new by then (about 4 stops
+// in 10 fell after the dialog), and sunrise and nightplan took it with the
+// old MOON.DAT and SUN.DAT as one run.
+struct Ending {
     const char* title;
     int signal;
 };
-const Interruption kInterruptions[] = {
+
+const Ending kEndings[] = {
     {"SIGKILL", SIGKILL},
     {"SIGTERM", SIGTERM},
     {"SIGINT (Ctrl-C)", SIGINT},
     {"SIGHUP (terminal closed)", SIGHUP},
 };
 
-// Before the mend each of these left the new INITAL.DAT beside the old
-// MOON.DAT and SUN.DAT, which sunrise and nightplan then took as one run.
-TEST(RunSet, InterruptedRunLeavesTheOldSetWhole) {
-    for (const Interruption& c : kInterruptions) {
+TEST(RunSet, RunEndedBeforeItsFilesLeavesTheOldSet) {
+    // How long a whole run takes here, to spread the stops over it.
+    const auto started = std::chrono::steady_clock::now();
+    (void)NewSet();
+    const auto runLength = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::mt19937 random(1990);
+    std::uniform_int_distribution<long> stopAfter(0, long(double(runLength.count()) * 0.9));
+    for (const Ending& c : kEndings) {
         SCOPED_TRACE(c.title);
+        int ended = 0;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            TemporaryDirectory directory;
+            PutSet(directory.path(), OldSet());
+            StartedProgram run("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Discarded);
+            std::this_thread::sleep_for(std::chrono::microseconds(stopAfter(random)));
+            if (!run.Pause()) continue;  // done already
+            const bool beforeItsFiles = Others(directory.path()).empty() &&
+                                        ReadWholeFile(directory.path() / "MOON.DAT") == OldSet().moon;
+            if (!beforeItsFiles) {
+                run.Resume();
+                EXPECT_EQ(run.Wait(), 0);
+                continue;
+            }
+            run.Signal(c.signal);
+            run.Resume();
+            EXPECT_EQ(run.Wait(), 128 + c.signal);
+            ++ended;
+            EXPECT_TRUE(SetIn(directory.path()) == OldSet()) << "stop " << attempt << ": a mixed or changed set";
+            EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
+            if (ended > 1) continue;
+            // The plan is the old run's.
+            EXPECT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
+            const Outcome plan = RunRobustly("nightplan", directory.path(), "");
+            EXPECT_EQ(plan.status, 0) << plan.output;
+            EXPECT_NE(plan.output.find("Site: Old site"), std::string::npos) << plan.output;
+        }
+        EXPECT_GT(ended, 0) << "no stop fell before the run's files";
+        RecordProperty(std::string("stops before the files, ") + c.title, std::to_string(ended));
+    }
+}
+
+// `moonrise | head`: the reader goes away after some of the output. The
+// program meets SIGPIPE at its next write, wherever that falls: while it
+// computes (a console that writes each line at once) or once its files are
+// in (one that holds its screen back); either way the folder holds one
+// whole set. Before the mend the new INITAL.DAT stood beside the old
+// MOON.DAT.
+TEST(RunSet, OutputCutLeavesOneWholeSet) {
+    // Output read after "NOW CALCULATING": a 399-day run writes about 12000
+    // bytes after it and the pipe holds 4096, so at each of these points an
+    // unbuffered run still has dates to compute (measured on the transcript).
+    for (const std::size_t bytesAfter : {std::size_t(0), std::size_t(2000), std::size_t(4000), std::size_t(6000)}) {
+        SCOPED_TRACE(bytesAfter);
         TemporaryDirectory directory;
         PutSet(directory.path(), OldSet());
         int status = 0;
         {
-            HeldFolderLock lock(directory.path());
-            StartedProgram run("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Discarded);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (StagedFiles(directory.path()) < 2 && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            ASSERT_EQ(StagedFiles(directory.path()), 2) << "the run's two files never waited for the lock";
-            run.Signal(c.signal);
+            StartedProgram run("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Pipe);
+            ASSERT_TRUE(run.ReadUntil("NOW CALCULATING")) << run.output();
+            ASSERT_TRUE(run.ReadUntilSize(run.output().find("NOW CALCULATING") + bytesAfter));
+            run.CloseOutput();
             status = run.Wait();
         }
-        EXPECT_EQ(status, 128 + c.signal);
-        EXPECT_TRUE(SetIn(directory.path()) == OldSet()) << "a mixed or changed set";
-        // No signal but SIGKILL can be caught: every other ending takes the
-        // temporaries with it. SIGKILL's leftovers are harmless.
-        if (c.signal != SIGKILL) {
-            EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
-        }
-        // The plan is the old run's.
-        EXPECT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
-        const Outcome plan = RunRobustly("nightplan", directory.path(), "");
-        EXPECT_EQ(plan.status, 0) << plan.output;
-        EXPECT_NE(plan.output.find("Site: Old site"), std::string::npos) << plan.output;
-    }
-}
-
-// `moonrise | head`: the reader goes away after the last question. The
-// transcript after it goes out when the run ends, after its files are in,
-// so the pipe's end can no longer part INITAL.DAT from MOON.DAT.
-TEST(RunSet, OutputCutAfterTheQuestionsLeavesTheNewRunsSet) {
-    TemporaryDirectory directory;
-    PutSet(directory.path(), OldSet());
-    int status = 0;
-    {
-        StartedProgram run("moonrise", directory.path(), kNewDialog, StartedProgram::Output::Pipe);
-        ASSERT_TRUE(run.ReadUntil("to disk <Y or N>")) << run.output();
-        run.CloseOutput();
-        status = run.Wait();
-    }
-    const FileSetBytes set = SetIn(directory.path());
-    if (status != 0) {
         EXPECT_EQ(status, 128 + SIGPIPE);
+        const FileSetBytes set = SetIn(directory.path());
+        const bool whole = set.initial == NewSet().initial && set.moon == NewSet().moon && set.sun == OldSet().sun;
+        EXPECT_TRUE(set == OldSet() || whole) << "a mixed set";
+        EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
     }
-    EXPECT_TRUE((set.initial == OldSet().initial && set.moon == OldSet().moon) ||
-                (set.initial == NewMoonSet().initial && set.moon == NewMoonSet().moon))
-        << "a mixed set";
-    EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
 }
 
 // A 399-day run and a 20-day run for another site, started together in one
@@ -196,7 +189,7 @@ TEST(RunSet, OutputCutAfterTheQuestionsLeavesTheNewRunsSet) {
 // them).
 TEST(RunSet, ConcurrentRunsLeaveOneRunsSet) {
     const std::string otherDialog = "\n\nn\n1\n10.5\n-33.5\nOther site\n6,1,1995\n20\nn\n";
-    const FileSetBytes first = SetOfRun(kNewDialog, false);
+    const FileSetBytes& first = NewSet();
     const FileSetBytes second = SetOfRun(otherDialog, false);
     ASSERT_NE(first.initial, second.initial);
     TemporaryDirectory directory;
@@ -220,6 +213,24 @@ TEST(RunSet, ConcurrentRunsLeaveOneRunsSet) {
     }
     RecordProperty("rounds the first run's set stayed", std::to_string(firstWon));
 }
+
+// The folder's lock, as another run committing there holds it.
+class HeldFolderLock {
+public:
+    explicit HeldFolderLock(const fs::path& directory)
+        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    }
+    ~HeldFolderLock() { Release(); }
+    void Release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
 
 std::vector<std::string> Temporaries(const fs::path& directory) {
     std::vector<std::string> names;
@@ -303,6 +314,30 @@ TEST(RunSet, SignalWhileCommittingRemovesTheTemporaries) {
         }
         EXPECT_EQ(Temporaries(directory.path()), std::vector<std::string>{});
     }
+}
+
+// sunrise computes for the INITAL.DAT it read; when another run replaces
+// that file before sunrise commits, a SUN.DAT for the old run would stand
+// beside the new one. It is refused instead, the old SUN.DAT kept.
+TEST(RunSet, SunriseRefusesToFollowAReplacedInitialFile) {
+    TemporaryDirectory directory;
+    PutSet(directory.path(), OldSet());
+    const std::string replaced = SetOfRun(Dialog("New site", "20"), false).initial;
+    int status = 0;
+    std::string output;
+    {
+        HeldFolderLock lock(directory.path());
+        StartedProgram run("sunrise", directory.path(), "", StartedProgram::Output::Pipe);
+        ASSERT_TRUE(AwaitTemporaries(directory.path(), 1)) << "no run waiting for the lock";
+        WriteWholeFile(directory.path() / "INITAL.DAT", replaced);
+        lock.Release();
+        status = run.Wait();
+        output = run.output();
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(EndsWith(output, "\nReplaced by another run: INITAL.DAT\nHit any key to return to system\n")) << output;
+    EXPECT_EQ(ReadWholeFile(directory.path() / "SUN.DAT"), OldSet().sun);
+    EXPECT_EQ(Temporaries(directory.path()), std::vector<std::string>{});
 }
 
 struct ModeCase {
