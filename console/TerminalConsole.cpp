@@ -110,6 +110,7 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::Emit(std::string_view bytes) {
+    if (bytes.empty()) return;  // an empty view may hold no pointer to copy from
     std::size_t length = held_.length.load(std::memory_order_relaxed);
     if (bytes.size() > kHeldOutputBytes - length) {
         Flush();
