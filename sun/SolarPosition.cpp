@@ -84,8 +84,8 @@ float SolarLongitude(float dayNumber) {
 
     const float correction =
         StoreFloat(double(0.00134f) * std::cos(double(a)) + double(0.00154f) * std::cos(double(b)) +
-              double(0.002f) * std::cos(double(c)) + double(0.00179f) * std::sin(double(d)) +
-              double(0.00178f) * std::sin(double(k)));  // degrees
+                   double(0.002f) * std::cos(double(c)) + double(0.00179f) * std::sin(double(d)) +
+                   double(0.00178f) * std::sin(double(k)));  // degrees
 
     const float longitude = StoreFloat(
         double(trueAnomaly) +

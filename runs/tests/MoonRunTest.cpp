@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +16,24 @@
 #include "testing/ScreenConsole.h"
 #include "tools/ScreenProgress.h"
 #include "moon/MoonSearch.h"
+#include "runs/SunRun.h"
 #include "testing/RunProgram.h"
+
+// Every allocation of this test program is counted, so that a test can tell
+// whether the day loops take memory from the heap as the dates go by.
+namespace {
+std::atomic<long> heapAllocations{0};
+}  // namespace
+
+// The compiler cannot see that this pair is matched: new takes from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++heapAllocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace vesperin {
 namespace {
@@ -41,6 +61,43 @@ struct ComputedRun {
 };
 
 float LocalTime(float hour, float minute) { return float(double(minute) / 60 + hour); }
+
+// The allocations of a run do not grow with its dates: 5 dates and 400
+// take the same number, for both day loops, failing dates included.
+TEST(DayLoops, TakeNoHeapMemoryPerDate) {
+    long shownDates = 0;
+    DayProgress progress;
+    progress.nextDate = [&shownDates](const CalendarDate&) { ++shownDates; };
+    const auto moonAllocations = [&](float latitude, float dayCount) {
+        const RunParameters parameters = SiteRun(-100, latitude, 7, {1, 1, 1990}, dayCount);
+        AstroContext context;
+        EventTable table;
+        const long before = heapAllocations;
+        ComputeMoonEventTable(parameters, context, progress, table);
+        return heapAllocations - before;
+    };
+    const auto sunAllocations = [&](float latitude, float dayCount) {
+        InitialValues values;
+        values.dayCount = dayCount;
+        values.longitude = -100;
+        values.latitudeRadians = DegToRad(latitude);
+        values.day = 1;
+        values.month = 1;
+        values.year = 1990;
+        values.zoneHours = 7;
+        AstroContext context;
+        EventTable table;
+        const long before = heapAllocations;
+        ComputeSunEvents(values, context, progress, table);
+        return heapAllocations - before;
+    };
+    for (const float latitude : {40.0f, 69.5f}) {  // 69.5: dates without both events
+        SCOPED_TRACE(latitude);
+        EXPECT_EQ(moonAllocations(latitude, 399), moonAllocations(latitude, 4));
+        EXPECT_EQ(sunAllocations(latitude, 399), sunAllocations(latitude, 4));
+    }
+    EXPECT_EQ(shownDates, 2 * 2 * (400 + 5));
+}
 
 TEST(MoonDayLoop, WorkedRunFilesEventsUnderTheirLocalDates) {
     ComputedRun run(SiteRun(-100, 40, 7, {1, 1, 1990}, 14));
