@@ -62,7 +62,12 @@ int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumbe
     console.WriteLine("Night plan");
     RunError error;
     PlannedRun plan;
-    if (!ReadPlannedRun(settings, plan, error)) return ReportRunError(console, error);
+    {
+        // The three files are read while no run commits its set here; the
+        // lock goes before the plan's own files are committed under it.
+        const FolderLock reading(".", FolderLock::Mode::Shared);
+        if (!ReadPlannedRun(settings, plan, error)) return ReportRunError(console, error);
+    }
     // The site's name comes from INITAL.DAT; the lines are shown safe.
     for (const std::string& line : PlannedScreenLines(plan)) console.WriteLine(line);
     if (!WritePlannedFiles(plan, nowDayNumber, error)) return ReportRunError(console, error);

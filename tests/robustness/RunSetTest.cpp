@@ -214,6 +214,18 @@ TEST(RunSet, ConcurrentRunsLeaveOneRunsSet) {
     RecordProperty("rounds the first run's set stayed", std::to_string(firstWon));
 }
 
+// Whether a process waits for a lock (a "->" line of /proc/locks names it).
+bool WaitsForALock(int pid) {
+    const std::string locks = ReadWholeFile("/proc/locks");
+    const std::string id = " " + std::to_string(pid) + " ";
+    std::size_t start = 0;
+    for (std::size_t end; (end = locks.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = locks.substr(start, end - start);
+        if (line.find("->") != std::string::npos && line.find(id) != std::string::npos) return true;
+    }
+    return false;
+}
+
 // The folder's lock, as another run committing there holds it.
 class HeldFolderLock {
 public:
@@ -274,7 +286,8 @@ std::vector<HeldCommit> HeldCommits() {
         {"moonrise saving its site, SIGTERM", "moonrise", saved, {}, {".home.loc."}, SIGTERM},
         {"sunrise, SIGINT", "sunrise", "", {}, {".SUN.DAT."}, SIGINT},
         {"sunrise, SIGTERM", "sunrise", "", {}, {".SUN.DAT."}, SIGTERM},
-        {"nightplan, SIGTERM", "nightplan", "", {}, {".PLAN.TXT."}, SIGTERM},
+        // nightplan waits before it reads the files, so with nothing written.
+        {"nightplan, SIGTERM", "nightplan", "", {}, {}, SIGTERM},
         {"vesperin plan, SIGINT", "vesperin", "", plan, planFiles, SIGINT},
         {"moonrise waits for the lock", "moonrise", Dialog("New site", "14"), {}, {".INITAL.DAT.", ".MOON.DAT."}, 0},
         {"sunrise waits for the lock", "sunrise", "", {}, {".SUN.DAT."}, 0},
@@ -295,6 +308,13 @@ TEST(RunSet, SignalWhileCommittingRemovesTheTemporaries) {
         const auto before = SetIn(directory.path());
         HeldFolderLock lock(directory.path());
         StartedProgram run(c.program, directory.path(), c.input, StartedProgram::Output::Discarded, c.arguments);
+        if (c.temporaries.empty()) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!WaitsForALock(run.pid()) && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_TRUE(WaitsForALock(run.pid())) << "no run waiting for the lock";
+        }
         ASSERT_TRUE(AwaitTemporaries(directory.path(), c.temporaries.size())) << "no run waiting for the lock";
         const std::vector<std::string> temporaries = Temporaries(directory.path());
         ASSERT_EQ(temporaries.size(), c.temporaries.size());
@@ -338,6 +358,30 @@ TEST(RunSet, SunriseRefusesToFollowAReplacedInitialFile) {
     EXPECT_TRUE(EndsWith(output, "\nReplaced by another run: INITAL.DAT\nHit any key to return to system\n")) << output;
     EXPECT_EQ(ReadWholeFile(directory.path() / "SUN.DAT"), OldSet().sun);
     EXPECT_EQ(Temporaries(directory.path()), std::vector<std::string>{});
+}
+
+// nightplan reads the three files while no run commits there: one that
+// starts while another run holds the lock waits, and plans the set that
+// run leaves (before, it read whatever stood there at that moment).
+TEST(RunSet, NightplanReadsNoSetBeingCommitted) {
+    TemporaryDirectory directory;
+    PutSet(directory.path(), OldSet());
+    const FileSetBytes next = SetOfRun(Dialog("Next site", "14"), true);
+    int status = 0;
+    {
+        HeldFolderLock lock(directory.path());
+        StartedProgram run("nightplan", directory.path(), "", StartedProgram::Output::Discarded);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!WaitsForALock(run.pid()) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(WaitsForALock(run.pid())) << "nightplan did not wait for the lock";
+        PutSet(directory.path(), next);
+        lock.Release();
+        status = run.Wait();
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(ReadWholeFile(directory.path() / "PLAN.TXT").find("Site: Next site\r\n"), std::string::npos);
 }
 
 struct ModeCase {
