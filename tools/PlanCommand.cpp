@@ -139,7 +139,7 @@ void AddNightOptions(CLI::App& app, NightOptions& options) {
     app.add_option("--twilight", options.twilight,
                    "What counts as dark: the sun's centre 18, 12 or 6 degrees below the\n"
                    "horizon; default: astronomical")
-        ->type_name("astronomical|nautical|civil")
+        ->type_name("KIND")
         ->check(CLI::IsMember({"astronomical", "nautical", "civil"}));
     app.add_flag("--csv", options.csv, "Write PLAN.CSV as well: a row per night, for spreadsheets");
     app.add_flag("--ics", options.ics,

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and runs what was installed:
+# the four programs in bin/, a man page for each in share/man/man1/, and the
+# installed vesperin answering --help and making a plan.
+#     check_install.sh path/to/build
+set -eu
+build=$1
+prefix=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for program in moonrise sunrise nightplan vesperin; do
+    test -x "$prefix/bin/$program" || { echo "no bin/$program"; exit 1; }
+    test -f "$prefix/share/man/man1/$program.1" || { echo "no share/man/man1/$program.1"; exit 1; }
+    MANPATH="$prefix/share/man" man -w "$program" | grep -q "^$prefix/" || { echo "man does not find $program"; exit 1; }
+done
+help=$("$prefix/bin/vesperin" --help)
+echo "$help" | grep -q "Usage: vesperin" || { echo "installed vesperin --help: $help"; exit 1; }
+"$prefix/bin/vesperin" plan --help | grep -q -- "--nights" || { echo "installed vesperin plan --help lacks --nights"; exit 1; }
+"$prefix/bin/vesperin" plan --dir "$work" --lon -100 --lat 40 --zone -7 --start 1990-01-01 --nights 5 >/dev/null
+for file in INITAL.DAT MOON.DAT SUN.DAT PLAN.TXT PLAN.SVG; do
+    test -s "$work/$file" || { echo "installed vesperin plan wrote no $file"; exit 1; }
+done
+echo "installed and ran from $prefix"
