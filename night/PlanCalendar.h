@@ -2,8 +2,8 @@
 // PLAN.ICS: the moon-free dark spans of the plan as an iCalendar file (RFC
 // 5545), one event of its own per span of at least 30 minutes, for any
 // calendar program. Written here rather than with a calendar library: the
-// file needs a handful of properties, and written by hand its bytes stay the
-// same from run to run (the tests read it with libical).
+// file needs a handful of properties, and written by hand its bytes depend
+// only on the plan and the stamp given (the tests read it with libical).
 
 #include <string>
 

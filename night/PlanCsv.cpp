@@ -1,6 +1,7 @@
 #include "night/PlanCsv.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace vesperin {
 namespace {
