@@ -165,8 +165,8 @@ PlanLegend LegendOf(const PlannedRun& run) {
                         LocalClock(change.dayNumber, change.afterMinutes);
     }
     legend.window =
-        "Each line runs from civil noon on the listed date to civil noon the next day; on a night the clocks "
-        "change it lasts 23 or 25 hours and says so.";
+        "Each line runs from civil noon on the listed date to civil noon the next day; a night on which the "
+        "clocks change is that much shorter or longer, and says so.";
     return legend;
 }
 
@@ -174,9 +174,12 @@ std::string PlannedLine(const PlannedRun& run, const PlanNight& night) {
     const PlanClock clock = run.Clock();
     std::string line = NightLine(night.night, [&](double hours) { return clock.ClockText(night, hours); });
     for (const ClockChange& change : night.clockChanges) {
-        const long hours = std::lround(night.WindowHours());
+        // 23 or 25 hours; 23.5 or 24.5 where the clocks move by half an hour.
+        char hours[16];
+        const double length = std::round(night.WindowHours() * 2) / 2;
+        std::snprintf(hours, sizeof hours, length == std::floor(length) ? "%.0f" : "%.1f", length);
         line += "  clocks " + LocalClock(change.dayNumber, change.beforeMinutes) + " -> " +
-                LocalClock(change.dayNumber, change.afterMinutes) + ", a " + std::to_string(hours) + "-hour night";
+                LocalClock(change.dayNumber, change.afterMinutes) + ", a " + hours + "-hour night";
     }
     return line;
 }
