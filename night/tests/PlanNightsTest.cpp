@@ -65,5 +65,30 @@ TEST(PlanNightsTest, PlainSettingsGiveThePlainPlan) {
     for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(PlannedLine(planned, planned.nights[k]), plain[k]);
 }
 
+// ISO 8601 local times, hand-checked: 1990 January 1, 23:30 UT on the clocks
+// of four fixed zones, and Berlin on either side of its change of 2024 March
+// 31, 01:00 UT.
+TEST(PlanNightsTest, IsoLocalTimesWithTheirOffsets) {
+    const double newYear = DayNumberOfNoon({1990, 1, 1}) - 0.5;
+    const double berlinChange = DayNumberOfNoon({2024, 3, 31}) - 0.5 + 1.0 / 24;
+    const std::optional<CivilZone> berlin = CivilZone::Find("Europe/Berlin");
+    ASSERT_TRUE(berlin);
+    const struct {
+        PlanClock clock;
+        double dayNumber;
+        const char* iso;
+    } cases[] = {
+        {PlanClock(7, std::nullopt), newYear + 23.5 / 24, "1990-01-01T16:30-07:00"},
+        {PlanClock(-9.5, std::nullopt), newYear + 23.5 / 24, "1990-01-02T09:00+09:30"},
+        {PlanClock(0, std::nullopt), newYear + 23.5 / 24, "1990-01-01T23:30+00:00"},
+        {PlanClock(3.5, std::nullopt), newYear + 1.0 / 24, "1989-12-31T21:30-03:30"},
+        {PlanClock(0, berlin), berlinChange - 0.5 / 24, "2024-03-31T01:30+01:00"},
+        {PlanClock(0, berlin), berlinChange + 0.5 / 24, "2024-03-31T03:30+02:00"},
+        // Rounded to the minute: 20 seconds before the change is 02:00 CET.
+        {PlanClock(0, berlin), berlinChange - 20.0 / 86400, "2024-03-31T02:00+01:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.clock.IsoText(c.dayNumber), c.iso);
+}
+
 }  // namespace
 }  // namespace vesperin
