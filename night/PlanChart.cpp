@@ -34,6 +34,7 @@ constexpr const char* kDarkColour = "#0f1a33";
 constexpr const char* kMoonColour = "#ff8c1a";
 constexpr const char* kMoonEdgeColour = "#7a3d00";
 constexpr const char* kHourLineColour = "#9a9a9a";
+constexpr const char* kClockChangeColour = "#d62728";
 
 bool Inside(const std::vector<Interval>& spans, double t) {
     return std::any_of(spans.begin(), spans.end(), [t](const Interval& s) { return s.begin <= t && t < s.end; });
@@ -226,6 +227,12 @@ std::string PlanChart(const PlannedRun& run) {
         svg += Text(legendX + 24, y + 9, entry.label) + "\n";
         legendX += 24 + double(Characters(entry.label)) * kFontSize * kCharacterWidth + 24;
     }
+    const bool clocksChange = std::any_of(run.nights.begin(), run.nights.end(),
+                                          [](const PlanNight& night) { return !night.clockChanges.empty(); });
+    if (clocksChange) {
+        svg += Rect(legendX, y, 2, 10, kClockChangeColour) + "\n";
+        svg += Text(legendX + 8, y + 9, "Clocks change") + "\n";
+    }
     svg += "</g>\n";
     y += 10 + 14;
     svg += Text(kLabelWidth, y, "VT: moon-free dark time, dark by " + twilight +
@@ -268,6 +275,13 @@ std::string PlanChart(const PlannedRun& run) {
         svg += "<g class=\"hours\" stroke=\"" + std::string(kHourLineColour) + "\" stroke-width=\"1\">\n";
         for (int hour = 1; hour < hours; ++hour) svg += Line(x(hour), top, x(hour), top + kBarHeight) + "\n";
         svg += "</g>\n";
+        // Where the clocks change, a mark across the row.
+        for (const ClockChange& change : planned.clockChanges) {
+            const double at = x((change.dayNumber - planned.start) * 24);
+            svg += "<line class=\"clock-change\" x1=\"" + Number(at) + "\" y1=\"" + Number(top - 2) + "\" x2=\"" +
+                   Number(at) + "\" y2=\"" + Number(top + kBarHeight + 2) + "\" stroke=\"" + kClockChangeColour +
+                   "\" stroke-width=\"2\"/>\n";
+        }
         // Event times at their places, where the one before leaves room.
         svg += "<g class=\"events\" font-size=\"8\" text-anchor=\"middle\" fill=\"#333333\">\n";
         double freeFrom = kLabelWidth;

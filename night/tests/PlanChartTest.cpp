@@ -62,6 +62,34 @@ TEST(PlanChartTest, LongTextWrappedAtBlanksOrCutWithAnEllipsis) {
     for (const auto& c : cases) EXPECT_EQ(WrapText(c.text, c.characters, c.lines), c.wrapped) << c.text;
 }
 
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// A night on which the clocks change is marked where they change, and the
+// legend explains the mark; a run without a change has neither.
+TEST(PlanChartTest, ClockChangeMarkedOnItsRow) {
+    PlannedRun run;
+    run.parameters.siteName = "Test site";
+    PlanNight plain;
+    plain.start = 100;
+    plain.end = 101;
+    run.nights = {plain};
+    EXPECT_EQ(Count(PlanChart(run), "clock-change"), 0u);
+    EXPECT_EQ(Count(PlanChart(run), "Clocks change"), 0u);
+    PlanNight changing = plain;
+    changing.end = 101 + 1.0 / 24;  // 25 hours
+    changing.clockChanges = {{100.5, 120, 60}};
+    run.nights = {plain, changing};
+    const std::string chart = PlanChart(run);
+    EXPECT_EQ(Count(chart, "class=\"clock-change\""), 1u);
+    EXPECT_EQ(Count(chart, "Clocks change"), 1u);
+    // Half a day into the window: 12 hours from the left end of the plot.
+    EXPECT_NE(chart.find("class=\"clock-change\" x1=\"466\""), std::string::npos);
+}
+
 TEST(PlanChartTest, TextIsMadeSafeForXml) {
     const struct {
         std::string text;
