@@ -91,6 +91,14 @@ int Utf8Length(std::string_view text) {
     return count;
 }
 
+std::string FirstCharacters(const std::string& text, int count) {
+    int seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) return text.substr(0, i);
+    }
+    return text;
+}
+
 void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {
     std::string line;
     int length = 0;  // characters since the line start

@@ -20,6 +20,8 @@ bool RestIsBlank(std::string_view bytes, std::size_t from);
 
 // Characters in UTF-8 text (the screen's and the files' columns), not bytes.
 int Utf8Length(std::string_view text);
+// The first `count` characters of a UTF-8 text (whole characters, not bytes).
+std::string FirstCharacters(const std::string& text, int count);
 
 // The longest text item a file may hold, in characters: far more than any
 // site name, and short enough that a damaged or planted file cannot make a

@@ -15,7 +15,7 @@ std::string UtcStamp(double dayNumber) {
     const double minutes = std::floor(dayNumber * 1440 + 0.5);
     const CivilDate date = DateOfDayNumber(minutes / 1440);
     const long ofDay = std::lround(minutes - (DayNumberOfNoon(date) - 0.5) * 1440);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d%02d%02dT%02ld%02ld00Z", date.year, date.month, date.day, ofDay / 60,
                   ofDay % 60);
     return text;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "files/Items.h"
 #include "night/NightPlan.h"
 #include "night/PlanText.h"
 
@@ -50,13 +51,33 @@ const char* Colour(Sky sky) {
 }
 
 std::string Number(double value) {
-    // Two decimals as printf's %.2f gives them, without its cost.
-    char text[400];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    std::string s(text, end.ptr);
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
+    // Two decimals as printf's %.2f gives them (halves to even), the last
+    // zeros dropped, from whole hundredths; the general form only where
+    // they would overflow.
+    if (!(std::fabs(value) < 1e15)) {
+        char text[400];
+        const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+        return std::string(text, end.ptr);
+    }
+    long long hundredths = std::llrint(value * 100);
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    const bool negative = hundredths < 0;
+    unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(hundredths) : hundredths;
+    const unsigned cents = static_cast<unsigned>(rest % 100);
+    rest /= 100;
+    if (cents != 0) {
+        if (cents % 10 != 0) *--p = char('0' + cents % 10);
+        *--p = char('0' + cents / 10);
+        *--p = '.';
+    }
+    do {
+        *--p = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative) *--p = '-';
+    return std::string(p, end);
 }
 
 std::string Rect(double x, double y, double width, double height, const std::string& fill,
@@ -70,25 +91,21 @@ std::string Text(double x, double y, const std::string& text, const std::string&
 }
 
 std::string Line(double x1, double y1, double x2, double y2) {
-    return "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(x2) + "\" y2=\"" +
-           Number(y2) + "\"/>";
+    std::string line = "<line x1=\"";
+    line.reserve(64);
+    line += Number(x1);
+    line += "\" y1=\"";
+    line += Number(y1);
+    line += "\" x2=\"";
+    line += Number(x2);
+    line += "\" y2=\"";
+    line += Number(y2);
+    line += "\"/>";
+    return line;
 }
 
 // Characters of UTF-8 text.
-std::size_t Characters(const std::string& text) {
-    std::size_t count = 0;
-    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
-
-// The first `count` characters of UTF-8 text.
-std::string FirstCharacters(const std::string& text, std::size_t count) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) return text.substr(0, i);
-    }
-    return text;
-}
+std::size_t Characters(const std::string& text) { return std::size_t(Utf8Length(text)); }
 
 std::string IsoDate(const NightDate& date) { return DateText(date).substr(0, 10); }
 
@@ -175,9 +192,9 @@ std::vector<std::string> WrapText(const std::string& text, std::size_t character
         }
         const bool last = wrapped.size() + 1 == lines;
         // Room on the last line for the ellipsis.
-        const std::string head = FirstCharacters(rest, last ? characters - 1 : characters);
+        const std::string head = FirstCharacters(rest, int(last ? characters - 1 : characters));
         // A blank right after a full line is a break too.
-        std::size_t cut = last ? std::string::npos : FirstCharacters(rest, characters + 1).rfind(' ');
+        std::size_t cut = last ? std::string::npos : FirstCharacters(rest, int(characters + 1)).rfind(' ');
         if (cut == std::string::npos || cut == 0) cut = head.size();
         wrapped.push_back(rest.substr(0, cut));
         rest = rest.substr(cut);

@@ -40,9 +40,7 @@ std::string PlanClock::ClockText(const PlanNight& night, double hours) const {
     if (!civilZone_) return vesperin::ClockText(hours);
     int minutes = 0;
     civilZone_->CivilDateOf(night.start + hours / 24, &minutes);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
-    return text;
+    return HoursAndMinutes(minutes);
 }
 
 std::string PlanClock::IsoText(double dayNumber) const {

@@ -17,18 +17,24 @@ constexpr std::size_t kDateWidth = 16;    // the date and two blanks
 constexpr std::size_t kEventsWidth = 48;  // six events and their blanks
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-std::string HoursAndMinutes(long minutes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld", minutes / 60, minutes % 60);
-    return text;
-}
-
 std::string PadTo(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
 }
 
 }  // namespace
+
+std::string HoursAndMinutes(long minutes) {
+    // Thousands of these make a plan: digits by hand where they are two and two.
+    if (minutes >= 0 && minutes < 100 * 60) {
+        const long hours = minutes / 60;
+        const long rest = minutes % 60;
+        return {char('0' + hours / 10), char('0' + hours % 10), ':', char('0' + rest / 10), char('0' + rest % 10)};
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld", minutes / 60, minutes % 60);
+    return text;
+}
 
 std::string ClockText(double windowHours) {
     const long minutes = std::lround((kWindowStartClock + windowHours) * 60);

@@ -19,6 +19,8 @@ namespace vesperin {
 
 inline constexpr const char* kPlanTextFileName = "PLAN.TXT";
 
+// Minutes as "HH:MM".
+std::string HoursAndMinutes(long minutes);
 // Local clock time of an instant of the window, to the nearest minute: "HH:MM".
 std::string ClockText(double windowHours);
 // A length of time to the nearest minute: "HH:MM".

@@ -2,6 +2,7 @@
 
 #include "astro/Angles.h"
 #include "console/Keyboard.h"
+#include "files/Items.h"
 #include "files/PrintoutFormat.h"
 #include "files/ShownText.h"
 
@@ -179,14 +180,6 @@ bool OfferSave(Console& console, const RunParameters& parameters, RunError& erro
 }
 
 }  // namespace
-
-std::string FirstCharacters(const std::string& text, int count) {
-    int seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) return text.substr(0, i);
-    }
-    return text;
-}
 
 bool RunSetupDialog(Console& console, DirectoryLister& lister, RunParameters& parameters, FileSet& runFiles,
                     RunError& error) {

@@ -22,7 +22,5 @@ namespace vesperin {
 bool RunSetupDialog(Console& console, DirectoryLister& lister, RunParameters& parameters, FileSet& runFiles,
                     RunError& error);
 
-// The first `count` characters of a UTF-8 text (whole characters, not bytes).
-std::string FirstCharacters(const std::string& text, int count);
 
 }  // namespace vesperin

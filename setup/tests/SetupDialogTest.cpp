@@ -7,6 +7,7 @@
 
 #include "testing/FixedDirectoryLister.h"
 #include "testing/ScreenConsole.h"
+#include "files/Items.h"
 #include "setup/SetupDialog.h"
 #include "testing/RunProgram.h"
 

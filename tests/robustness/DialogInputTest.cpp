@@ -18,6 +18,7 @@
 #include "console/Keyboard.h"
 #include "testing/ScreenConsole.h"
 #include "fuzz/FuzzChecks.h"
+#include "files/Items.h"
 #include "setup/SetupDialog.h"
 #include "tests/robustness/RandomInput.h"
 #include "tests/robustness/TestScale.h"
