@@ -95,19 +95,4 @@ bool ReadNightPlan(const NightPlanOptions& options, NightPlan& plan, RunError& e
     return true;
 }
 
-std::vector<std::string> PlanScreenLines(const NightPlan& plan) {
-    std::vector<std::string> lines{"Site: " + plan.parameters.siteName, ColumnHeadings()};
-    for (const Night& night : plan.nights) lines.push_back(NightLine(night));
-    return lines;
-}
-
-bool WritePlanFiles(const NightPlan& plan, RunError& error) {
-    OutputFile text(kPlanTextFileName);
-    text.Append(PlanText(plan.parameters, plan.firstDate, plan.nights, plan.legend));
-    if (!text.Commit(error)) return false;
-    OutputFile chart(kPlanChartFileName);
-    chart.Append(PlanChart(plan.parameters, plan.nights));
-    return chart.Commit(error);
-}
-
 }  // namespace vesperin

@@ -45,10 +45,4 @@ struct NightPlan {
 // when MOON.DAT or SUN.DAT belongs to another site or start date).
 bool ReadNightPlan(const NightPlanOptions& options, NightPlan& plan, RunError& error);
 
-// What the screen shows of a plan: the site, the column headings, a line per night.
-std::vector<std::string> PlanScreenLines(const NightPlan& plan);
-
-// PLAN.TXT, then PLAN.SVG, each replaced only when it is complete.
-bool WritePlanFiles(const NightPlan& plan, RunError& error);
-
 }  // namespace vesperin

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "files/FileSet.h"
 #include "files/SafeFile.h"
 #include "files/ShownText.h"
 #include "night/PlanCalendar.h"
@@ -84,23 +85,25 @@ std::vector<std::string> PlannedScreenLines(const PlannedRun& run) {
 }
 
 bool WritePlannedFiles(const PlannedRun& run, double nowDayNumber, RunError& error) {
+    // One set: a plan's files always belong to the same plan.
+    FileSet files;
     OutputFile text(kPlanTextFileName);
     text.Append(PlanText(run));
-    if (!text.Commit(error)) return false;
+    files.Add(std::move(text));
     OutputFile chart(kPlanChartFileName);
     chart.Append(PlanChart(run));
-    if (!chart.Commit(error)) return false;
+    files.Add(std::move(chart));
     if (run.settings.csv) {
         OutputFile csv(kPlanCsvFileName);
         csv.Append(PlanCsv(run));
-        if (!csv.Commit(error)) return false;
+        files.Add(std::move(csv));
     }
     if (run.settings.ics) {
         OutputFile calendar(kPlanCalendarFileName);
         calendar.Append(PlanCalendar(run, nowDayNumber));
-        if (!calendar.Commit(error)) return false;
+        files.Add(std::move(calendar));
     }
-    return true;
+    return files.Commit(error);
 }
 
 }  // namespace vesperin

@@ -63,8 +63,8 @@ bool ReadPlannedRun(const PlanSettings& settings, PlannedRun& run, RunError& err
 // What the screen shows: the site, the column headings, a line per night.
 std::vector<std::string> PlannedScreenLines(const PlannedRun& run);
 
-// PLAN.TXT and PLAN.SVG, then PLAN.CSV and PLAN.ICS when asked for; each
-// replaced only when complete. `nowDayNumber` (UT) stamps the calendar.
+// PLAN.TXT and PLAN.SVG, and PLAN.CSV and PLAN.ICS when asked for, replaced
+// together once all are complete. `nowDayNumber` (UT) stamps the calendar.
 bool WritePlannedFiles(const PlannedRun& run, double nowDayNumber, RunError& error);
 
 }  // namespace vesperin

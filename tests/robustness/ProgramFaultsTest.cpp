@@ -129,7 +129,7 @@ std::vector<FaultCase> Cases() {
          "", Fault::FileSizeLimit0, "File too large: PLAN.TXT", {}},
         {"PLAN.SVG past the size limit", "nightplan",
          WithGoodFiles({{"PLAN.TXT", "old text\r\n"}, {"PLAN.SVG", "old chart\r\n"}}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}),
-         "", Fault::FileSizeLimit5, "File too large: PLAN.SVG", {"PLAN.TXT"}},
+         "", Fault::FileSizeLimit5, "File too large: PLAN.SVG", {}},
         {"PLAN.TXT in a directory that may not be written", "nightplan",
          WithGoodFiles({{"PLAN.TXT", "old text\r\n"}}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}), "",
          Fault::UnwritableDirectory, "Permission denied: PLAN.TXT", {}},
@@ -138,7 +138,7 @@ std::vector<FaultCase> Cases() {
          "Is a directory: PLAN.TXT", {}},
         {"PLAN.SVG where a directory stands", "nightplan",
          WithGoodFiles({dir("PLAN.SVG")}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}), "", Fault::None,
-         "Is a directory: PLAN.SVG", {"PLAN.TXT"}},
+         "Is a directory: PLAN.SVG", {}},
         // Input files that are missing or may not be read.
         {"INITAL.DAT missing for sunrise", "sunrise", {{"SUN.DAT", "old sun\r\n"}}, "", Fault::None,
          "File not found: INITAL.DAT", {}},
