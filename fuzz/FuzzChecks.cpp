@@ -205,7 +205,7 @@ std::string CheckRewritten(const std::string& what, float read, float readAgain)
 // takes as the end of the item or drops.
 bool PlainName(const std::string& name) {
     if (name.find_first_of(",\r\n") != std::string::npos) return false;
-    if (!name.empty() && (Blank(name.front()) || name.front() == '"' || name.back() == ' ')) return false;
+    if (!name.empty() && (Blank(name.front()) || name.front() == '"' || Blank(name.back()))) return false;
     return true;
 }
 

@@ -76,6 +76,8 @@ TEST_F(ReaderChecks, FoundBefore) {
         // Likewise a name of blanks only.
         {CheckLocationFile, "-90.5          45.5          8          \" \"        \" \"\"\r\n"s},
         {CheckLocationFile, "1 2 3 \"\t\"\r\n"s},
+        // Quotes in a name that ends in a tab: written quoted, they come back as apostrophes.
+        {CheckLocationFile, "-90.5         45. 1      \x00\x00\x1f\x00\x00\x00\x00\x00   \"\"\t\n"s},
         // NUL bytes inside and between items.
         {CheckItemStream, "\x00" "1\x00" "2 3\r\n"s},
         {CheckItemStream, "\xff" "a\x00,b\r\n"s},
