@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ephemeris/CrossingSolver.h"
+
 namespace vesperin {
 namespace {
 
@@ -33,32 +35,6 @@ double RefineCrossing(const std::function<double(double)>& f, double a, double f
         }
         if (std::fabs(t - previous) < kCrossingTolerance || b - a < kCrossingTolerance) return t;
         previous = t;
-    }
-    return (a + b) / 2;
-}
-
-// The extreme of f in [a, b] (a minimum when `minimum`), by golden section.
-double TurningPoint(const std::function<double(double)>& f, double a, double b, bool minimum) {
-    const double ratio = (std::sqrt(5.0) - 1) / 2;
-    auto g = [&](double t) { return minimum ? f(t) : -f(t); };
-    double x1 = b - ratio * (b - a);
-    double x2 = a + ratio * (b - a);
-    double g1 = g(x1);
-    double g2 = g(x2);
-    while (b - a > kCrossingTolerance) {
-        if (g1 < g2) {
-            b = x2;
-            x2 = x1;
-            g2 = g1;
-            x1 = b - ratio * (b - a);
-            g1 = g(x1);
-        } else {
-            a = x1;
-            x1 = x2;
-            g1 = g2;
-            x2 = a + ratio * (b - a);
-            g2 = g(x2);
-        }
     }
     return (a + b) / 2;
 }
@@ -96,7 +72,7 @@ std::vector<AltitudeCrossing> FindAltitudeCrossings(const std::function<double(d
         const bool minimum = fa > 0 && fa < fp && fa <= fb;
         const bool maximum = fa < 0 && fa > fp && fa >= fb;
         if (!minimum && !maximum) continue;
-        const double turn = TurningPoint(f, times[i - 1], times[i + 1], minimum);
+        const double turn = detail::TurningPoint(f, times[i - 1], times[i + 1], minimum);
         const double ft = f(turn);
         if ((ft < 0) == (fa < 0)) continue;
         // Both crossings of the dip; the one before sample i belongs before later ones.
