@@ -1,5 +1,5 @@
 #pragma once
-// Angles and the rounding points of the specified routines. Every helper
+// Angles and the rounding points of the moon and sun routines. Every helper
 // takes and gives one float; the constants stand once for the whole house.
 // The small helpers are inline: the series call them by the hundred per date.
 
@@ -7,7 +7,7 @@
 
 namespace vesperin {
 
-// One turn, radians: the float nearest to 2 pi, as the specified routines store it.
+// One turn, radians: the float nearest to 2 pi, as the moon and sun routines store it.
 inline constexpr float kTwoPiFloat = 6.2831855f;
 // One turn and one degree in double precision, for code of our own.
 inline constexpr double kTwoPi = 6.283185307179586;

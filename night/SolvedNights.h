@@ -32,7 +32,7 @@ struct FileAgreement {
     bool Foreign() const { return events >= kForeignEvidenceEvents && 2 * foreign > events; }
 };
 
-// Years in which the ephemeris, Delta T and the specified series are all
+// Years in which the ephemeris, Delta T and the lunar and solar series of the files are all
 // good enough for the cross-check to tell a foreign file from a poor one.
 inline constexpr double kEvidenceFirstYear = 1800;
 inline constexpr double kEvidenceLastYear = 2200;
