@@ -3,7 +3,7 @@
 #include "console/DirectoryListing.h"
 #include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
-#include "tools/Programs.h"
+#include "tools/MoonriseProgram.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "moonrise"};

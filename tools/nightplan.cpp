@@ -5,7 +5,7 @@
 #include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
 #include "tools/PlanCommand.h"
-#include "tools/Programs.h"
+#include "tools/NightplanProgram.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "nightplan"};

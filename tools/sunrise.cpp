@@ -2,7 +2,7 @@
 
 #include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
-#include "tools/Programs.h"
+#include "tools/SunriseProgram.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "sunrise"};

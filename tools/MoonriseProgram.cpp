@@ -1,0 +1,31 @@
+#include "tools/MoonriseProgram.h"
+
+#include "console/ErrorReport.h"
+#include "files/FileSet.h"
+#include "runs/MoonRun.h"
+#include "setup/SetupDialog.h"
+#include "tools/ScreenProgress.h"
+
+namespace vesperin {
+namespace {
+
+int Moonrise(Console& console, DirectoryLister& lister) {
+    RunParameters parameters;
+    RunError error;
+    // INITAL.DAT and MOON.DAT go in together once both are complete.
+    FileSet runFiles;
+    if (!RunSetupDialog(console, lister, parameters, runFiles, error)) return ReportRunError(console, error);
+    AstroContext context;
+    StageMoonDays(parameters, context, ScreenProgress(console, true), runFiles);
+    if (!runFiles.Commit(error)) return ReportRunError(console, error);
+    console.Clear();
+    return 0;
+}
+
+}  // namespace
+
+int RunMoonrise(Console& console, DirectoryLister& lister) {
+    return ReportingExceptions(console, [&] { return Moonrise(console, lister); });
+}
+
+}  // namespace vesperin

@@ -1,0 +1,45 @@
+#include "tools/NightplanProgram.h"
+
+#include <string>
+
+#include "console/ErrorReport.h"
+#include "files/FileSet.h"
+#include "night/PlanChart.h"
+#include "night/PlanNights.h"
+#include "night/PlanText.h"
+
+namespace vesperin {
+namespace {
+
+// The plan's files as the closing line names them.
+std::string WrittenFiles(const PlanSettings& settings) {
+    std::string files = std::string(kPlanTextFileName) + " and " + kPlanChartFileName;
+    if (settings.csv) files += ", PLAN.CSV";
+    if (settings.ics) files += ", PLAN.ICS";
+    return files;
+}
+
+int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
+    console.WriteLine("Night plan");
+    RunError error;
+    PlannedRun plan;
+    {
+        // The three files are read while no run commits its set here; the
+        // lock goes before the plan's own files are committed under it.
+        const FolderLock reading(".", FolderLock::Mode::Shared);
+        if (!ReadPlannedRun(settings, plan, error)) return ReportRunError(console, error);
+    }
+    // The site's name comes from INITAL.DAT; the lines are shown safe.
+    for (const std::string& line : PlannedScreenLines(plan)) console.WriteLine(line);
+    if (!WritePlannedFiles(plan, nowDayNumber, error)) return ReportRunError(console, error);
+    console.WriteLine(WrittenFiles(settings) + " written");
+    return 0;
+}
+
+}  // namespace
+
+int RunNightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
+    return ReportingExceptions(console, [&] { return Nightplan(console, settings, nowDayNumber); });
+}
+
+}  // namespace vesperin
