@@ -50,6 +50,46 @@ std::string ExactDecimal(float value, int& exponent) {
     return text;
 }
 
+// The same expansion as ExactDecimal, its first 8 digits and its length,
+// in 128-bit integers where they hold it: every float from about 1E-13 up
+// to 1E19, which is every number the files carry. False elsewhere.
+bool LeadingDigits(float value, std::string& lead, int& length, int& exponent) {
+    int binaryExponent = 0;
+    const float fraction = std::frexp(value, &binaryExponent);
+    std::uint32_t mantissa = std::uint32_t(std::ldexp(fraction, 24));
+    binaryExponent -= 24;
+    while ((mantissa & 1u) == 0) {
+        mantissa >>= 1;
+        ++binaryExponent;
+    }
+    unsigned __int128 expansion = mantissa;
+    if (binaryExponent >= 0) {
+        if (binaryExponent > 40) return false;
+        expansion <<= binaryExponent;
+        exponent = 0;
+    } else {
+        if (binaryExponent < -44) return false;  // 5^44 times the mantissa stays below 2^128
+        for (int k = 0; k < -binaryExponent; ++k) expansion *= 5;
+        exponent = binaryExponent;
+    }
+    // Nineteen digits at a time through 128-bit division, then in 64 bits.
+    constexpr std::uint64_t kChunk = 10000000000000000000ull;
+    char text[48];
+    char* end = text + sizeof text;
+    char* p = end;
+    while (expansion >= kChunk) {
+        std::uint64_t chunk = std::uint64_t(expansion % kChunk);
+        expansion /= kChunk;
+        for (int i = 0; i < 19; ++i, chunk /= 10) *--p = char('0' + int(chunk % 10));
+    }
+    for (std::uint64_t rest = std::uint64_t(expansion); rest != 0 || p == end; rest /= 10) {
+        *--p = char('0' + int(rest % 10));
+    }
+    length = int(end - p);
+    lead.assign(p, std::size_t(std::min(length, kSignificantDigits + 1)));
+    return true;
+}
+
 std::string TwoDigits(int value) {
     std::string text = std::to_string(value);
     return text.size() < 2 ? "0" + text : text;
@@ -66,10 +106,16 @@ std::string FormatNumber(float value) {
     const std::string sign = value < 0 ? "-" : " ";
 
     int e = 0;
-    const std::string exact = ExactDecimal(std::fabs(value), e);
-    std::string digits = exact.substr(0, kSignificantDigits);
-    e += int(exact.size() - digits.size());
-    if (exact.size() > digits.size() && exact[kSignificantDigits] >= '5') {
+    std::string lead;  // the first 8 digits of the exact expansion digits * 10^e
+    int length = 0;    // how many digits the expansion has
+    if (!LeadingDigits(std::fabs(value), lead, length, e)) {
+        const std::string exact = ExactDecimal(std::fabs(value), e);
+        lead = exact.substr(0, kSignificantDigits + 1);
+        length = int(exact.size());
+    }
+    std::string digits = lead.substr(0, kSignificantDigits);
+    e += length - int(digits.size());
+    if (length > int(digits.size()) && lead[kSignificantDigits] >= '5') {
         int i = int(digits.size()) - 1;
         while (i >= 0 && digits[std::size_t(i)] == '9') digits[std::size_t(i--)] = '0';
         if (i >= 0) {
