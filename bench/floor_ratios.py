@@ -16,12 +16,14 @@ PAIRS = {
     "moon_bench": [
         ("BM_LunarPosition", "bench::BareSine/131"),
         ("BM_MoonEventSearchOneDate", "bench::BareSine/749"),
-        ("BM_MoonRun400Dates", "bench::BareSine/299600"),
+        ("BM_MoonRun400Dates/1/real_time", "bench::BareSine/299600"),  # one thread
+        ("BM_MoonRun400Dates/0/real_time", "bench::BareSine/299600"),  # the program's threads
     ],
     "sun_bench": [
         ("BM_SolarLongitude", "bench::BareSine/12"),
         ("BM_SunEventSearchOneDate", "bench::BareSine/99"),
-        ("BM_SunRun400Dates", "bench::BareSine/39600"),
+        ("BM_SunRun400Dates/1/real_time", "bench::BareSine/39600"),
+        ("BM_SunRun400Dates/0/real_time", "bench::BareSine/39600"),
     ],
 }
 UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -45,13 +47,13 @@ def shown(seconds):
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build-release"
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    print("%-28s %10s %10s %6s" % ("benchmark", "time", "floor", "ratio"))
+    print("%-32s %10s %10s %6s" % ("benchmark", "time", "floor", "ratio"))
     for program, pairs in PAIRS.items():
         measured = [times(os.path.join(build, "bin", program)) for _ in range(runs)]
         for routine, floor in pairs:
             best = min(m[routine] for m in measured)
             bestFloor = min(m[floor] for m in measured)
-            print("%-28s %10s %10s %6.2f" % (routine, shown(best), shown(bestFloor), best / bestFloor))
+            print("%-32s %10s %10s %6.2f" % (routine, shown(best), shown(bestFloor), best / bestFloor))
 
 
 if __name__ == "__main__":

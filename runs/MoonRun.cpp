@@ -1,6 +1,7 @@
 #include "runs/MoonRun.h"
 
 #include <cmath>
+#include <vector>
 
 #include "astro/Angles.h"
 #include "files/EventFile.h"
@@ -50,14 +51,23 @@ void SmoothColumn(std::array<float, kEventSlots>& time, std::array<float, kEvent
 }  // namespace
 
 void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                           EventTable& table) {
-    MoonEvents events;
-    const DaySearch search = [&](AstroContext& date, float slot) {
-        const EventStatus status = MoonEventSearch(date, parameters.site.longitude, events);
-        FileSearch(table, status, slot, events, parameters.site.zoneHours);
-        return status;
+                           EventTable& table, int threads) {
+    struct DateResult {
+        EventStatus status = EventStatus::BothEvents;
+        MoonEvents events;
     };
-    RunDayLoop(context, parameters.latitudeRadians, parameters.startDate, parameters.dayCount, search, progress);
+    std::vector<DateResult> results(kEventSlots);
+    const DaySearch search = [&](AstroContext& date, int index) {
+        DateResult& result = results[std::size_t(index)];
+        result.status = MoonEventSearch(date, parameters.site.longitude, result.events);
+        return result.status;
+    };
+    const DayFiling file = [&](int index, float slot) {
+        DateResult& result = results[std::size_t(index)];
+        FileSearch(table, result.status, slot, result.events, parameters.site.zoneHours);
+    };
+    RunDayLoop(context, parameters.latitudeRadians, parameters.startDate, parameters.dayCount, search, file, progress,
+               threads);
 }
 
 void SmoothEventTable(EventTable& table, float dayCount) {

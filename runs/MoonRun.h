@@ -15,9 +15,9 @@ namespace vesperin {
 // Searches every date of the run (day indices 0 up to dayCount) and files its
 // events into `table`, which the caller starts all 0. A date whose search
 // fails files only its -1 marker (never rises: rise time; an impossible
-// calculation: set time) into its own slot.
+// calculation: set time) into its own slot. `threads` as the day loop takes it.
 void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                           EventTable& table);
+                           EventTable& table, int threads = 0);
 
 // Replaces each flagged time of slots 1 to dayCount - 1 that lies within 0.3
 // hours of its right neighbour by a value from its two neighbours, in place

@@ -13,9 +13,9 @@ namespace vesperin {
 
 // Searches the dates of day indices 0 up to dayCount and files their events
 // into table (which starts all 0). A date whose search finds no complete
-// result files nothing.
+// result files nothing. `threads` as the day loop takes it.
 void ComputeSunEvents(const InitialValues& values, AstroContext& context, const DayProgress& progress,
-                      EventTable& table);
+                      EventTable& table, int threads = 0);
 
 // Computes the run and adds SUN.DAT to the run's files.
 void StageSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles);
