@@ -38,7 +38,7 @@ def run_pyephem():
 
 
 def main():
-    bin_dir = sys.argv[1]
+    bin_dir = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
     ours, theirs = [], []
     with tempfile.TemporaryDirectory() as folder:

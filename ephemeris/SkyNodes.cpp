@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "astro/Angles.h"
+#include "astro/Shares.h"
 #include "ephemeris/DeltaT.h"
 
 namespace vesperin {
@@ -97,6 +98,24 @@ void PlacesOfDate(const Frame& frame, const double moonGcrs[3], Vector3& moon, V
 
 Frame DirectFrame(double jdUt) { return UnpackFrame(FrameNode(jdUt)); }
 
+// The Moon's and the Sun's places of date and the equation of the origins
+// at one node, the frame read from its grid.
+std::array<double, kPlaceComponents> PlaceNode(const NodeGrid<kFrameComponents>& frames, double jdUt) {
+    const Frame frame = UnpackFrame(frames.Values<kFrameComponents>(frames.Weights(jdUt), 0));
+    double moonGcrs[3];
+    MoonGcrs(TerrestrialTime(jdUt), moonGcrs);
+    Vector3 moon;
+    Vector3 sun;
+    PlacesOfDate(frame, moonGcrs, moon, sun);
+    std::array<double, kPlaceComponents> node{};
+    for (int i = 0; i < 3; ++i) {
+        node[std::size_t(kMoonX + i)] = moon[std::size_t(i)];
+        node[std::size_t(kSunX + i)] = sun[std::size_t(i)];
+    }
+    node[kEquationOfOrigins] = frame.equationOfOrigins;
+    return node;
+}
+
 // Earth rotation angle (IAU 2000), radians, not reduced to one turn.
 double EarthRotationAngle(double jdUt) {
     const double days = jdUt - ERFA_DJ00;
@@ -130,29 +149,21 @@ SkyNodes BuildSkyNodes(double startJdUt, double endJdUt) {
     const double lastPlace = firstPlace + (placeCount - 1) * kPlaceStepDays;
     const int frameCount = int(std::ceil((lastPlace - firstFrame) / kFrameStepDays)) + kMarginNodes + 1;
 
+    // Each node stands on its own: both grids are filled in shares.
     NodeGrid<kFrameComponents> frames;
     frames.firstTime = firstFrame;
     frames.step = kFrameStepDays;
-    for (int k = 0; k < frameCount; ++k) frames.nodes.push_back(FrameNode(frames.TimeOf(k)));
+    frames.nodes.resize(std::size_t(frameCount));
+    InShares(frameCount, 0, [&frames](int first, int end) {
+        for (int k = first; k < end; ++k) frames.nodes[std::size_t(k)] = FrameNode(frames.TimeOf(k));
+    });
 
     sky.places.firstTime = firstPlace;
     sky.places.step = kPlaceStepDays;
-    for (int k = 0; k < placeCount; ++k) {
-        const double jdUt = sky.places.TimeOf(k);
-        const Frame frame = UnpackFrame(frames.Values<kFrameComponents>(frames.Weights(jdUt), 0));
-        double moonGcrs[3];
-        MoonGcrs(TerrestrialTime(jdUt), moonGcrs);
-        Vector3 moon;
-        Vector3 sun;
-        PlacesOfDate(frame, moonGcrs, moon, sun);
-        std::array<double, kPlaceComponents> node{};
-        for (int i = 0; i < 3; ++i) {
-            node[std::size_t(kMoonX + i)] = moon[std::size_t(i)];
-            node[std::size_t(kSunX + i)] = sun[std::size_t(i)];
-        }
-        node[kEquationOfOrigins] = frame.equationOfOrigins;
-        sky.places.nodes.push_back(node);
-    }
+    sky.places.nodes.resize(std::size_t(placeCount));
+    InShares(placeCount, 0, [&sky, &frames](int first, int end) {
+        for (int k = first; k < end; ++k) sky.places.nodes[std::size_t(k)] = PlaceNode(frames, sky.places.TimeOf(k));
+    });
     return sky;
 }
 

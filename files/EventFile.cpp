@@ -63,19 +63,19 @@ bool ReadEventFile(const std::string& name, int lines, EventTable& table, RunErr
     }
     EventTable read;
     for (int k = 0; k < lines && k < kEventSlots; ++k) {
-        InputFile line(name, content[std::size_t(k)]);
-        const std::string where = " in line " + std::to_string(k + 1);
+        InputFile line(name, std::move(content[std::size_t(k)]));
+        const auto where = [k] { return " in line " + std::to_string(k + 1); };
         float values[kEventFileColumns];
         for (int column = 0; column < kEventFileColumns; ++column) {
             if (!ReadNumberItem(line, values[column], error)) {
                 error.message = error.message == kInputPastEndOfFile
-                                    ? "Too few items" + where
-                                    : "Bad number" + where + ", item " + std::to_string(column + 1);
+                                    ? "Too few items" + where()
+                                    : "Bad number" + where() + ", item " + std::to_string(column + 1);
                 return false;
             }
         }
         if (!RestIsBlank(line.bytes(), line.position)) {
-            error = {"Too many items" + where, name};
+            error = {"Too many items" + where(), name};
             return false;
         }
         read.riseTime[k] = values[0];

@@ -1,6 +1,7 @@
 #include "files/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -169,10 +170,17 @@ bool ParseDecimalNumber(std::string_view text, float& value) {
     }
     if (pos != text.size()) return false;
 
-    // The text is checked above, so strtof reads all of it; it rounds
-    // correctly and gives an infinity for values beyond the float range.
-    const std::string copy(text);
-    const float parsed = std::strtof(copy.c_str(), nullptr);
+    // The text is checked above. from_chars rounds correctly, as strtof
+    // does, without its copy and locale; it takes no '+' and refuses what
+    // lies beyond the float range (too large or too small), where strtof
+    // decides: an infinity is refused, an underflow gives what it gives.
+    const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
+    float parsed = 0;
+    const std::from_chars_result read = std::from_chars(begin, text.data() + text.size(), parsed);
+    if (read.ec != std::errc() || read.ptr != text.data() + text.size()) {
+        const std::string copy(text);
+        parsed = std::strtof(copy.c_str(), nullptr);
+    }
     if (!std::isfinite(parsed)) return false;
     value = parsed;
     return true;

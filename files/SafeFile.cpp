@@ -9,6 +9,14 @@
 #include "files/FileSet.h"
 
 namespace vesperin {
+
+void OutputFile::Append(std::string&& text) {
+    if (content_.empty()) {
+        content_ = std::move(text);
+    } else {
+        content_.append(text);
+    }
+}
 namespace {
 
 constexpr const char* kFileNotFound = "File not found";

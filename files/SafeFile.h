@@ -21,6 +21,8 @@ public:
     const std::string& name() const { return name_; }
     const std::string& content() const { return content_; }
     void Append(std::string_view text) { content_ += text; }
+    // A whole content handed over is taken, not copied: a chart is large.
+    void Append(std::string&& text);
     bool Commit(RunError& error) const;
 
 private:

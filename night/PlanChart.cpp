@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
+#include "astro/Shares.h"
 #include "files/Items.h"
 #include "night/NightPlan.h"
 #include "night/PlanText.h"
@@ -50,14 +52,15 @@ const char* Colour(Sky sky) {
     return kDayColour;
 }
 
-std::string Number(double value) {
-    // Two decimals as printf's %.2f gives them (halves to even), the last
-    // zeros dropped, from whole hundredths; the general form only where
-    // they would overflow.
+// Two decimals as printf's %.2f gives them (halves to even), the last zeros
+// dropped, from whole hundredths; the general form only where they would
+// overflow. Appended in place: a chart of 400 nights holds some 40,000.
+void AppendNumber(std::string& out, double value) {
     if (!(std::fabs(value) < 1e15)) {
         char text[400];
         const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-        return std::string(text, end.ptr);
+        out.append(text, end.ptr);
+        return;
     }
     long long hundredths = std::llrint(value * 100);
     char text[32];
@@ -77,31 +80,73 @@ std::string Number(double value) {
         rest /= 10;
     } while (rest != 0);
     if (negative) *--p = '-';
-    return std::string(p, end);
+    out.append(p, end);
 }
 
-std::string Rect(double x, double y, double width, double height, const std::string& fill,
-                 const std::string& extra = "") {
-    return "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(width) + "\" height=\"" +
-           Number(height) + "\" fill=\"" + fill + "\"" + extra + "/>";
+std::string Number(double value) {
+    std::string text;
+    AppendNumber(text, value);
+    return text;
 }
 
-std::string Text(double x, double y, const std::string& text, const std::string& extra = "") {
-    return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" + extra + ">" + XmlEscape(text) + "</text>";
+// Plain ASCII text with nothing to escape goes in as it is.
+void AppendEscaped(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    });
+    if (plain) {
+        out += text;
+    } else {
+        out += XmlEscape(std::string(text));
+    }
 }
 
-std::string Line(double x1, double y1, double x2, double y2) {
-    std::string line = "<line x1=\"";
-    line.reserve(64);
-    line += Number(x1);
-    line += "\" y1=\"";
-    line += Number(y1);
-    line += "\" x2=\"";
-    line += Number(x2);
-    line += "\" y2=\"";
-    line += Number(y2);
-    line += "\"/>";
-    return line;
+// Elements, each appended with its line end.
+void AppendRect(std::string& out, double x, double y, double width, double height, std::string_view fill,
+                std::string_view extra = {}) {
+    out += "<rect x=\"";
+    AppendNumber(out, x);
+    out += "\" y=\"";
+    AppendNumber(out, y);
+    out += "\" width=\"";
+    AppendNumber(out, width);
+    out += "\" height=\"";
+    AppendNumber(out, height);
+    out += "\" fill=\"";
+    out += fill;
+    out += '"';
+    out += extra;
+    out += "/>\n";
+}
+
+void AppendText(std::string& out, double x, double y, std::string_view text, std::string_view extra = {}) {
+    out += "<text x=\"";
+    AppendNumber(out, x);
+    out += "\" y=\"";
+    AppendNumber(out, y);
+    out += '"';
+    out += extra;
+    out += '>';
+    AppendEscaped(out, text);
+    out += "</text>\n";
+}
+
+void AppendLine(std::string& out, std::string_view before, double x1, double y1, double x2, double y2,
+                std::string_view after = {}) {
+    out += "<line";
+    out += before;
+    out += " x1=\"";
+    AppendNumber(out, x1);
+    out += "\" y1=\"";
+    AppendNumber(out, y1);
+    out += "\" x2=\"";
+    AppendNumber(out, x2);
+    out += "\" y2=\"";
+    AppendNumber(out, y2);
+    out += '"';
+    out += after;
+    out += "/>\n";
 }
 
 // Characters of UTF-8 text.
@@ -204,22 +249,104 @@ std::vector<std::string> WrapText(const std::string& text, std::size_t character
     return wrapped;
 }
 
+namespace {
+
+// Geometry shared by the head of the chart and its rows.
+struct ChartFrame {
+    double plotHours = kWindowHours;
+    double rowsTop = 0;
+    double X(double hours) const { return kLabelWidth + hours * kHourWidth; }
+};
+
+// The group of one night: date, shading, moon band, hour lines, clock
+// changes, event times where there is room, free time and phase.
+void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanClock& clock, const PlanNight& planned,
+                    std::size_t row) {
+    const Night& night = planned.night;
+    const double hours = planned.WindowHours();
+    const double top = frame.rowsTop + kRowHeight * double(row);
+    const double bandTop = top + (kBarHeight - kMoonBandHeight) / 2;
+    svg += "<g class=\"night\" data-date=\"";
+    svg += IsoDate(night.date);
+    svg += "\">\n";
+    AppendText(svg, kMargin, top + kBarHeight - 4, DateText(night.date));
+    for (const SkySpan& span : SkySpans(night, hours)) {
+        AppendRect(svg, frame.X(span.span.begin), top, (span.span.end - span.span.begin) * kHourWidth, kBarHeight,
+                   Colour(span.sky));
+    }
+    static const std::string kMoonExtra =
+        std::string(" stroke=\"") + kMoonEdgeColour + "\" stroke-width=\"0.5\" class=\"moon\"";
+    for (const Interval& up : night.moonUp) {
+        AppendRect(svg, frame.X(up.begin), bandTop, (up.end - up.begin) * kHourWidth, kMoonBandHeight, kMoonColour,
+                   kMoonExtra);
+    }
+    // The hour lines over the shading and the band: every whole hour of
+    // the window is a whole hour of the clock (windows start at noon, the
+    // clocks change by whole hours).
+    // One path for them: down the bar, up and one hour on, down again.
+    if (hours > 1) {
+        svg += "<path class=\"hours\" stroke=\"";
+        svg += kHourLineColour;
+        svg += "\" stroke-width=\"1\" d=\"M";
+        AppendNumber(svg, frame.X(1));
+        svg += ' ';
+        AppendNumber(svg, top);
+        svg += 'v';
+        AppendNumber(svg, kBarHeight);
+        std::string step = "m";
+        AppendNumber(step, kHourWidth);
+        step += '-';
+        AppendNumber(step, kBarHeight);
+        step += 'v';
+        AppendNumber(step, kBarHeight);
+        for (int hour = 2; hour < hours; ++hour) svg += step;
+        svg += "\"/>\n";
+    }
+    // Where the clocks change, a mark across the row.
+    static const std::string kChangeExtra = std::string(" stroke=\"") + kClockChangeColour + "\" stroke-width=\"2\"";
+    for (const ClockChange& change : planned.clockChanges) {
+        const double at = frame.X((change.dayNumber - planned.start) * 24);
+        AppendLine(svg, " class=\"clock-change\"", at, top - 2, at, top + kBarHeight + 2, kChangeExtra);
+    }
+    // Event times at their places, where the one before leaves room.
+    svg += "<g class=\"events\" font-size=\"8\" text-anchor=\"middle\" fill=\"#333333\">\n";
+    double freeFrom = kLabelWidth;
+    for (const NightEvent& event : night.events) {
+        const std::string label = clock.ClockText(planned, event.hours) + CodeLetters(event.code);
+        const double half = double(Characters(label)) * kEventFontSize * kCharacterWidth / 2;
+        const double at = frame.X(event.hours);
+        if (at - half < freeFrom || at + half > frame.X(frame.plotHours)) continue;
+        AppendText(svg, at, top + kBarHeight + 9, label);
+        freeFrom = at + half + 3;
+    }
+    svg += "</g>\n";
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
+    AppendText(svg, frame.X(frame.plotHours) + 8, top + kBarHeight - 4, DurationText(night.freeHours) + " VT",
+               " class=\"free\"");
+    AppendText(svg, frame.X(frame.plotHours) + 70, top + kBarHeight - 4, percent, " class=\"phase\"");
+    svg += "</g>\n";
+}
+
+}  // namespace
+
 std::string PlanChart(const PlannedRun& run) {
     const InitialValues& v = run.parameters;
     const PlanClock clock = run.Clock();
     const std::string twilight = TwilightKindName(run.settings.plan.twilight);
-    double plotHours = kWindowHours;
-    for (const PlanNight& night : run.nights) plotHours = std::max(plotHours, std::ceil(night.WindowHours() - 1e-9));
-    const double plotWidth = plotHours * kHourWidth;
+    ChartFrame frame;
+    for (const PlanNight& night : run.nights) {
+        frame.plotHours = std::max(frame.plotHours, std::ceil(night.WindowHours() - 1e-9));
+    }
+    const double plotWidth = frame.plotHours * kHourWidth;
     const double width = kLabelWidth + plotWidth + kTotalWidth;
-    auto x = [&](double hours) { return kLabelWidth + hours * kHourWidth; };
     auto fits = [&](double fontSize) { return std::size_t((width - 2 * kMargin) / (fontSize * kCharacterWidth)); };
 
     std::string svg;
     double y = kMargin;
     for (const std::string& line : WrapText("Night plan: " + v.siteName, fits(kTitleFontSize), kTitleLines)) {
         y += kTitleFontSize + 4;
-        svg += Text(kMargin, y, line, " font-size=\"14\" font-weight=\"bold\" class=\"site\"") + "\n";
+        AppendText(svg, kMargin, y, line, " font-size=\"14\" font-weight=\"bold\" class=\"site\"");
     }
     const PlanLegend wording = LegendOf(run);
     const std::string about = "Longitude " + NumberText(v.longitude) + ", latitude " + NumberText(v.latitude) + ", " +
@@ -227,7 +354,7 @@ std::string PlanChart(const PlannedRun& run) {
                               "; each row runs from noon to noon";
     for (const std::string& line : WrapText(about, fits(kFontSize), 2)) {
         y += kFontSize + 4;
-        svg += Text(kMargin, y, line) + "\n";
+        AppendText(svg, kMargin, y, line);
     }
 
     // The legend, at the top so that a long run keeps it in view.
@@ -240,93 +367,59 @@ std::string PlanChart(const PlannedRun& run) {
     svg += "<g class=\"legend\">\n";
     double legendX = kLabelWidth;
     for (const auto& entry : legend) {
-        svg += Rect(legendX, y, 18, 10, entry.colour, " stroke=\"#444444\" stroke-width=\"0.5\"") + "\n";
-        svg += Text(legendX + 24, y + 9, entry.label) + "\n";
+        AppendRect(svg, legendX, y, 18, 10, entry.colour, " stroke=\"#444444\" stroke-width=\"0.5\"");
+        AppendText(svg, legendX + 24, y + 9, entry.label);
         legendX += 24 + double(Characters(entry.label)) * kFontSize * kCharacterWidth + 24;
     }
     const bool clocksChange = std::any_of(run.nights.begin(), run.nights.end(),
                                           [](const PlanNight& night) { return !night.clockChanges.empty(); });
     if (clocksChange) {
-        svg += Rect(legendX, y, 2, 10, kClockChangeColour) + "\n";
-        svg += Text(legendX + 8, y + 9, "Clocks change") + "\n";
+        AppendRect(svg, legendX, y, 2, 10, kClockChangeColour);
+        AppendText(svg, legendX + 8, y + 9, "Clocks change");
     }
     svg += "</g>\n";
     y += 10 + 14;
-    svg += Text(kLabelWidth, y, "VT: moon-free dark time, dark by " + twilight +
-                                    " twilight with the moon down; % moon illuminated at local midnight") +
-           "\n";
+    AppendText(svg, kLabelWidth, y,
+               "VT: moon-free dark time, dark by " + twilight +
+                   " twilight with the moon down; % moon illuminated at local midnight");
 
     // The clock above the rows.
     y += 22;
     svg += "<g class=\"clock\" text-anchor=\"middle\">\n";
     for (int hour = 0; hour <= int(kWindowHours); hour += 2) {
         const std::string label = run.nights.empty() ? ClockText(hour) : clock.ClockText(run.nights.front(), hour);
-        svg += Text(x(hour), y, label.substr(0, 2)) + "\n";
+        AppendText(svg, frame.X(hour), y, label.substr(0, 2));
     }
     svg += "</g>\n";
-    svg += Text(x(plotHours) + 18, y, "Free") + "\n";
-    svg += Text(x(plotHours) + 70, y, "Moon") + "\n";
-    const double rowsTop = y + 6;
+    AppendText(svg, frame.X(frame.plotHours) + 18, y, "Free");
+    AppendText(svg, frame.X(frame.plotHours) + 70, y, "Moon");
+    frame.rowsTop = y + 6;
 
-    for (std::size_t i = 0; i < run.nights.size(); ++i) {
-        const PlanNight& planned = run.nights[i];
-        const Night& night = planned.night;
-        const double hours = planned.WindowHours();
-        const double top = rowsTop + kRowHeight * double(i);
-        const double bandTop = top + (kBarHeight - kMoonBandHeight) / 2;
-        svg += "<g class=\"night\" data-date=\"" + IsoDate(night.date) + "\">\n";
-        svg += Text(kMargin, top + kBarHeight - 4, DateText(night.date)) + "\n";
-        for (const SkySpan& span : SkySpans(night, hours)) {
-            svg += Rect(x(span.span.begin), top, (span.span.end - span.span.begin) * kHourWidth, kBarHeight,
-                        Colour(span.sky)) +
-                   "\n";
+    // The rows stand on their own: written in shares, joined in order.
+    const int rowCount = int(run.nights.size());
+    std::vector<std::string> rows(run.nights.size());
+    InShares(rowCount, 0, [&](int first, int end) {
+        std::string part;
+        for (int i = first; i < end; ++i) {
+            AppendNightRow(part, frame, clock, run.nights[std::size_t(i)], std::size_t(i));
         }
-        for (const Interval& up : night.moonUp) {
-            svg += Rect(x(up.begin), bandTop, (up.end - up.begin) * kHourWidth, kMoonBandHeight, kMoonColour,
-                        std::string(" stroke=\"") + kMoonEdgeColour + "\" stroke-width=\"0.5\" class=\"moon\"") +
-                   "\n";
-        }
-        // The hour lines over the shading and the band: every whole hour of
-        // the window is a whole hour of the clock (windows start at noon, the
-        // clocks change by whole hours).
-        svg += "<g class=\"hours\" stroke=\"" + std::string(kHourLineColour) + "\" stroke-width=\"1\">\n";
-        for (int hour = 1; hour < hours; ++hour) svg += Line(x(hour), top, x(hour), top + kBarHeight) + "\n";
-        svg += "</g>\n";
-        // Where the clocks change, a mark across the row.
-        for (const ClockChange& change : planned.clockChanges) {
-            const double at = x((change.dayNumber - planned.start) * 24);
-            svg += "<line class=\"clock-change\" x1=\"" + Number(at) + "\" y1=\"" + Number(top - 2) + "\" x2=\"" +
-                   Number(at) + "\" y2=\"" + Number(top + kBarHeight + 2) + "\" stroke=\"" + kClockChangeColour +
-                   "\" stroke-width=\"2\"/>\n";
-        }
-        // Event times at their places, where the one before leaves room.
-        svg += "<g class=\"events\" font-size=\"8\" text-anchor=\"middle\" fill=\"#333333\">\n";
-        double freeFrom = kLabelWidth;
-        for (const NightEvent& event : night.events) {
-            const std::string label = clock.ClockText(planned, event.hours) + CodeLetters(event.code);
-            const double half = double(Characters(label)) * kEventFontSize * kCharacterWidth / 2;
-            const double at = x(event.hours);
-            if (at - half < freeFrom || at + half > x(plotHours)) continue;
-            svg += Text(at, top + kBarHeight + 9, label) + "\n";
-            freeFrom = at + half + 3;
-        }
-        svg += "</g>\n";
-        char percent[16];
-        std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
-        svg += Text(x(plotHours) + 8, top + kBarHeight - 4, DurationText(night.freeHours) + " VT", " class=\"free\"") +
-               "\n";
-        svg += Text(x(plotHours) + 70, top + kBarHeight - 4, percent, " class=\"phase\"") + "\n";
-        svg += "</g>\n";
-    }
+        if (first < end) rows[std::size_t(first)] = std::move(part);
+    });
 
-    const double height = rowsTop + kRowHeight * double(run.nights.size()) + kMargin;
+    const double height = frame.rowsTop + kRowHeight * double(run.nights.size()) + kMargin;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
            "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
            "\" font-family=\"sans-serif\" font-size=\"11\">\n";
     out += "<title>" + XmlEscape("Night plan: " + v.siteName) + "</title>\n";
-    out += Rect(0, 0, width, height, "#ffffff") + "\n";
-    return out + svg + "</svg>\n";
+    AppendRect(out, 0, 0, width, height, "#ffffff");
+    std::size_t size = out.size() + svg.size() + 8;
+    for (const std::string& part : rows) size += part.size();
+    out.reserve(size);
+    out += svg;
+    for (const std::string& part : rows) out += part;
+    out += "</svg>\n";
+    return out;
 }
 
 std::string PlanChart(const InitialValues& parameters, const std::vector<Night>& nights) {

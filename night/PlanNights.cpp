@@ -80,7 +80,7 @@ bool ReadPlannedRun(const PlanSettings& settings, PlannedRun& run, RunError& err
 
 std::vector<std::string> PlannedScreenLines(const PlannedRun& run) {
     std::vector<std::string> lines{"Site: " + ShownText(run.parameters.siteName), ColumnHeadings()};
-    for (const PlanNight& night : run.nights) lines.push_back(ShownText(PlannedLine(run, night)));
+    for (const std::string& line : PlannedLines(run)) lines.push_back(ShownText(line));
     return lines;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "astro/Shares.h"
 #include "files/InitialFile.h"
 #include "files/NumberText.h"
 #include "files/PrintoutFormat.h"
@@ -44,9 +45,16 @@ std::string ClockText(double windowHours) {
 std::string DurationText(double hours) { return HoursAndMinutes(std::lround(hours * 60)); }
 
 std::string DateText(const NightDate& date) {
+    const char* weekday = kWeekdays[((date.weekday % 7) + 7) % 7];
+    // Every night of a plan has one: digits by hand for the years 0 to 9999.
+    if (date.year >= 0 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) {
+        const int y = date.year;
+        return {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                char('0' + date.month / 10), char('0' + date.month % 10), '-', char('0' + date.day / 10),
+                char('0' + date.day % 10), ' ', weekday[0], weekday[1], weekday[2]};
+    }
     char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %s", date.year, date.month, date.day,
-                  kWeekdays[((date.weekday % 7) + 7) % 7]);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %s", date.year, date.month, date.day, weekday);
     return text;
 }
 
@@ -190,13 +198,24 @@ std::string PlannedLine(const PlannedRun& run, const PlanNight& night) {
     return line;
 }
 
+std::vector<std::string> PlannedLines(const PlannedRun& run) {
+    std::vector<std::string> lines(run.nights.size());
+    InShares(int(run.nights.size()), 0, [&](int first, int end) {
+        for (int i = first; i < end; ++i) lines[std::size_t(i)] = PlannedLine(run, run.nights[std::size_t(i)]);
+    });
+    return lines;
+}
+
 std::string PlanText(const PlannedRun& run) {
     std::string text;
     for (const std::string& line : PlanHeader(run.parameters, run.firstDate, int(run.nights.size()), LegendOf(run))) {
         text += line + "\r\n";
     }
     text += ColumnHeadings() + "\r\n";
-    for (const PlanNight& night : run.nights) text += PlannedLine(run, night) + "\r\n";
+    for (const std::string& line : PlannedLines(run)) {
+        text += line;
+        text += "\r\n";
+    }
     return text;
 }
 

@@ -64,6 +64,8 @@ PlanLegend LegendOf(const PlannedRun& run);
 // A night's line on the run's clock; a night on which the clocks change says
 // so after its moon-free time.
 std::string PlannedLine(const PlannedRun& run, const PlanNight& night);
+// The lines of every night of the run, in order (worked out in shares).
+std::vector<std::string> PlannedLines(const PlannedRun& run);
 // The whole of PLAN.TXT for a planned run, lines ended by CR LF.
 std::string PlanText(const PlannedRun& run);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "astro/Shares.h"
 #include "ephemeris/DeltaT.h"
 #include "files/EventFile.h"
 #include "night/NightPlan.h"
@@ -104,13 +105,30 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     solved.evidenceSound = firstYear >= kEvidenceFirstYear && lastYear <= kEvidenceLastYear;
     const SiteFrame site = MakeSiteFrame({double(values.longitude), double(values.latitude)});
 
+    // The windows one after the other (the civil ones ask the zone), the
+    // skies of the windows in shares, each on its own, then the nights in order.
+    std::vector<DayNumberWindow> windows;
+    for (int k = 0; k < nightCount; ++k) windows.push_back(windowOf(k));
+    struct WindowSky {
+        SkyWindow sky;
+        double illuminatedFraction = 0;
+    };
+    std::vector<WindowSky> skies(static_cast<std::size_t>(nightCount));
+    InShares(nightCount, 0, [&](int firstNight, int endNight) {
+        for (int k = firstNight; k < endNight; ++k) {
+            const double startJd = JulianDateFromDayNumber(windows[std::size_t(k)].start);
+            const double endJd = JulianDateFromDayNumber(windows[std::size_t(k)].end);
+            WindowSky& solvedSky = skies[std::size_t(k)];
+            solvedSky.sky = SolveSkyWindow(nodes, site, startJd, endJd, options.twilight);
+            solvedSky.illuminatedFraction = MoonIlluminatedFraction(nodes, (startJd + endJd) / 2);
+        }
+    });
+
     Instants solvedLists[kFiledKinds];
-    std::vector<NightInput> inputs;
     const float first = FirstDateDayNumber(values);
     for (int k = 0; k < nightCount; ++k) {
-        const DayNumberWindow window = windowOf(k);
-        const double startJd = JulianDateFromDayNumber(window.start);
-        const SkyWindow sky = SolveSkyWindow(nodes, site, startJd, JulianDateFromDayNumber(window.end), options.twilight);
+        const DayNumberWindow window = windows[std::size_t(k)];
+        const SkyWindow& sky = skies[std::size_t(k)].sky;
         NightInput input;
         AddCrossings(sky.sun, EventCode::Sunrise, EventCode::Sunset, window.start, input,
                      &solvedLists[kSunrise], &solvedLists[kSunset]);
@@ -121,7 +139,7 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
         input.sunUpAtStart = sky.sun.aboveAtStart;
         input.darkAtStart = sky.DarkAtStart();
         input.moonUpAtStart = sky.moon.aboveAtStart;
-        input.illuminatedFraction = MoonIlluminatedFraction(nodes, (startJd + JulianDateFromDayNumber(window.end)) / 2);
+        input.illuminatedFraction = skies[std::size_t(k)].illuminatedFraction;
         solved.nights.push_back(AssembleNight(NightDateOf(float(double(first) + k)), std::move(input),
                                               (window.end - window.start) * kHoursPerDay));
         solved.windows.push_back(window);

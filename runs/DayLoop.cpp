@@ -1,19 +1,14 @@
 #include "runs/DayLoop.h"
 
-#include <algorithm>
 #include <array>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
+#include "astro/Shares.h"
 #include "files/EventTable.h"
 
 namespace vesperin {
 namespace {
-
-constexpr int kMostThreads = 4;
 
 // Where the one-thread loop stands when it begins a date's search.
 struct DateStart {
@@ -64,11 +59,6 @@ void SearchDates(AstroContext& context, const RunDates& dates, int first, int en
 
 }  // namespace
 
-int DefaultDayLoopThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(int(cores), 1, kMostThreads);
-}
-
 void RunDayLoop(AstroContext& context, float latitudeRadians, const CalendarDate& firstDate, float dayCount,
                 const DaySearch& search, const DayFiling& file, const DayProgress& progress, int threads) {
     context.latitudeRadians = latitudeRadians;
@@ -78,28 +68,16 @@ void RunDayLoop(AstroContext& context, float latitudeRadians, const CalendarDate
     StepDates(context, dayCount, dates);
     std::array<EventStatus, kEventSlots> statuses{};
 
-    // Neighbouring dates on one thread, the last share on this one with the
-    // caller's context. The number of threads does not depend on the run's
-    // length, so neither does the memory the loop takes.
-    const int shares = threads > 0 ? threads : DefaultDayLoopThreads();
-    const auto shareStart = [&](int share) { return dates.count * share / shares; };
-    {
-        const auto searchShare = [&dates, &search, &statuses](AstroContext own, int first, int end) {
+    // The last share searches on the caller's context, the others on copies.
+    const AstroContext start = context;
+    InShares(dates.count, threads, [&](int first, int end) {
+        if (end == dates.count) {
+            SearchDates(context, dates, first, end, search, statuses.data());
+        } else {
+            AstroContext own = start;
             SearchDates(own, dates, first, end, search, statuses.data());
-        };
-        std::vector<std::jthread> helpers;
-        helpers.reserve(std::size_t(shares - 1));
-        int ownFirst = shareStart(shares - 1);
-        for (int share = 0; share + 1 < shares; ++share) {
-            try {
-                helpers.emplace_back(searchShare, context, shareStart(share), shareStart(share + 1));
-            } catch (const std::system_error&) {
-                ownFirst = shareStart(share);  // no thread to be had: the rest on this one
-                break;
-            }
         }
-        SearchDates(context, dates, ownFirst, dates.count, search, statuses.data());
-    }
+    });
 
     for (int i = 0; i < dates.count; ++i) {
         file(i, dates.starts[std::size_t(i)].slot);

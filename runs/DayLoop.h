@@ -34,12 +34,8 @@ using DaySearch = std::function<EventStatus(AstroContext& context, int index)>;
 // first date's. Called in date order on the loop's calling thread.
 using DayFiling = std::function<void(int index, float slot)>;
 
-// Threads the loop searches on when it is given 0: the machine's cores, at
-// most four (a run of 400 dates takes a few milliseconds on one).
-int DefaultDayLoopThreads();
-
 // Day indices 0 up to dayCount (at most to slot 400); the context takes the
-// site's latitude and the first date. `threads` 0 takes the default.
+// site's latitude and the first date; `threads` as InShares takes them.
 void RunDayLoop(AstroContext& context, float latitudeRadians, const CalendarDate& firstDate, float dayCount,
                 const DaySearch& search, const DayFiling& file, const DayProgress& progress, int threads = 0);
 
