@@ -5,18 +5,54 @@
 // handful of threads is plenty and more would cost more to start than they
 // give back.
 
+#include <atomic>
+#include <exception>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace vesperin {
 
 // Threads to take when none is asked for: the machine's cores, at most four.
 int DefaultShareThreads();
 
-// Calls work(first, end) for neighbouring shares covering [0, count), on
-// `threads` threads (0: the default), and returns when all are done. The
-// last share runs on the calling thread; where no thread can be started,
-// the calling thread takes the rest. The number of threads and of calls
-// does not depend on `count`.
-void InShares(int count, int threads, const std::function<void(int first, int end)>& work);
+using ShareWork = std::function<void(int first, int end)>;
+
+// Helper threads kept for the several rounds of share work of one program:
+// starting a thread costs some hundred microseconds, waking a waiting one
+// a few tens.
+class ShareThreads {
+public:
+    // `threads` helpers, 0: the default. Fewer where the system gives no
+    // more; with none the calling thread does all the work.
+    explicit ShareThreads(int threads = 0);
+    ~ShareThreads();
+    ShareThreads(const ShareThreads&) = delete;
+    ShareThreads& operator=(const ShareThreads&) = delete;
+
+    // One round: work(first, end) for neighbouring shares covering [0, count),
+    // one per helper; returns when all are done, with the first exception a
+    // share threw.
+    void Run(int count, const ShareWork& work);
+
+private:
+    void Serve(int helper);
+
+    std::vector<std::jthread> helpers_;
+    const ShareWork* work_ = nullptr;
+    int count_ = 0;
+    std::atomic<unsigned> round_{0};
+    std::atomic<int> pending_{0};
+    std::atomic<bool> stopping_{false};
+    std::exception_ptr failure_;
+    std::atomic<bool> failed_{false};
+};
+
+// One round on the given helper threads, or where there are none on
+// `threads` threads started for it (0: the default; 1: this thread alone)
+// and joined before it returns. The number of threads and of calls does not
+// depend on `count`.
+void InShares(int count, ShareThreads* helpers, const ShareWork& work, int threads = 0);
+inline void InShares(int count, int threads, const ShareWork& work) { InShares(count, nullptr, work, threads); }
 
 }  // namespace vesperin

@@ -138,7 +138,7 @@ SkyInstant At(const SkyNodes& nodes, double jdUt, int begin) {
 
 }  // namespace
 
-SkyNodes BuildSkyNodes(double startJdUt, double endJdUt) {
+SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares) {
     SkyNodes sky;
     sky.startJdUt = startJdUt;
     sky.endJdUt = endJdUt;
@@ -154,14 +154,14 @@ SkyNodes BuildSkyNodes(double startJdUt, double endJdUt) {
     frames.firstTime = firstFrame;
     frames.step = kFrameStepDays;
     frames.nodes.resize(std::size_t(frameCount));
-    InShares(frameCount, 0, [&frames](int first, int end) {
+    InShares(frameCount, shares, [&frames](int first, int end) {
         for (int k = first; k < end; ++k) frames.nodes[std::size_t(k)] = FrameNode(frames.TimeOf(k));
     });
 
     sky.places.firstTime = firstPlace;
     sky.places.step = kPlaceStepDays;
     sky.places.nodes.resize(std::size_t(placeCount));
-    InShares(placeCount, 0, [&sky, &frames](int first, int end) {
+    InShares(placeCount, shares, [&sky, &frames](int first, int end) {
         for (int k = first; k < end; ++k) sky.places.nodes[std::size_t(k)] = PlaceNode(frames, sky.places.TimeOf(k));
     });
     return sky;

@@ -9,6 +9,8 @@
 
 namespace vesperin {
 
+class ShareThreads;
+
 using Vector3 = std::array<double, 3>;
 
 // Days between the nodes that hold the Moon and the Sun (six-point Lagrange
@@ -32,7 +34,8 @@ struct SkyNodes {
 
 // Nodes for every instant from startJdUt to endJdUt (Julian Dates UT, any
 // order of magnitude ERFA accepts; accurate from about 1900 to 2100).
-SkyNodes BuildSkyNodes(double startJdUt, double endJdUt);
+// The nodes are worked out in shares on `shares` (threads of its own if none).
+SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares = nullptr);
 
 // Apparent geocentric place of the Moon, true equator and equinox of date,
 // from ERFA directly (no interpolation): light-time corrected eraMoon98,

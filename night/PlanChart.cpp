@@ -398,7 +398,7 @@ std::string PlanChart(const PlannedRun& run) {
     // The rows stand on their own: written in shares, joined in order.
     const int rowCount = int(run.nights.size());
     std::vector<std::string> rows(run.nights.size());
-    InShares(rowCount, 0, [&](int first, int end) {
+    InShares(rowCount, run.settings.plan.shares, [&](int first, int end) {
         std::string part;
         for (int i = first; i < end; ++i) {
             AppendNightRow(part, frame, clock, run.nights[std::size_t(i)], std::size_t(i));

@@ -200,7 +200,7 @@ std::string PlannedLine(const PlannedRun& run, const PlanNight& night) {
 
 std::vector<std::string> PlannedLines(const PlannedRun& run) {
     std::vector<std::string> lines(run.nights.size());
-    InShares(int(run.nights.size()), 0, [&](int first, int end) {
+    InShares(int(run.nights.size()), run.settings.plan.shares, [&](int first, int end) {
         for (int i = first; i < end; ++i) lines[std::size_t(i)] = PlannedLine(run, run.nights[std::size_t(i)]);
     });
     return lines;

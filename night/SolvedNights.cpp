@@ -99,7 +99,7 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     const DayNumberWindow firstWindow = windowOf(0);
     const DayNumberWindow lastWindow = windowOf(nightCount - 1);
     const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
-                                         JulianDateFromDayNumber(lastWindow.end) + 1);
+                                         JulianDateFromDayNumber(lastWindow.end) + 1, options.shares);
     const double firstYear = DecimalYear(JulianDateFromDayNumber(firstWindow.start));
     const double lastYear = DecimalYear(JulianDateFromDayNumber(lastWindow.end));
     solved.evidenceSound = firstYear >= kEvidenceFirstYear && lastYear <= kEvidenceLastYear;
@@ -114,7 +114,7 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
         double illuminatedFraction = 0;
     };
     std::vector<WindowSky> skies(static_cast<std::size_t>(nightCount));
-    InShares(nightCount, 0, [&](int firstNight, int endNight) {
+    InShares(nightCount, options.shares, [&](int firstNight, int endNight) {
         for (int k = firstNight; k < endNight; ++k) {
             const double startJd = JulianDateFromDayNumber(windows[std::size_t(k)].start);
             const double endJd = JulianDateFromDayNumber(windows[std::size_t(k)].end);

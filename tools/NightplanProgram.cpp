@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "astro/Shares.h"
 #include "console/ErrorReport.h"
 #include "files/FileSet.h"
 #include "night/PlanChart.h"
@@ -22,12 +23,16 @@ std::string WrittenFiles(const PlanSettings& settings) {
 int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
     console.WriteLine("Night plan");
     RunError error;
+    // One set of helper threads for every round of the plan's work.
+    ShareThreads shares;
+    PlanSettings shared = settings;
+    shared.plan.shares = &shares;
     PlannedRun plan;
     {
         // The three files are read while no run commits its set here; the
         // lock goes before the plan's own files are committed under it.
         const FolderLock reading(".", FolderLock::Mode::Shared);
-        if (!ReadPlannedRun(settings, plan, error)) return ReportRunError(console, error);
+        if (!ReadPlannedRun(shared, plan, error)) return ReportRunError(console, error);
     }
     // The site's name comes from INITAL.DAT; the lines are shown safe.
     for (const std::string& line : PlannedScreenLines(plan)) console.WriteLine(line);

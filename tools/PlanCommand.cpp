@@ -1,5 +1,7 @@
 #include "tools/PlanCommand.h"
 
+#include "astro/Shares.h"
+
 #include <date/date.h>
 
 #include <cmath>
@@ -267,8 +269,12 @@ int RunPlan(Console& console, const PlanRun& run) {
     StageSunDays(values, sunContext, {}, runFiles);
     if (!runFiles.Commit(error)) return ReportPlanError(error);
 
+    // One set of helper threads for every round of the plan's work.
+    ShareThreads shares;
+    PlanSettings settings = run.settings;
+    settings.plan.shares = &shares;
     PlannedRun plan;
-    if (!ReadPlannedRun(run.settings, plan, error)) return ReportPlanError(error);
+    if (!ReadPlannedRun(settings, plan, error)) return ReportPlanError(error);
     for (const std::string& line : PlannedScreenLines(plan)) console.WriteLine(line);
     if (!WritePlannedFiles(plan, DayNumberOfInstant(run.now), error)) return ReportPlanError(error);
     return 0;
