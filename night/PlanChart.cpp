@@ -102,18 +102,24 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
+// ` name="value"` for a number.
+void AppendAttribute(std::string& out, std::string_view name, double value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendNumber(out, value);
+    out += '"';
+}
+
 // Elements, each appended with its line end.
 void AppendRect(std::string& out, double x, double y, double width, double height, std::string_view fill,
                 std::string_view extra = {}) {
-    out += "<rect x=\"";
-    AppendNumber(out, x);
-    out += "\" y=\"";
-    AppendNumber(out, y);
-    out += "\" width=\"";
-    AppendNumber(out, width);
-    out += "\" height=\"";
-    AppendNumber(out, height);
-    out += "\" fill=\"";
+    out += "<rect";
+    AppendAttribute(out, "x", x);
+    AppendAttribute(out, "y", y);
+    AppendAttribute(out, "width", width);
+    AppendAttribute(out, "height", height);
+    out += " fill=\"";
     out += fill;
     out += '"';
     out += extra;
@@ -121,11 +127,9 @@ void AppendRect(std::string& out, double x, double y, double width, double heigh
 }
 
 void AppendText(std::string& out, double x, double y, std::string_view text, std::string_view extra = {}) {
-    out += "<text x=\"";
-    AppendNumber(out, x);
-    out += "\" y=\"";
-    AppendNumber(out, y);
-    out += '"';
+    out += "<text";
+    AppendAttribute(out, "x", x);
+    AppendAttribute(out, "y", y);
     out += extra;
     out += '>';
     AppendEscaped(out, text);
@@ -136,15 +140,10 @@ void AppendLine(std::string& out, std::string_view before, double x1, double y1,
                 std::string_view after = {}) {
     out += "<line";
     out += before;
-    out += " x1=\"";
-    AppendNumber(out, x1);
-    out += "\" y1=\"";
-    AppendNumber(out, y1);
-    out += "\" x2=\"";
-    AppendNumber(out, x2);
-    out += "\" y2=\"";
-    AppendNumber(out, y2);
-    out += '"';
+    AppendAttribute(out, "x1", x1);
+    AppendAttribute(out, "y1", y1);
+    AppendAttribute(out, "x2", x2);
+    AppendAttribute(out, "y2", y2);
     out += after;
     out += "/>\n";
 }
