@@ -101,12 +101,21 @@ std::string FirstCharacters(const std::string& text, int count) {
 
 void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {
     std::string line;
+    line.reserve(items.size() * std::size_t(kZoneWidth) + 2);
     int length = 0;  // characters since the line start
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        const std::string text = item.isNumber ? FormatNumber(item.number) + " " : TextAsWritten(item.text);
-        line += text;
-        length += Utf8Length(text);
+        if (item.isNumber) {
+            // The number text is ASCII: a character a byte.
+            const std::string number = FormatNumber(item.number);
+            line += number;
+            line += ' ';
+            length += int(number.size()) + 1;
+        } else {
+            const std::string text = TextAsWritten(item.text);
+            line += text;
+            length += Utf8Length(text);
+        }
         if (i + 1 < items.size()) {
             const int pad = kZoneWidth - length % kZoneWidth;
             line.append(std::size_t(pad), ' ');
