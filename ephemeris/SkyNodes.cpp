@@ -116,6 +116,20 @@ std::array<double, kPlaceComponents> PlaceNode(const NodeGrid<kFrameComponents>&
     return node;
 }
 
+// Both places at one instant straight from ERFA, no node involved.
+struct Places {
+    Vector3 moon;
+    Vector3 sun;
+};
+
+Places DirectPlaces(double jdUt) {
+    double moonGcrs[3];
+    MoonGcrs(TerrestrialTime(jdUt), moonGcrs);
+    Places places;
+    PlacesOfDate(DirectFrame(jdUt), moonGcrs, places.moon, places.sun);
+    return places;
+}
+
 // Earth rotation angle (IAU 2000), radians, not reduced to one turn.
 double EarthRotationAngle(double jdUt) {
     const double days = jdUt - ERFA_DJ00;
@@ -167,23 +181,9 @@ SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares) {
     return sky;
 }
 
-Vector3 DirectMoonPlace(double jdUt) {
-    double moonGcrs[3];
-    MoonGcrs(TerrestrialTime(jdUt), moonGcrs);
-    Vector3 moon;
-    Vector3 sun;
-    PlacesOfDate(DirectFrame(jdUt), moonGcrs, moon, sun);
-    return moon;
-}
+Vector3 DirectMoonPlace(double jdUt) { return DirectPlaces(jdUt).moon; }
 
-Vector3 DirectSunPlace(double jdUt) {
-    double moonGcrs[3];
-    MoonGcrs(TerrestrialTime(jdUt), moonGcrs);
-    Vector3 moon;
-    Vector3 sun;
-    PlacesOfDate(DirectFrame(jdUt), moonGcrs, moon, sun);
-    return sun;
-}
+Vector3 DirectSunPlace(double jdUt) { return DirectPlaces(jdUt).sun; }
 
 SkyInstant MoonAt(const SkyNodes& nodes, double jdUt) { return At<kEquationOfOrigins - kMoonX>(nodes, jdUt, kMoonX); }
 SkyInstant SunAt(const SkyNodes& nodes, double jdUt) { return At<0>(nodes, jdUt, kEquationOfOrigins); }
