@@ -281,5 +281,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramFaults, ::testing::ValuesIn(Cases()),
                              return name;
                          });
 
+// Where the system gives no thread, the programs search, solve and write on
+// their one thread: the same files and the same screen as with threads.
+TEST(ProgramsWithoutThreads, WriteTheSameFiles) {
+    if (!DroppedPrivilegesWork()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+    const auto runAll = [](const RunOptions& options, const fs::path& directory) {
+        std::string screens;
+        fs::permissions(directory, fs::perms::all);
+        for (const char* program : {"moonrise", "sunrise", "nightplan"}) {
+            const std::string input = std::string(program) == "moonrise" ? kGoodDialog : "";
+            const Outcome outcome = RunRobustly(program, directory, input, options);
+            EXPECT_EQ(outcome.status, 0) << program << ": " << outcome.output;
+            screens += outcome.output;
+        }
+        return screens;
+    };
+    TemporaryDirectory threaded;
+    TemporaryDirectory alone;
+    RunOptions asNobody;
+    asNobody.asNobody = true;
+    RunOptions noThreads;
+    noThreads.noThreads = true;
+    EXPECT_EQ(runAll(asNobody, threaded.path()), runAll(noThreads, alone.path()));
+    for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG"}) {
+        EXPECT_EQ(ReadWholeFile(threaded.path() / name), ReadWholeFile(alone.path() / name)) << name;
+        EXPECT_FALSE(ReadWholeFile(alone.path() / name).empty()) << name;
+    }
+}
+
 }  // namespace
 }  // namespace vesperin

@@ -22,6 +22,7 @@ struct RunOptions {
     int fileSizeBlocks = -1;  // ulimit -f in the shell's 512-byte blocks; -1 for none
     bool asNobody = false;    // run as user and group 65534
     long memoryKilobytes = -1;  // ulimit -v; -1 for none
+    bool noThreads = false;     // as nobody, allowed no task besides the program's own
 };
 
 struct Outcome {
@@ -42,7 +43,11 @@ inline Outcome RunRobustly(const std::string& program, const std::filesystem::pa
                            const std::string& input, const RunOptions& options = {}) {
     std::string prefix = "timeout " + std::to_string(kTimeLimitSeconds);
     if (options.memoryKilobytes >= 0) prefix = "ulimit -v " + std::to_string(options.memoryKilobytes) + "; " + prefix;
-    if (options.asNobody) prefix += std::string(" ") + kAsNobody;
+    if (options.asNobody || options.noThreads) prefix += std::string(" ") + kAsNobody;
+    // RLIMIT_NPROC counts the user's threads too: no thread can be started.
+    // The leak checker of a sanitized build needs a task of its own at the
+    // end, so it is off there for such a run.
+    if (options.noThreads) prefix += " prlimit --nproc=1:1 env ASAN_OPTIONS=detect_leaks=0";
     TemporaryDirectory scratch;
     const std::string statusFile = (scratch.path() / "status").string();
     if (options.fileSizeBlocks >= 0) {
