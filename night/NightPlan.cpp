@@ -4,6 +4,7 @@
 
 #include "astro/Calendar.h"
 #include "astro/Angles.h"
+#include "astro/Shares.h"
 #include "night/PlanChart.h"
 #include "night/PlanText.h"
 #include "night/SolvedNights.h"
@@ -71,11 +72,22 @@ bool ReadNightPlan(const NightPlanOptions& options, NightPlan& plan, RunError& e
     NightPlan read;
     if (!ReadPlanParameters(read.parameters, error)) return false;
     const int lines = EventFileLines(read.parameters.dayCount);
-    EventTable moon;
-    EventTable sun;
-    if (!ReadEventFile(kMoonFileName, lines, moon, error) || !ReadEventFile(kSunFileName, lines, sun, error)) {
-        return false;
+    // The two files side by side; MOON.DAT's fault is the one reported when both have one.
+    EventTable tables[2];
+    RunError errors[2];
+    bool fileRead[2] = {false, false};
+    const char* names[2] = {kMoonFileName, kSunFileName};
+    InShares(2, options.shares, [&](int first, int end) {
+        for (int i = first; i < end; ++i) fileRead[i] = ReadEventFile(names[i], lines, tables[i], errors[i]);
+    });
+    for (int i = 0; i < 2; ++i) {
+        if (!fileRead[i]) {
+            error = errors[i];
+            return false;
+        }
     }
+    const EventTable& moon = tables[0];
+    const EventTable& sun = tables[1];
     if (options.asFiled) {
         AstroContext context;
         read.nights = ComputeNights(read.parameters, moon, sun, context);

@@ -56,15 +56,19 @@ double RoundedHours(double dayNumber, double windowStart) {
     return std::round((dayNumber - windowStart) * kMinutesPerDay) / 60;
 }
 
-// The crossings of one series as the night's events; rises and sets (not
-// twilight) also go to the run's lists for the cross-check.
+// The crossings of one series as the night's events.
 void AddCrossings(const CrossingSeries& series, EventCode rising, EventCode falling, double windowStart,
-                  NightInput& input, Instants* risingList, Instants* fallingList) {
+                  NightInput& input) {
     for (const Crossing& c : series.crossings) {
-        const double dayNumber = DayNumberFromJulianDate(c.time);
-        input.events.push_back({c.rising ? rising : falling, RoundedHours(dayNumber, windowStart)});
-        Instants* list = c.rising ? risingList : fallingList;
-        if (list != nullptr) list->push_back(dayNumber);
+        input.events.push_back({c.rising ? rising : falling, RoundedHours(DayNumberFromJulianDate(c.time), windowStart)});
+    }
+}
+
+// The rises and sets of one series (not twilight) to the run's lists for the
+// cross-check, as UT day numbers.
+void AddInstants(const CrossingSeries& series, Instants& risingList, Instants& fallingList) {
+    for (const Crossing& c : series.crossings) {
+        (c.rising ? risingList : fallingList).push_back(DayNumberFromJulianDate(c.time));
     }
 }
 
@@ -106,44 +110,39 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     const SiteFrame site = MakeSiteFrame({double(values.longitude), double(values.latitude)});
 
     // The windows one after the other (the civil ones ask the zone), the
-    // skies of the windows in shares, each on its own, then the nights in order.
+    // skies and nights of the windows in shares, each on its own, then the
+    // run's lists in order.
     std::vector<DayNumberWindow> windows;
     for (int k = 0; k < nightCount; ++k) windows.push_back(windowOf(k));
-    struct WindowSky {
-        SkyWindow sky;
-        double illuminatedFraction = 0;
-    };
-    std::vector<WindowSky> skies(static_cast<std::size_t>(nightCount));
+    std::vector<SkyWindow> skies(static_cast<std::size_t>(nightCount));
+    std::vector<Night> nights(static_cast<std::size_t>(nightCount));
+    const float first = FirstDateDayNumber(values);
     InShares(nightCount, options.shares, [&](int firstNight, int endNight) {
         for (int k = firstNight; k < endNight; ++k) {
-            const double startJd = JulianDateFromDayNumber(windows[std::size_t(k)].start);
-            const double endJd = JulianDateFromDayNumber(windows[std::size_t(k)].end);
-            WindowSky& solvedSky = skies[std::size_t(k)];
-            solvedSky.sky = SolveSkyWindow(nodes, site, startJd, endJd, options.twilight);
-            solvedSky.illuminatedFraction = MoonIlluminatedFraction(nodes, (startJd + endJd) / 2);
+            const DayNumberWindow& window = windows[std::size_t(k)];
+            const double startJd = JulianDateFromDayNumber(window.start);
+            const double endJd = JulianDateFromDayNumber(window.end);
+            const SkyWindow& sky = skies[std::size_t(k)] = SolveSkyWindow(nodes, site, startJd, endJd, options.twilight);
+            NightInput input;
+            AddCrossings(sky.sun, EventCode::Sunrise, EventCode::Sunset, window.start, input);
+            AddCrossings(sky.twilight, EventCode::TwilightStarts, EventCode::TwilightEnds, window.start, input);
+            AddCrossings(sky.moon, EventCode::Moonrise, EventCode::Moonset, window.start, input);
+            input.sunUpAtStart = sky.sun.aboveAtStart;
+            input.darkAtStart = sky.DarkAtStart();
+            input.moonUpAtStart = sky.moon.aboveAtStart;
+            input.illuminatedFraction = MoonIlluminatedFraction(nodes, (startJd + endJd) / 2);
+            nights[std::size_t(k)] = AssembleNight(NightDateOf(float(double(first) + k)), std::move(input),
+                                                   (window.end - window.start) * kHoursPerDay);
         }
     });
 
     Instants solvedLists[kFiledKinds];
-    const float first = FirstDateDayNumber(values);
-    for (int k = 0; k < nightCount; ++k) {
-        const DayNumberWindow window = windows[std::size_t(k)];
-        const SkyWindow& sky = skies[std::size_t(k)].sky;
-        NightInput input;
-        AddCrossings(sky.sun, EventCode::Sunrise, EventCode::Sunset, window.start, input,
-                     &solvedLists[kSunrise], &solvedLists[kSunset]);
-        AddCrossings(sky.twilight, EventCode::TwilightStarts, EventCode::TwilightEnds, window.start, input,
-                     nullptr, nullptr);
-        AddCrossings(sky.moon, EventCode::Moonrise, EventCode::Moonset, window.start, input,
-                     &solvedLists[kMoonrise], &solvedLists[kMoonset]);
-        input.sunUpAtStart = sky.sun.aboveAtStart;
-        input.darkAtStart = sky.DarkAtStart();
-        input.moonUpAtStart = sky.moon.aboveAtStart;
-        input.illuminatedFraction = skies[std::size_t(k)].illuminatedFraction;
-        solved.nights.push_back(AssembleNight(NightDateOf(float(double(first) + k)), std::move(input),
-                                              (window.end - window.start) * kHoursPerDay));
-        solved.windows.push_back(window);
+    for (const SkyWindow& sky : skies) {
+        AddInstants(sky.sun, solvedLists[kSunrise], solvedLists[kSunset]);
+        AddInstants(sky.moon, solvedLists[kMoonrise], solvedLists[kMoonset]);
     }
+    solved.nights = std::move(nights);
+    solved.windows = std::move(windows);
 
     const Instants filedLists[kFiledKinds] = {
         FiledInstants(values, sun, EventKind::Set), FiledInstants(values, sun, EventKind::Rise),

@@ -1,7 +1,5 @@
 #include "tools/PlanCommand.h"
 
-#include "astro/Shares.h"
-
 #include <date/date.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <regex>
 
 #include "astro/Angles.h"
+#include "astro/Shares.h"
 #include "files/EventFile.h"
 #include "files/FileSet.h"
 #include "files/LocationFile.h"
