@@ -2,13 +2,13 @@
 
 namespace vesperin {
 
-void ShowProgressDate(Console& console, const CalendarDate& date) {
+void ShowProgressDate(Console& console, float month, float day, float year) {
     console.MoveTo(10, 20);
-    WriteField(console, date.month, 2);
+    WriteField(console, month, 2);
     console.Write("-");
-    WriteField(console, date.day, 2);
+    WriteField(console, day, 2);
     console.Write("-");
-    WriteField(console, date.year, 4);
+    WriteField(console, year, 4);
 }
 
 }  // namespace vesperin

@@ -9,7 +9,7 @@ DayProgress ScreenProgress(Console& console, bool endLine) {
     DayProgress progress;
     progress.searchStopped = [&console](EventStatus status) { console.WriteLine(RiseSetMessage(status)); };
     progress.nextDate = [&console, endLine](const CalendarDate& date) {
-        ShowProgressDate(console, date);
+        ShowProgressDate(console, date.month, date.day, date.year);
         if (endLine) console.WriteLine();
     };
     return progress;

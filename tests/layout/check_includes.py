@@ -15,7 +15,7 @@ import sys
 ALLOWED = {
     "astro": set(),
     "files": {"astro"},
-    "console": {"files", "astro"},
+    "console": {"files"},
     "moon": {"astro"},
     "sun": {"astro"},
     "ephemeris": {"astro"},
