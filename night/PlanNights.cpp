@@ -78,17 +78,18 @@ bool ReadPlannedRun(const PlanSettings& settings, PlannedRun& run, RunError& err
     return true;
 }
 
-std::vector<std::string> PlannedScreenLines(const PlannedRun& run) {
-    std::vector<std::string> lines{"Site: " + ShownText(run.parameters.siteName), ColumnHeadings()};
-    for (const std::string& line : PlannedLines(run)) lines.push_back(ShownText(line));
-    return lines;
+std::vector<std::string> PlannedScreenLines(const PlannedRun& run, const std::vector<std::string>& lines) {
+    std::vector<std::string> shown{"Site: " + ShownText(run.parameters.siteName), ColumnHeadings()};
+    for (const std::string& line : lines) shown.push_back(ShownText(line));
+    return shown;
 }
 
-bool WritePlannedFiles(const PlannedRun& run, double nowDayNumber, RunError& error) {
+bool WritePlannedFiles(const PlannedRun& run, const std::vector<std::string>& lines, double nowDayNumber,
+                       RunError& error) {
     // One set: a plan's files always belong to the same plan.
     FileSet files;
     OutputFile text(kPlanTextFileName);
-    text.Append(PlanText(run));
+    text.Append(PlanText(run, lines));
     files.Add(std::move(text));
     OutputFile chart(kPlanChartFileName);
     chart.Append(PlanChart(run));

@@ -61,10 +61,13 @@ struct PlannedRun {
 bool ReadPlannedRun(const PlanSettings& settings, PlannedRun& run, RunError& error);
 
 // What the screen shows: the site, the column headings, a line per night.
-std::vector<std::string> PlannedScreenLines(const PlannedRun& run);
+// `lines` are the run's PlannedLines (PlanText.h), worked out once for the
+// screen and PLAN.TXT.
+std::vector<std::string> PlannedScreenLines(const PlannedRun& run, const std::vector<std::string>& lines);
 
 // PLAN.TXT and PLAN.SVG, and PLAN.CSV and PLAN.ICS when asked for, replaced
 // together once all are complete. `nowDayNumber` (UT) stamps the calendar.
-bool WritePlannedFiles(const PlannedRun& run, double nowDayNumber, RunError& error);
+bool WritePlannedFiles(const PlannedRun& run, const std::vector<std::string>& lines, double nowDayNumber,
+                       RunError& error);
 
 }  // namespace vesperin

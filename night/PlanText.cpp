@@ -206,13 +206,13 @@ std::vector<std::string> PlannedLines(const PlannedRun& run) {
     return lines;
 }
 
-std::string PlanText(const PlannedRun& run) {
+std::string PlanText(const PlannedRun& run, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : PlanHeader(run.parameters, run.firstDate, int(run.nights.size()), LegendOf(run))) {
         text += line + "\r\n";
     }
     text += ColumnHeadings() + "\r\n";
-    for (const std::string& line : PlannedLines(run)) {
+    for (const std::string& line : lines) {
         text += line;
         text += "\r\n";
     }

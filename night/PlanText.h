@@ -66,7 +66,8 @@ PlanLegend LegendOf(const PlannedRun& run);
 std::string PlannedLine(const PlannedRun& run, const PlanNight& night);
 // The lines of every night of the run, in order (worked out in shares).
 std::vector<std::string> PlannedLines(const PlannedRun& run);
-// The whole of PLAN.TXT for a planned run, lines ended by CR LF.
-std::string PlanText(const PlannedRun& run);
+// The whole of PLAN.TXT for a planned run, lines ended by CR LF; `lines`
+// are the run's PlannedLines, which the screen shows too.
+std::string PlanText(const PlannedRun& run, const std::vector<std::string>& lines);
 
 }  // namespace vesperin

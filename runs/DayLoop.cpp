@@ -17,13 +17,12 @@ struct DateStart {
     float slot = 0;
 };
 
-// The date starts of the whole run and the date each pass steps to: the
-// stepping depends on the dates alone, never on a search.
+// The date starts of the whole run, and after the last the date and day
+// number its pass steps to: the stepping depends on the dates alone, never
+// on a search.
 struct RunDates {
-    std::array<DateStart, kEventSlots> starts;
-    std::array<CalendarDate, kEventSlots> next;
-    float endDayNumber = 0;  // the day number the last pass leaves
-    int count = 0;
+    std::array<DateStart, kEventSlots + 1> starts;
+    int count = 0;  // dates searched; starts[count] is where the last pass leaves the loop
 };
 
 void StepDates(const AstroContext& context, float dayCount, RunDates& dates) {
@@ -40,10 +39,10 @@ void StepDates(const AstroContext& context, float dayCount, RunDates& dates) {
         stepping.dayNumber = StoreFloat(double(dateDayNumber) + 1);
         DateFromDayNumber(stepping);
         stepping.day = Floor(stepping.day);
-        dates.next[std::size_t(dates.count)] = {stepping.month, stepping.day, stepping.year};
-        dates.endDayNumber = stepping.dayNumber;
         ++dates.count;
     }
+    dates.starts[std::size_t(dates.count)].date = {stepping.month, stepping.day, stepping.year};
+    dates.starts[std::size_t(dates.count)].dayNumber = stepping.dayNumber;
 }
 
 void SearchDates(AstroContext& context, const RunDates& dates, int first, int end, const DaySearch& search,
@@ -84,12 +83,12 @@ void RunDayLoop(AstroContext& context, float latitudeRadians, const CalendarDate
         if (statuses[std::size_t(i)] != EventStatus::BothEvents && progress.searchStopped) {
             progress.searchStopped(statuses[std::size_t(i)]);
         }
-        if (progress.nextDate) progress.nextDate(dates.next[std::size_t(i)]);
+        if (progress.nextDate) progress.nextDate(dates.starts[std::size_t(i) + 1].date);
     }
     // The context ends where the last pass steps it: the date after the last, caches clear.
     if (dates.count > 0) {
-        SetWorkingDate(context, dates.next[std::size_t(dates.count - 1)]);
-        context.dayNumber = dates.endDayNumber;
+        SetWorkingDate(context, dates.starts[std::size_t(dates.count)].date);
+        context.dayNumber = dates.starts[std::size_t(dates.count)].dayNumber;
         ClearDateCaches(context);
     }
 }

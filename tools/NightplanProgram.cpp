@@ -35,8 +35,9 @@ int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumbe
         if (!ReadPlannedRun(shared, plan, error)) return ReportRunError(console, error);
     }
     // The site's name comes from INITAL.DAT; the lines are shown safe.
-    for (const std::string& line : PlannedScreenLines(plan)) console.WriteLine(line);
-    if (!WritePlannedFiles(plan, nowDayNumber, error)) return ReportRunError(console, error);
+    const std::vector<std::string> lines = PlannedLines(plan);
+    for (const std::string& line : PlannedScreenLines(plan, lines)) console.WriteLine(line);
+    if (!WritePlannedFiles(plan, lines, nowDayNumber, error)) return ReportRunError(console, error);
     console.WriteLine(WrittenFiles(settings) + " written");
     return 0;
 }

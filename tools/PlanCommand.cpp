@@ -274,8 +274,9 @@ int RunPlan(Console& console, const PlanRun& run) {
     settings.plan.shares = &shares;
     PlannedRun plan;
     if (!ReadPlannedRun(settings, plan, error)) return ReportPlanError(error);
-    for (const std::string& line : PlannedScreenLines(plan)) console.WriteLine(line);
-    if (!WritePlannedFiles(plan, DayNumberOfInstant(run.now), error)) return ReportPlanError(error);
+    const std::vector<std::string> lines = PlannedLines(plan);
+    for (const std::string& line : PlannedScreenLines(plan, lines)) console.WriteLine(line);
+    if (!WritePlannedFiles(plan, lines, DayNumberOfInstant(run.now), error)) return ReportPlanError(error);
     return 0;
 }
 
