@@ -98,36 +98,35 @@ void PlacesOfDate(const Frame& frame, const double moonGcrs[3], Vector3& moon, V
 
 Frame DirectFrame(double jdUt) { return UnpackFrame(FrameNode(jdUt)); }
 
-// The Moon's and the Sun's places of date and the equation of the origins
-// at one node, the frame read from its grid.
-std::array<double, kPlaceComponents> PlaceNode(const NodeGrid<kFrameComponents>& frames, double jdUt) {
-    const Frame frame = UnpackFrame(frames.Values<kFrameComponents>(frames.Weights(jdUt), 0));
-    double moonGcrs[3];
-    MoonGcrs(TerrestrialTime(jdUt), moonGcrs);
-    Vector3 moon;
-    Vector3 sun;
-    PlacesOfDate(frame, moonGcrs, moon, sun);
-    std::array<double, kPlaceComponents> node{};
-    for (int i = 0; i < 3; ++i) {
-        node[std::size_t(kMoonX + i)] = moon[std::size_t(i)];
-        node[std::size_t(kSunX + i)] = sun[std::size_t(i)];
-    }
-    node[kEquationOfOrigins] = frame.equationOfOrigins;
-    return node;
-}
-
-// Both places at one instant straight from ERFA, no node involved.
+// Both places of date at one instant, in a given frame.
 struct Places {
     Vector3 moon;
     Vector3 sun;
 };
 
-Places DirectPlaces(double jdUt) {
+Places PlacesIn(const Frame& frame, double jdUt) {
     double moonGcrs[3];
     MoonGcrs(TerrestrialTime(jdUt), moonGcrs);
     Places places;
-    PlacesOfDate(DirectFrame(jdUt), moonGcrs, places.moon, places.sun);
+    PlacesOfDate(frame, moonGcrs, places.moon, places.sun);
     return places;
+}
+
+// Both places straight from ERFA, no node involved.
+Places DirectPlaces(double jdUt) { return PlacesIn(DirectFrame(jdUt), jdUt); }
+
+// The Moon's and the Sun's places of date and the equation of the origins
+// at one node, the frame read from its grid.
+std::array<double, kPlaceComponents> PlaceNode(const NodeGrid<kFrameComponents>& frames, double jdUt) {
+    const Frame frame = UnpackFrame(frames.Values<kFrameComponents>(frames.Weights(jdUt), 0));
+    const Places places = PlacesIn(frame, jdUt);
+    std::array<double, kPlaceComponents> node{};
+    for (int i = 0; i < 3; ++i) {
+        node[std::size_t(kMoonX + i)] = places.moon[std::size_t(i)];
+        node[std::size_t(kSunX + i)] = places.sun[std::size_t(i)];
+    }
+    node[kEquationOfOrigins] = frame.equationOfOrigins;
+    return node;
 }
 
 // Earth rotation angle (IAU 2000), radians, not reduced to one turn.

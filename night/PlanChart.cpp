@@ -54,7 +54,7 @@ const char* Colour(Sky sky) {
 
 // Two decimals as printf's %.2f gives them (halves to even), the last zeros
 // dropped, from whole hundredths; the general form only where they would
-// overflow. Appended in place: a chart of 400 nights holds some 40,000.
+// overflow. Appended in place: a chart of 400 nights holds some 20,000.
 void AppendNumber(std::string& out, double value) {
     if (!(std::fabs(value) < 1e15)) {
         char text[400];
