@@ -7,6 +7,8 @@ namespace vesperin {
 namespace {
 
 constexpr int kMostThreads = 4;
+// Pieces of a round for each thread that works it.
+constexpr int kPiecesPerThread = 4;
 
 int ShareStart(int count, int shares, int share) { return int(long(count) * share / shares); }
 
@@ -18,11 +20,12 @@ int DefaultShareThreads() {
 }
 
 ShareThreads::ShareThreads(int threads) {
-    const int wanted = threads > 0 ? threads : DefaultShareThreads();
+    // The calling thread works each round with its helpers.
+    const int wanted = (threads > 0 ? threads : DefaultShareThreads()) - 1;
     helpers_.reserve(std::size_t(std::max(wanted, 0)));
     for (int helper = 0; helper < wanted; ++helper) {
         try {
-            helpers_.emplace_back([this, helper] { Serve(helper); });
+            helpers_.emplace_back([this] { Serve(); });
         } catch (const std::system_error&) {
             break;  // the rounds share out over the threads there are
         }
@@ -36,25 +39,31 @@ ShareThreads::~ShareThreads() {
     for (std::jthread& helper : helpers_) helper.join();
 }
 
-void ShareThreads::Serve(int helper) {
+void ShareThreads::Serve() {
     unsigned seen = 0;
     for (;;) {
         round_.wait(seen);
         seen = round_.load();
         if (stopping_) return;
-        const int shares = int(helpers_.size());
-        try {
-            (*work_)(ShareStart(count_, shares, helper), ShareStart(count_, shares, helper + 1));
-        } catch (...) {
-            if (!failed_.exchange(true)) failure_ = std::current_exception();
-        }
+        WorkPieces();
         if (pending_.fetch_sub(1) == 1) pending_.notify_one();
     }
 }
 
-// The calling thread only waits: a helper that the system has put on the
-// calling thread's core would otherwise start its share only when the
-// caller's share is done.
+void ShareThreads::WorkPieces() {
+    for (int piece = next_.fetch_add(1); piece < pieces_; piece = next_.fetch_add(1)) {
+        try {
+            (*work_)(ShareStart(count_, pieces_, piece), ShareStart(count_, pieces_, piece + 1));
+        } catch (...) {
+            if (!failed_.exchange(true)) failure_ = std::current_exception();
+        }
+    }
+}
+
+// The round is cut into more pieces than there are threads, and each thread,
+// the caller's too, takes the next piece when it is done with one: a thread
+// that the system holds back (another's core, a busy machine) then delays
+// the round by one small piece, not by a whole share.
 void ShareThreads::Run(int count, const ShareWork& work) {
     if (helpers_.empty()) {
         work(0, count);
@@ -62,11 +71,14 @@ void ShareThreads::Run(int count, const ShareWork& work) {
     }
     work_ = &work;
     count_ = count;
+    pieces_ = kPiecesPerThread * int(helpers_.size() + 1);
+    next_ = 0;
     failed_ = false;
     failure_ = nullptr;
     pending_ = int(helpers_.size());
     ++round_;
     round_.notify_all();
+    WorkPieces();
     for (int left = pending_.load(); left != 0; left = pending_.load()) pending_.wait(left);
     if (failure_) std::rethrow_exception(failure_);
 }

@@ -23,24 +23,28 @@ using ShareWork = std::function<void(int first, int end)>;
 // a few tens.
 class ShareThreads {
 public:
-    // `threads` helpers, 0: the default. Fewer where the system gives no
-    // more; with none the calling thread does all the work.
+    // `threads` threads for each round, the calling one among them (0: the
+    // default), so threads - 1 helpers; fewer where the system gives no
+    // more, and with none the calling thread does all the work.
     explicit ShareThreads(int threads = 0);
     ~ShareThreads();
     ShareThreads(const ShareThreads&) = delete;
     ShareThreads& operator=(const ShareThreads&) = delete;
 
     // One round: work(first, end) for neighbouring shares covering [0, count),
-    // one per helper; returns when all are done, with the first exception a
-    // share threw.
+    // as many shares whatever the count (some may be empty), worked in any
+    // order; returns when all are done, with the first exception a share threw.
     void Run(int count, const ShareWork& work);
 
 private:
-    void Serve(int helper);
+    void Serve();
+    void WorkPieces();
 
     std::vector<std::jthread> helpers_;
     const ShareWork* work_ = nullptr;
     int count_ = 0;
+    int pieces_ = 0;
+    std::atomic<int> next_{0};
     std::atomic<unsigned> round_{0};
     std::atomic<int> pending_{0};
     std::atomic<bool> stopping_{false};

@@ -10,9 +10,11 @@ namespace vesperin {
 namespace {
 
 // Every item is worked exactly once, in neighbouring shares, whether the
-// round has its own threads or the kept ones, over many rounds of one set.
+// round has its own threads or the kept ones, over many rounds of one set;
+// the kept threads cut every round into as many shares.
 TEST(SharesTest, EveryItemOnceInNeighbouringShares) {
     ShareThreads kept(3);
+    int keptCalls = -1;
     for (const int count : {0, 1, 2, 3, 5, 400}) {
         for (const int threads : {0, 1, 2, 4, 7, -1}) {
             SCOPED_TRACE(testing::Message() << count << " items, threads " << threads);
@@ -27,7 +29,9 @@ TEST(SharesTest, EveryItemOnceInNeighbouringShares) {
             };
             if (threads < 0) {
                 InShares(count, &kept, work);
-                EXPECT_EQ(calls, 3);
+                EXPECT_GE(calls, 3);
+                if (keptCalls >= 0) EXPECT_EQ(calls, keptCalls);
+                keptCalls = calls;
             } else {
                 InShares(count, threads, work);
             }
@@ -41,12 +45,18 @@ TEST(SharesTest, EveryItemOnceInNeighbouringShares) {
 TEST(SharesTest, AThrowingShareReachesTheCaller) {
     ShareThreads kept(4);
     std::atomic<int> done{0};
-    const ShareWork failing = [&](int first, int) {
-        if (first == 0) throw std::runtime_error("share failed");
-        ++done;
+    std::atomic<int> failedShare{0};
+    const ShareWork failing = [&](int first, int end) {
+        if (first == 0) {
+            failedShare = end;
+            throw std::runtime_error("share failed");
+        }
+        done += end - first;
     };
+    // Every other share is still worked.
     EXPECT_THROW(kept.Run(100, failing), std::runtime_error);
-    EXPECT_EQ(done, 3);
+    EXPECT_GT(failedShare, 0);
+    EXPECT_EQ(done, 100 - failedShare);
     EXPECT_THROW(InShares(100, 4, failing), std::runtime_error);
 
     std::atomic<int> total{0};
