@@ -3,6 +3,7 @@
 // them by six-point Lagrange interpolation: the expensive positions are
 // worked out once per node and each later sample costs a few multiplications.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -45,12 +46,41 @@ inline LagrangeWeights WeightsAt(double firstTime, double inverseStep, int count
     return weights;
 }
 
+// Coefficients of the six Lagrange polynomials on the offsets -2 .. 3 in
+// powers of the offset: L_j(x) = sum over m of [j][m] x^m.
+constexpr std::array<std::array<double, kInterpolationPoints>, kInterpolationPoints> LagrangePowers() {
+    std::array<std::array<double, kInterpolationPoints>, kInterpolationPoints> powers{};
+    for (int j = 0; j < kInterpolationPoints; ++j) {
+        std::array<double, kInterpolationPoints> product{};
+        product[0] = 1;
+        double denominator = 1;
+        for (int k = 0; k < kInterpolationPoints; ++k) {
+            if (k == j) continue;
+            // Multiply by (x - (k - 2)).
+            const double root = k - 2;
+            for (int m = kInterpolationPoints - 1; m > 0; --m) product[std::size_t(m)] = product[std::size_t(m - 1)] - root * product[std::size_t(m)];
+            product[0] = -root * product[0];
+            denominator *= j - k;
+        }
+        for (int m = 0; m < kInterpolationPoints; ++m) powers[std::size_t(j)][std::size_t(m)] = product[std::size_t(m)] / denominator;
+    }
+    return powers;
+}
+inline constexpr auto kLagrangePowers = LagrangePowers();
+
 // N values per node.
 template <int N>
 struct NodeGrid {
+    using Polynomial = std::array<double, kInterpolationPoints>;
+
     double firstTime = 0;  // Julian Date UT of node 0
     double step = 1;       // days
     std::vector<std::array<double, N>> nodes;
+    // Each interval's interpolant as a polynomial in the fraction of a step,
+    // interval i lying between nodes i + 2 and i + 3 (FitIntervals fills them
+    // once the nodes are set): a sample is then one Horner sum a component.
+    std::vector<std::array<Polynomial, N>> intervals;
+    double inverseStep = 1;
 
     double TimeOf(int index) const { return firstTime + step * index; }
     LagrangeWeights Weights(double time) const { return WeightsAt(firstTime, 1 / step, int(nodes.size()), time); }
@@ -61,6 +91,44 @@ struct NodeGrid {
         for (int j = 0; j < kInterpolationPoints; ++j) {
             const auto& node = nodes[std::size_t(weights.first + j)];
             for (int c = 0; c < Count; ++c) out[std::size_t(c)] += weights.w[std::size_t(j)] * node[std::size_t(begin + c)];
+        }
+        return out;
+    }
+
+    void FitIntervals() {
+        inverseStep = 1 / step;
+        const int count = int(nodes.size());
+        intervals.assign(std::size_t(std::max(count - 5, 0)), {});
+        for (std::size_t i = 0; i < intervals.size(); ++i) {
+            for (std::size_t j = 0; j < kInterpolationPoints; ++j) {
+                const auto& node = nodes[i + j];
+                for (std::size_t c = 0; c < N; ++c) {
+                    for (std::size_t m = 0; m < kInterpolationPoints; ++m) {
+                        intervals[i][c][m] += kLagrangePowers[j][m] * node[c];
+                    }
+                }
+            }
+        }
+    }
+
+    // Components [begin, begin + count) at `time`, from the fitted intervals;
+    // the same six-point interpolant as Values, extrapolated the same way
+    // near the ends.
+    template <int Count>
+    std::array<double, Count> Interpolated(double time, int begin) const {
+        const double u = (time - firstTime) * inverseStep;
+        // Below node 2 the first interval serves, so truncation does for floor.
+        int base = u < 2 ? 2 : int(u);
+        const int last = int(intervals.size()) + 1;
+        if (base > last) base = last;
+        const double x = u - base;
+        const auto& interval = intervals[std::size_t(base - 2)];
+        std::array<double, Count> out{};
+        for (int c = 0; c < Count; ++c) {
+            const Polynomial& p = interval[std::size_t(begin + c)];
+            double sum = p[kInterpolationPoints - 1];
+            for (int m = kInterpolationPoints - 2; m >= 0; --m) sum = sum * x + p[std::size_t(m)];
+            out[std::size_t(c)] = sum;
         }
         return out;
     }

@@ -139,8 +139,7 @@ double EarthRotationAngle(double jdUt) {
 // from `begin`, the origins at `originsOffset` among them.
 template <int OriginsOffset>
 SkyInstant At(const SkyNodes& nodes, double jdUt, int begin) {
-    const LagrangeWeights weights = nodes.places.Weights(jdUt);
-    const std::array<double, 4> values = nodes.places.Values<4>(weights, begin);
+    const std::array<double, 4> values = nodes.places.Interpolated<4>(jdUt, begin);
     SkyInstant instant;
     for (std::size_t i = 0, k = 0; i < 4; ++i) {
         if (i != OriginsOffset) instant.place[k++] = values[i];
@@ -177,6 +176,7 @@ SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares) {
     InShares(placeCount, shares, [&sky, &frames](int first, int end) {
         for (int k = first; k < end; ++k) sky.places.nodes[std::size_t(k)] = PlaceNode(frames, sky.places.TimeOf(k));
     });
+    sky.places.FitIntervals();
     return sky;
 }
 
