@@ -1,8 +1,10 @@
 #include "files/SafeFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,13 +12,19 @@
 
 namespace vesperin {
 
-void OutputFile::Append(std::string&& text) {
-    if (content_.empty()) {
-        content_ = std::move(text);
-    } else {
-        content_.append(text);
-    }
+std::string OutputFile::content() const {
+    std::string joined;
+    for (const std::string& part : parts_) joined += part;
+    return joined;
 }
+
+void OutputFile::Append(std::string_view text) {
+    if (parts_.empty()) parts_.emplace_back();
+    parts_.back() += text;
+}
+
+void OutputFile::Append(std::string&& text) { parts_.push_back(std::move(text)); }
+
 namespace {
 
 constexpr const char* kFileNotFound = "File not found";
@@ -50,17 +58,24 @@ bool OpenInputFile(const std::string& name, InputFile& file, RunError& error) {
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Read straight into the text, sized by the file where the system says
+    // its size (a device or a pipe says none and grows it as it reads).
     std::string bytes;
-    char buffer[4096];
+    struct stat status {};
+    const std::size_t expected =
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 ? std::size_t(status.st_size) : 0;
+    bytes.resize(std::max(std::min(expected, kLargestInputFile) + 1, std::size_t(4096)));
+    std::size_t filled = 0;
     for (;;) {
         // Far more than any file of the programs; a device such as
         // /dev/zero would otherwise fill the memory.
-        if (bytes.size() > kLargestInputFile) {
+        if (filled > kLargestInputFile) {
             error = {SystemReason(EFBIG), name};
             ::close(fd);
             return false;
         }
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (filled == bytes.size()) bytes.resize(std::min(bytes.size() * 2, kLargestInputFile + 2));
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             error = {SystemReason(errno), name};
@@ -68,8 +83,9 @@ bool OpenInputFile(const std::string& name, InputFile& file, RunError& error) {
             return false;
         }
         if (got == 0) break;
-        bytes.append(buffer, std::size_t(got));
+        filled += std::size_t(got);
     }
+    bytes.resize(filled);
     ::close(fd);
     file = InputFile(name, std::move(bytes));
     return true;
