@@ -29,6 +29,9 @@ constexpr double kEventFontSize = 8;
 // enough to keep estimated text inside the picture.
 constexpr double kCharacterWidth = 0.62;
 constexpr std::size_t kTitleLines = 2;
+// Room for a night's row of the chart: about 1,200 bytes, more with a
+// second moonrise or a clock change.
+constexpr std::size_t kRowBytes = 1536;
 
 constexpr const char* kDayColour = "#cfe6ff";
 constexpr const char* kTwilightColour = "#6f8fbf";
@@ -38,6 +41,7 @@ constexpr const char* kMoonColour = "#ff8c1a";
 constexpr const char* kMoonEdgeColour = "#7a3d00";
 constexpr const char* kHourLineColour = "#9a9a9a";
 constexpr const char* kClockChangeColour = "#d62728";
+constexpr const char* kHourLinesId = "hour-lines";
 
 bool Inside(const std::vector<Interval>& spans, double t) {
     return std::any_of(spans.begin(), spans.end(), [t](const Interval& s) { return s.begin <= t && t < s.end; });
@@ -257,6 +261,39 @@ struct ChartFrame {
     double X(double hours) const { return kLabelWidth + hours * kHourWidth; }
 };
 
+// Hour lines of a row `hours` long: one at each whole hour inside it.
+int HourLines(double hours) {
+    int lines = 0;
+    for (int hour = 1; hour < hours; ++hour) ++lines;
+    return lines;
+}
+
+// One path for the hour lines of a row: down the bar, up and one hour on,
+// down again. `id` names the chart's shared one.
+void AppendHourLines(std::string& svg, const ChartFrame& frame, double top, int lines, std::string_view id) {
+    if (lines < 1) return;
+    svg += "<path";
+    if (!id.empty()) {
+        svg += " id=\"";
+        svg += id;
+        svg += '"';
+    }
+    svg += " class=\"hours\" d=\"M";
+    AppendNumber(svg, frame.X(1));
+    svg += ' ';
+    AppendNumber(svg, top);
+    svg += 'v';
+    AppendNumber(svg, kBarHeight);
+    std::string step = "m";
+    AppendNumber(step, kHourWidth);
+    step += '-';
+    AppendNumber(step, kBarHeight);
+    step += 'v';
+    AppendNumber(step, kBarHeight);
+    for (int line = 1; line < lines; ++line) svg += step;
+    svg += "\"/>\n";
+}
+
 // The group of one night: date, shading, moon band, hour lines, clock
 // changes, event times where there is room, free time and phase.
 void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanClock& clock, const PlanNight& planned,
@@ -273,33 +310,23 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanClock& 
         AppendRect(svg, frame.X(span.span.begin), top, (span.span.end - span.span.begin) * kHourWidth, kBarHeight,
                    Colour(span.sky));
     }
-    static const std::string kMoonExtra =
-        std::string(" stroke=\"") + kMoonEdgeColour + "\" stroke-width=\"0.5\" class=\"moon\"";
     for (const Interval& up : night.moonUp) {
         AppendRect(svg, frame.X(up.begin), bandTop, (up.end - up.begin) * kHourWidth, kMoonBandHeight, kMoonColour,
-                   kMoonExtra);
+                   " class=\"moon\"");
     }
     // The hour lines over the shading and the band: every whole hour of
     // the window is a whole hour of the clock (windows start at noon, the
-    // clocks change by whole hours).
-    // One path for them: down the bar, up and one hour on, down again.
-    if (hours > 1) {
-        svg += "<path class=\"hours\" stroke=\"";
-        svg += kHourLineColour;
-        svg += "\" stroke-width=\"1\" d=\"M";
-        AppendNumber(svg, frame.X(1));
-        svg += ' ';
-        AppendNumber(svg, top);
-        svg += 'v';
-        AppendNumber(svg, kBarHeight);
-        std::string step = "m";
-        AppendNumber(step, kHourWidth);
-        step += '-';
-        AppendNumber(step, kBarHeight);
-        step += 'v';
-        AppendNumber(step, kBarHeight);
-        for (int hour = 2; hour < hours; ++hour) svg += step;
-        svg += "\"/>\n";
+    // clocks change by whole hours). A 24-hour row draws the chart's one
+    // set of them; a longer or shorter one its own.
+    const int lines = HourLines(hours);
+    if (lines == HourLines(kWindowHours)) {
+        svg += "<use href=\"#";
+        svg += kHourLinesId;
+        svg += '"';
+        AppendAttribute(svg, "y", top);
+        svg += "/>\n";
+    } else {
+        AppendHourLines(svg, frame, top, lines, {});
     }
     // Where the clocks change, a mark across the row.
     static const std::string kChangeExtra = std::string(" stroke=\"") + kClockChangeColour + "\" stroke-width=\"2\"";
@@ -308,7 +335,7 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanClock& 
         AppendLine(svg, " class=\"clock-change\"", at, top - 2, at, top + kBarHeight + 2, kChangeExtra);
     }
     // Event times at their places, where the one before leaves room.
-    svg += "<g class=\"events\" font-size=\"8\" text-anchor=\"middle\" fill=\"#333333\">\n";
+    svg += "<g class=\"events\">\n";
     double freeFrom = kLabelWidth;
     for (const NightEvent& event : night.events) {
         const std::string label = clock.ClockText(planned, event.hours) + CodeLetters(event.code);
@@ -329,7 +356,7 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanClock& 
 
 }  // namespace
 
-std::string PlanChart(const PlannedRun& run) {
+std::vector<std::string> PlanChartParts(const PlannedRun& run) {
     const InitialValues& v = run.parameters;
     const PlanClock clock = run.Clock();
     const std::string twilight = TwilightKindName(run.settings.plan.twilight);
@@ -394,11 +421,13 @@ std::string PlanChart(const PlannedRun& run) {
     AppendText(svg, frame.X(frame.plotHours) + 70, y, "Moon");
     frame.rowsTop = y + 6;
 
-    // The rows stand on their own: written in shares, joined in order.
+    // The rows stand on their own: written in shares, kept in order, each
+    // share's text sized for its rows beforehand.
     const int rowCount = int(run.nights.size());
     std::vector<std::string> rows(run.nights.size());
     InShares(rowCount, run.settings.plan.shares, [&](int first, int end) {
         std::string part;
+        part.reserve(std::size_t(end - first) * kRowBytes);
         for (int i = first; i < end; ++i) {
             AppendNightRow(part, frame, clock, run.nights[std::size_t(i)], std::size_t(i));
         }
@@ -412,13 +441,27 @@ std::string PlanChart(const PlannedRun& run) {
            "\" font-family=\"sans-serif\" font-size=\"11\">\n";
     out += "<title>" + XmlEscape("Night plan: " + v.siteName) + "</title>\n";
     AppendRect(out, 0, 0, width, height, "#ffffff");
-    std::size_t size = out.size() + svg.size() + 8;
-    for (const std::string& part : rows) size += part.size();
-    out.reserve(size);
+    // What every row's moon band, hour lines and event times share.
+    out += "<style>.moon{stroke:";
+    out += kMoonEdgeColour;
+    out += ";stroke-width:0.5px}.hours{stroke:";
+    out += kHourLineColour;
+    out += ";stroke-width:1px}.events{font-size:8px;text-anchor:middle;fill:#333333}</style>\n<defs>\n";
+    AppendHourLines(out, frame, 0, HourLines(kWindowHours), kHourLinesId);
+    out += "</defs>\n";
     out += svg;
-    for (const std::string& part : rows) out += part;
-    out += "</svg>\n";
-    return out;
+    std::vector<std::string> parts{std::move(out)};
+    for (std::string& part : rows) {
+        if (!part.empty()) parts.push_back(std::move(part));
+    }
+    parts.emplace_back("</svg>\n");
+    return parts;
+}
+
+std::string PlanChart(const PlannedRun& run) {
+    std::string chart;
+    for (const std::string& part : PlanChartParts(run)) chart += part;
+    return chart;
 }
 
 std::string PlanChart(const InitialValues& parameters, const std::vector<Night>& nights) {

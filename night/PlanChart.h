@@ -36,6 +36,9 @@ std::string XmlEscape(const std::string& text);
 std::vector<std::string> WrapText(const std::string& text, std::size_t characters, std::size_t lines);
 
 std::string PlanChart(const PlannedRun& run);
+// The same text in the parts it is made of (the head, the rows in shares,
+// the end), for writing without joining them.
+std::vector<std::string> PlanChartParts(const PlannedRun& run);
 // The chart of the plain plan: the files' standard time, astronomical twilight.
 std::string PlanChart(const InitialValues& parameters, const std::vector<Night>& nights);
 

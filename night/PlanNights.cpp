@@ -69,6 +69,7 @@ bool ReadPlannedRun(const PlanSettings& settings, PlannedRun& run, RunError& err
     read.firstDate = plan.firstDate;
     read.settings = settings;
     read.legend = plan.legend;
+    read.nights.reserve(plan.nights.size());
     for (std::size_t k = 0; k < plan.nights.size(); ++k) {
         PlanNight night{std::move(plan.nights[k]), plan.windows[k].start, plan.windows[k].end, {}};
         if (settings.plan.civilZone) night.clockChanges = settings.plan.civilZone->ChangesBetween(night.start, night.end);
@@ -92,7 +93,7 @@ bool WritePlannedFiles(const PlannedRun& run, const std::vector<std::string>& li
     text.Append(PlanText(run, lines));
     files.Add(std::move(text));
     OutputFile chart(kPlanChartFileName);
-    chart.Append(PlanChart(run));
+    for (std::string& part : PlanChartParts(run)) chart.Append(std::move(part));
     files.Add(std::move(chart));
     if (run.settings.csv) {
         OutputFile csv(kPlanCsvFileName);

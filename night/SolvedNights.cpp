@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "astro/Shares.h"
 #include "ephemeris/DeltaT.h"
@@ -42,13 +41,20 @@ Instants FiledInstants(const InitialValues& values, const EventTable& table, Eve
     return instants;
 }
 
-// Distance in minutes from t to the nearest instant of the list (infinite if none).
-double NearestMinutes(const Instants& list, double t) {
-    const auto after = std::lower_bound(list.begin(), list.end(), t);
-    double best = HUGE_VAL;
-    if (after != list.end()) best = (*after - t) * kMinutesPerDay;
-    if (after != list.begin()) best = std::min(best, (t - *std::prev(after)) * kMinutesPerDay);
-    return best;
+// Distance in minutes from each instant of `from` to the nearest of `to`
+// (infinite if none), both in time order: one walk through both lists.
+std::vector<double> NearestMinutes(const Instants& from, const Instants& to) {
+    std::vector<double> minutes;
+    minutes.reserve(from.size());
+    std::size_t after = 0;  // the first of `to` not before t
+    for (const double t : from) {
+        while (after < to.size() && to[after] < t) ++after;
+        double best = HUGE_VAL;
+        if (after != to.size()) best = (to[after] - t) * kMinutesPerDay;
+        if (after != 0) best = std::min(best, (t - to[after - 1]) * kMinutesPerDay);
+        minutes.push_back(best);
+    }
+    return minutes;
 }
 
 // An instant rounded to the whole minute of its window, in hours from the start.
@@ -150,28 +156,35 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     // Each filed event against the solved ones of its kind, and each solved
     // one against the filed: a pair further apart than the cross-check marks
     // the night either lies in.
-    auto nightOf = [&](double dayNumber) {
-        if (dayNumber < firstWindow.start) return -1;
-        const auto after = std::upper_bound(solved.windows.begin(), solved.windows.end(), dayNumber,
-                                            [](double t, const DayNumberWindow& w) { return t < w.start; });
-        return int(after - solved.windows.begin()) - 1 + (dayNumber >= lastWindow.end ? 1 : 0);
+    // The night of each instant of a list in time order (-1 before the
+    // first window, nightCount from the end of the last).
+    auto nightsOf = [&](const Instants& list) {
+        std::vector<int> nights;
+        nights.reserve(list.size());
+        std::size_t started = 0;  // windows that start at or before t
+        for (const double t : list) {
+            while (started < solved.windows.size() && solved.windows[started].start <= t) ++started;
+            nights.push_back(t < firstWindow.start ? -1 : int(started) - 1 + (t >= lastWindow.end ? 1 : 0));
+        }
+        return nights;
     };
     for (int kind = 0; kind < kFiledKinds; ++kind) {
         FileAgreement& agreement = kind == kSunset || kind == kSunrise ? solved.sunFile : solved.moonFile;
-        for (double t : filedLists[kind]) {
-            const int night = nightOf(t);
+        const std::vector<int> filedNights = nightsOf(filedLists[kind]);
+        const std::vector<double> filedMinutes = NearestMinutes(filedLists[kind], solvedLists[kind]);
+        for (std::size_t i = 0; i < filedNights.size(); ++i) {
+            const int night = filedNights[i];
             if (night < 0 || night >= nightCount) continue;
-            const double minutes = NearestMinutes(solvedLists[kind], t);
             ++agreement.events;
-            if (minutes > kForeignEventMinutes) ++agreement.foreign;
-            if (minutes > kCrossCheckMinutes) solved.nights[std::size_t(night)].fileDisagrees = true;
+            if (filedMinutes[i] > kForeignEventMinutes) ++agreement.foreign;
+            if (filedMinutes[i] > kCrossCheckMinutes) solved.nights[std::size_t(night)].fileDisagrees = true;
         }
-        for (double t : solvedLists[kind]) {
-            const int night = nightOf(t);
+        const std::vector<int> solvedNights = nightsOf(solvedLists[kind]);
+        const std::vector<double> solvedMinutes = NearestMinutes(solvedLists[kind], filedLists[kind]);
+        for (std::size_t i = 0; i < solvedNights.size(); ++i) {
+            const int night = solvedNights[i];
             if (night < 0 || night >= nightCount) continue;
-            if (NearestMinutes(filedLists[kind], t) > kCrossCheckMinutes) {
-                solved.nights[std::size_t(night)].fileDisagrees = true;
-            }
+            if (solvedMinutes[i] > kCrossCheckMinutes) solved.nights[std::size_t(night)].fileDisagrees = true;
         }
     }
     return solved;

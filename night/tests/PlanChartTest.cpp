@@ -90,6 +90,39 @@ TEST(PlanChartTest, ClockChangeMarkedOnItsRow) {
     EXPECT_NE(chart.find("class=\"clock-change\" x1=\"466\""), std::string::npos);
 }
 
+// The hour lines: 23 for a 24-hour row, drawn once and used by each such
+// row; a 25-hour row (the clocks went back) draws its own, a 23-hour one its
+// own 22. The parts join to the chart.
+TEST(PlanChartTest, HourLinesSharedByDayLongRows) {
+    PlannedRun run;
+    PlanNight plain;
+    plain.start = 100;
+    plain.end = 101;
+    PlanNight longer = plain;
+    longer.end = 101 + 1.0 / 24;
+    PlanNight shorter = plain;
+    shorter.end = 101 - 1.0 / 24;
+    run.nights = {plain, longer, plain, shorter};
+    const std::string chart = PlanChart(run);
+    const std::string step = "m28-16v16";
+    const std::size_t shared = chart.find("<path id=\"hour-lines\" class=\"hours\" d=\"M158 0v16");
+    ASSERT_NE(shared, std::string::npos);
+    EXPECT_EQ(Count(chart.substr(shared, chart.find('>', shared) - shared), step), 22u);
+    EXPECT_EQ(Count(chart, "<use href=\"#hour-lines\""), 2u);
+    std::vector<std::size_t> ownSteps;
+    for (std::size_t at = chart.find("<path class=\"hours\""); at != std::string::npos;
+         at = chart.find("<path class=\"hours\"", at + 1)) {
+        ownSteps.push_back(Count(chart.substr(at, chart.find('>', at) - at), step));
+    }
+    ASSERT_EQ(ownSteps.size(), 2u);
+    EXPECT_GE(ownSteps[0], 23u);  // 24, and one on the end where the hours come out a hair over 25
+    EXPECT_EQ(ownSteps[1], 21u);
+
+    std::string joined;
+    for (const std::string& part : PlanChartParts(run)) joined += part;
+    EXPECT_EQ(joined, chart);
+}
+
 TEST(PlanChartTest, TextIsMadeSafeForXml) {
     const struct {
         std::string text;
