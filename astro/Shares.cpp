@@ -64,9 +64,23 @@ void ShareThreads::WorkPieces() {
 // the caller's too, takes the next piece when it is done with one: a thread
 // that the system holds back (another's core, a busy machine) then delays
 // the round by one small piece, not by a whole share.
-void ShareThreads::Run(int count, const ShareWork& work) {
+void ShareThreads::Run(int count, const ShareWork& work) { Run(count, work, {}); }
+
+void ShareThreads::Run(int count, const ShareWork& work, const std::function<void()>& meanwhile) {
+    // The shares are worked whatever `meanwhile` does.
+    std::exception_ptr meanwhileFailure;
+    auto runMeanwhile = [&] {
+        if (!meanwhile) return;
+        try {
+            meanwhile();
+        } catch (...) {
+            meanwhileFailure = std::current_exception();
+        }
+    };
     if (helpers_.empty()) {
+        runMeanwhile();
         work(0, count);
+        if (meanwhileFailure) std::rethrow_exception(meanwhileFailure);
         return;
     }
     work_ = &work;
@@ -78,8 +92,10 @@ void ShareThreads::Run(int count, const ShareWork& work) {
     pending_ = int(helpers_.size());
     ++round_;
     round_.notify_all();
+    runMeanwhile();
     WorkPieces();
     for (int left = pending_.load(); left != 0; left = pending_.load()) pending_.wait(left);
+    if (meanwhileFailure) std::rethrow_exception(meanwhileFailure);
     if (failure_) std::rethrow_exception(failure_);
 }
 
@@ -94,6 +110,15 @@ void InShares(int count, ShareThreads* helpers, const ShareWork& work, int threa
     }
     ShareThreads started(threads);
     started.Run(count, work);
+}
+
+void InSharesMeanwhile(int count, ShareThreads* helpers, const ShareWork& work, const std::function<void()>& meanwhile) {
+    if (helpers != nullptr) {
+        helpers->Run(count, work, meanwhile);
+        return;
+    }
+    ShareThreads started;
+    started.Run(count, work, meanwhile);
 }
 
 }  // namespace vesperin

@@ -35,6 +35,10 @@ public:
     // as many shares whatever the count (some may be empty), worked in any
     // order; returns when all are done, with the first exception a share threw.
     void Run(int count, const ShareWork& work);
+    // The same, with `meanwhile` run on the calling thread once the helpers
+    // have started (before the shares where there is none); the caller then
+    // joins the shares. An exception of `meanwhile` comes first.
+    void Run(int count, const ShareWork& work, const std::function<void()>& meanwhile);
 
 private:
     void Serve();
@@ -58,5 +62,8 @@ private:
 // depend on `count`.
 void InShares(int count, ShareThreads* helpers, const ShareWork& work, int threads = 0);
 inline void InShares(int count, int threads, const ShareWork& work) { InShares(count, nullptr, work, threads); }
+// One round as ShareThreads::Run with `meanwhile`, on the given helpers or
+// threads started for it.
+void InSharesMeanwhile(int count, ShareThreads* helpers, const ShareWork& work, const std::function<void()>& meanwhile);
 
 }  // namespace vesperin

@@ -4,6 +4,7 @@
 #include <erfam.h>
 
 #include <cmath>
+#include <vector>
 
 #include "astro/Angles.h"
 #include "astro/Shares.h"
@@ -116,10 +117,12 @@ Places PlacesIn(const Frame& frame, double jdUt) {
 Places DirectPlaces(double jdUt) { return PlacesIn(DirectFrame(jdUt), jdUt); }
 
 // The Moon's and the Sun's places of date and the equation of the origins
-// at one node, the frame read from its grid.
-std::array<double, kPlaceComponents> PlaceNode(const NodeGrid<kFrameComponents>& frames, double jdUt) {
+// at one node, the frame read from its grid, the Moon's GCRS place (au) given.
+std::array<double, kPlaceComponents> PlaceNode(const NodeGrid<kFrameComponents>& frames, double jdUt,
+                                               const Vector3& moonGcrs) {
     const Frame frame = UnpackFrame(frames.Values<kFrameComponents>(frames.Weights(jdUt), 0));
-    const Places places = PlacesIn(frame, jdUt);
+    Places places;
+    PlacesOfDate(frame, moonGcrs.data(), places.moon, places.sun);
     std::array<double, kPlaceComponents> node{};
     for (int i = 0; i < 3; ++i) {
         node[std::size_t(kMoonX + i)] = places.moon[std::size_t(i)];
@@ -150,7 +153,8 @@ SkyInstant At(const SkyNodes& nodes, double jdUt, int begin) {
 
 }  // namespace
 
-SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares) {
+SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares,
+                       const std::function<void()>& meanwhile) {
     SkyNodes sky;
     sky.startJdUt = startJdUt;
     sky.endJdUt = endJdUt;
@@ -161,21 +165,33 @@ SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares) {
     const double lastPlace = firstPlace + (placeCount - 1) * kPlaceStepDays;
     const int frameCount = int(std::ceil((lastPlace - firstFrame) / kFrameStepDays)) + kMarginNodes + 1;
 
-    // Each node stands on its own: both grids are filled in shares.
+    // Each frame node and each Moon from ERFA stands on its own: all are
+    // worked out in one round of shares; the places of date, a rotation and
+    // the Sun from the frame's barycentre at each place node, follow.
     NodeGrid<kFrameComponents> frames;
     frames.firstTime = firstFrame;
     frames.step = kFrameStepDays;
     frames.nodes.resize(std::size_t(frameCount));
-    InShares(frameCount, shares, [&frames](int first, int end) {
-        for (int k = first; k < end; ++k) frames.nodes[std::size_t(k)] = FrameNode(frames.TimeOf(k));
-    });
-
     sky.places.firstTime = firstPlace;
     sky.places.step = kPlaceStepDays;
     sky.places.nodes.resize(std::size_t(placeCount));
-    InShares(placeCount, shares, [&sky, &frames](int first, int end) {
-        for (int k = first; k < end; ++k) sky.places.nodes[std::size_t(k)] = PlaceNode(frames, sky.places.TimeOf(k));
-    });
+    std::vector<Vector3> moons(static_cast<std::size_t>(placeCount));
+    InSharesMeanwhile(
+        frameCount + placeCount, shares,
+        [&](int first, int end) {
+            for (int k = first; k < end; ++k) {
+                if (k < frameCount) {
+                    frames.nodes[std::size_t(k)] = FrameNode(frames.TimeOf(k));
+                } else {
+                    const int place = k - frameCount;
+                    MoonGcrs(TerrestrialTime(sky.places.TimeOf(place)), moons[std::size_t(place)].data());
+                }
+            }
+        },
+        meanwhile);
+    for (int k = 0; k < placeCount; ++k) {
+        sky.places.nodes[std::size_t(k)] = PlaceNode(frames, sky.places.TimeOf(k), moons[std::size_t(k)]);
+    }
     sky.places.FitIntervals();
     return sky;
 }

@@ -4,6 +4,7 @@
 // nights; every altitude sample inside it is an interpolation.
 
 #include <array>
+#include <functional>
 
 #include "ephemeris/NodeGrid.h"
 
@@ -34,8 +35,10 @@ struct SkyNodes {
 
 // Nodes for every instant from startJdUt to endJdUt (Julian Dates UT, any
 // order of magnitude ERFA accepts; accurate from about 1900 to 2100).
-// The nodes are worked out in shares on `shares` (threads of its own if none).
-SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares = nullptr);
+// The nodes are worked out in shares on `shares` (threads of its own if
+// none); `meanwhile`, if given, runs on the calling thread as they start.
+SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares = nullptr,
+                       const std::function<void()>& meanwhile = {});
 
 // Apparent geocentric place of the Moon, true equator and equinox of date,
 // from ERFA directly (no interpolation): light-time corrected eraMoon98,

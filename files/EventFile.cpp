@@ -1,5 +1,6 @@
 #include "files/EventFile.h"
 
+#include <string_view>
 #include <vector>
 
 #include "astro/Angles.h"
@@ -13,20 +14,17 @@ namespace {
 constexpr const char* kInputPastEndOfFile = "Input past end of file";
 
 // The file's lines without their ends (CR LF, LF or CR).
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::string line;
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
+        if (c != '\r' && c != '\n') continue;
+        lines.push_back(bytes.substr(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
     }
-    if (!line.empty()) lines.push_back(line);
+    if (start < bytes.size()) lines.push_back(bytes.substr(start));
     return lines;
 }
 
@@ -51,9 +49,9 @@ int EventFileLines(float dayCount) { return dayCount < 0 ? 0 : int(Floor(dayCoun
 bool ReadEventFile(const std::string& name, int lines, EventTable& table, RunError& error) {
     InputFile file("", "");
     if (!OpenInputFile(name, file, error)) return false;
-    std::vector<std::string> content;
-    for (std::string& line : SplitLines(file.bytes())) {
-        if (!RestIsBlank(line, 0)) content.push_back(std::move(line));
+    std::vector<std::string_view> content;
+    for (const std::string_view line : SplitLines(file.bytes())) {
+        if (!RestIsBlank(line, 0)) content.push_back(line);
     }
     if (int(content.size()) != lines) {
         error = {"Line count " + std::to_string(content.size()) + " does not match the " + std::to_string(lines) +
@@ -63,7 +61,7 @@ bool ReadEventFile(const std::string& name, int lines, EventTable& table, RunErr
     }
     EventTable read;
     for (int k = 0; k < lines && k < kEventSlots; ++k) {
-        InputFile line(name, std::move(content[std::size_t(k)]));
+        InputFile line(name, std::string(content[std::size_t(k)]));
         const auto where = [k] { return " in line " + std::to_string(k + 1); };
         float values[kEventFileColumns];
         for (int column = 0; column < kEventFileColumns; ++column) {

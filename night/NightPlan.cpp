@@ -4,7 +4,6 @@
 
 #include "astro/Calendar.h"
 #include "astro/Angles.h"
-#include "astro/Shares.h"
 #include "night/PlanChart.h"
 #include "night/PlanText.h"
 #include "night/SolvedNights.h"
@@ -72,29 +71,21 @@ bool ReadNightPlan(const NightPlanOptions& options, NightPlan& plan, RunError& e
     NightPlan read;
     if (!ReadPlanParameters(read.parameters, error)) return false;
     const int lines = EventFileLines(read.parameters.dayCount);
-    // The two files side by side; MOON.DAT's fault is the one reported when both have one.
-    EventTable tables[2];
-    RunError errors[2];
-    bool fileRead[2] = {false, false};
-    const char* names[2] = {kMoonFileName, kSunFileName};
-    InShares(2, options.shares, [&](int first, int end) {
-        for (int i = first; i < end; ++i) fileRead[i] = ReadEventFile(names[i], lines, tables[i], errors[i]);
-    });
-    for (int i = 0; i < 2; ++i) {
-        if (!fileRead[i]) {
-            error = errors[i];
-            return false;
-        }
-    }
-    const EventTable& moon = tables[0];
-    const EventTable& sun = tables[1];
+    // MOON.DAT's fault is the one reported when both files have one.
+    auto readTables = [&](EventTable& moon, EventTable& sun) {
+        return ReadEventFile(kMoonFileName, lines, moon, error) && ReadEventFile(kSunFileName, lines, sun, error);
+    };
     if (options.asFiled) {
+        EventTable moon;
+        EventTable sun;
+        if (!readTables(moon, sun)) return false;
         AstroContext context;
         read.nights = ComputeNights(read.parameters, moon, sun, context);
         for (std::size_t k = 0; k < read.nights.size(); ++k) read.windows.push_back(WindowOf(read.parameters, int(k)));
     } else {
-        SolvedNights solved = SolveNights(read.parameters, moon, sun, options);
-        if (!CheckFilesBelong(solved, error)) return false;
+        bool tablesRead = false;
+        SolvedNights solved = SolveNights(read.parameters, readTables, options, tablesRead);
+        if (!tablesRead || !CheckFilesBelong(solved, error)) return false;
         read.nights = std::move(solved.nights);
         for (const DayNumberWindow& window : solved.windows) read.windows.push_back({window.start, window.end});
         read.legend.solved = true;

@@ -98,18 +98,41 @@ DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone
 
 SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
                          const NightPlanOptions& options) {
+    bool read = false;
+    SolvedNights solved = SolveNights(
+        values,
+        [&](EventTable& moonRead, EventTable& sunRead) {
+            moonRead = moon;
+            sunRead = sun;
+            return true;
+        },
+        options, read);
+    return solved;
+}
+
+SolvedNights SolveNights(const InitialValues& values, const TableReading& readTables, const NightPlanOptions& options,
+                         bool& tablesRead) {
     const double zone = options.zoneHours.value_or(double(values.zoneHours));
     const int nightCount = std::min(EventFileLines(values.dayCount), kEventSlots) - 1;
     SolvedNights solved;
-    if (nightCount <= 0) return solved;
+    EventTable moon;
+    EventTable sun;
+    tablesRead = false;
+    if (nightCount <= 0) {
+        tablesRead = readTables(moon, sun);
+        return solved;
+    }
 
     auto windowOf = [&](int k) {
         return options.civilZone ? CivilWindowOf(values, *options.civilZone, k) : SolvedWindowOf(values, zone, k);
     };
     const DayNumberWindow firstWindow = windowOf(0);
     const DayNumberWindow lastWindow = windowOf(nightCount - 1);
+    // The files are read while the helpers start on the nodes.
     const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
-                                         JulianDateFromDayNumber(lastWindow.end) + 1, options.shares);
+                                         JulianDateFromDayNumber(lastWindow.end) + 1, options.shares,
+                                         [&] { tablesRead = readTables(moon, sun); });
+    if (!tablesRead) return solved;
     const double firstYear = DecimalYear(JulianDateFromDayNumber(firstWindow.start));
     const double lastYear = DecimalYear(JulianDateFromDayNumber(lastWindow.end));
     solved.evidenceSound = firstYear >= kEvidenceFirstYear && lastYear <= kEvidenceLastYear;

@@ -3,6 +3,7 @@
 // moonset and twilight crossing of each noon-to-noon window found by the
 // ephemeris, and MOON.DAT and SUN.DAT held against them.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone
 // whose filed events differ from the solved ones is marked.
 SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
                          const NightPlanOptions& options);
+// The same with the files' tables read by `readTables` on the calling thread
+// while the ephemeris is worked out; where it returns false (tablesRead)
+// nothing is solved.
+using TableReading = std::function<bool(EventTable& moon, EventTable& sun)>;
+SolvedNights SolveNights(const InitialValues& values, const TableReading& readTables, const NightPlanOptions& options,
+                         bool& tablesRead);
 
 // False, naming the file and the program that writes it, when MOON.DAT or
 // SUN.DAT belongs to another site or start date than INITAL.DAT. Outside the

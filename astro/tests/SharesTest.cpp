@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace vesperin {
@@ -62,6 +63,27 @@ TEST(SharesTest, AThrowingShareReachesTheCaller) {
     std::atomic<int> total{0};
     kept.Run(10, [&](int first, int end) { total += end - first; });
     EXPECT_EQ(total, 10);
+}
+
+// What the caller does meanwhile runs on the calling thread, and the shares
+// are all worked whether it returns or throws; its exception comes first.
+TEST(SharesTest, MeanwhileOnTheCallingThread) {
+    for (const int threads : {1, 3}) {
+        ShareThreads kept(threads);
+        std::atomic<int> total{0};
+        const ShareWork work = [&](int first, int end) { total += end - first; };
+        std::thread::id ranOn;
+        kept.Run(100, work, [&] { ranOn = std::this_thread::get_id(); });
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+        EXPECT_EQ(total, 100);
+
+        total = 0;
+        EXPECT_THROW(kept.Run(100, work, [] { throw std::runtime_error("meanwhile failed"); }), std::runtime_error);
+        EXPECT_EQ(total, 100);
+        total = 0;
+        InSharesMeanwhile(10, nullptr, work, [] {});
+        EXPECT_EQ(total, 10);
+    }
 }
 
 }  // namespace
