@@ -6,7 +6,7 @@
 namespace vesperin {
 namespace {
 
-constexpr int kMostThreads = 4;
+constexpr int kMostThreads = 6;
 // Pieces of a round for each thread that works it.
 constexpr int kPiecesPerThread = 4;
 

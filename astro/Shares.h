@@ -13,7 +13,8 @@
 
 namespace vesperin {
 
-// Threads to take when none is asked for: the machine's cores, at most four.
+// Threads to take when none is asked for: the machine's cores, at most six
+// (more gave nothing on the development machine's 15).
 int DefaultShareThreads();
 
 using ShareWork = std::function<void(int first, int end)>;
