@@ -77,8 +77,9 @@ struct NodeGrid {
     double step = 1;       // days
     std::vector<std::array<double, N>> nodes;
     // Each interval's interpolant as a polynomial in the fraction of a step,
-    // interval i lying between nodes i + 2 and i + 3 (FitIntervals fills them
-    // once the nodes are set): a sample is then one Horner sum a component.
+    // interval i lying between nodes i + 2 and i + 3 (StartIntervals and
+    // FitIntervals fill them once the nodes are set): a sample is then one
+    // Horner sum a component.
     std::vector<std::array<Polynomial, N>> intervals;
     double inverseStep = 1;
 
@@ -95,11 +96,15 @@ struct NodeGrid {
         return out;
     }
 
-    void FitIntervals() {
+    // The intervals made room for, then fitted in any order of neighbouring
+    // runs [first, end) once every node is set.
+    void StartIntervals() {
         inverseStep = 1 / step;
-        const int count = int(nodes.size());
-        intervals.assign(std::size_t(std::max(count - 5, 0)), {});
-        for (std::size_t i = 0; i < intervals.size(); ++i) {
+        intervals.assign(std::size_t(IntervalCount()), {});
+    }
+    int IntervalCount() const { return std::max(int(nodes.size()) - 5, 0); }
+    void FitIntervals(int first, int end) {
+        for (std::size_t i = std::size_t(first); i < std::size_t(end); ++i) {
             for (std::size_t j = 0; j < kInterpolationPoints; ++j) {
                 const auto& node = nodes[i + j];
                 for (std::size_t c = 0; c < N; ++c) {

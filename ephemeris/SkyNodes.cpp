@@ -189,10 +189,13 @@ SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares,
             }
         },
         meanwhile);
-    for (int k = 0; k < placeCount; ++k) {
-        sky.places.nodes[std::size_t(k)] = PlaceNode(frames, sky.places.TimeOf(k), moons[std::size_t(k)]);
-    }
-    sky.places.FitIntervals();
+    InShares(placeCount, shares, [&](int first, int end) {
+        for (int k = first; k < end; ++k) {
+            sky.places.nodes[std::size_t(k)] = PlaceNode(frames, sky.places.TimeOf(k), moons[std::size_t(k)]);
+        }
+    });
+    sky.places.StartIntervals();
+    InShares(sky.places.IntervalCount(), shares, [&](int first, int end) { sky.places.FitIntervals(first, end); });
     return sky;
 }
 
