@@ -13,11 +13,11 @@ namespace vesperin {
 
 // Searches the dates of day indices 0 up to dayCount and files their events
 // into table (which starts all 0). A date whose search finds no complete
-// result files nothing. `threads` as the day loop takes it: one by default,
-// since a date's sun search takes under two microseconds and 400 of them
-// take less time than starting threads for them would.
+// result files nothing. `threads` as the day loop takes it (a date's sun
+// search takes under two microseconds, yet 400 of them on the default
+// threads, the caller's among them, still end sooner than on one).
 void ComputeSunEvents(const InitialValues& values, AstroContext& context, const DayProgress& progress,
-                      EventTable& table, int threads = 1);
+                      EventTable& table, int threads = 0);
 
 // Computes the run and adds SUN.DAT to the run's files.
 void StageSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles);
