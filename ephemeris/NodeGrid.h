@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vesperin {
@@ -80,7 +81,9 @@ struct NodeGrid {
     // interval i lying between nodes i + 2 and i + 3 (StartIntervals and
     // FitIntervals fill them once the nodes are set): a sample is then one
     // Horner sum a component.
-    std::vector<std::array<Polynomial, N>> intervals;
+    // Left unset until fitted, so that the threads fitting them are the first
+    // to touch their memory.
+    std::unique_ptr<std::array<Polynomial, N>[]> intervals;
     double inverseStep = 1;
 
     double TimeOf(int index) const { return firstTime + step * index; }
@@ -100,19 +103,21 @@ struct NodeGrid {
     // runs [first, end) once every node is set.
     void StartIntervals() {
         inverseStep = 1 / step;
-        intervals.assign(std::size_t(IntervalCount()), {});
+        intervals = std::make_unique_for_overwrite<std::array<Polynomial, N>[]>(std::size_t(IntervalCount()));
     }
     int IntervalCount() const { return std::max(int(nodes.size()) - 5, 0); }
     void FitIntervals(int first, int end) {
         for (std::size_t i = std::size_t(first); i < std::size_t(end); ++i) {
+            std::array<Polynomial, N> fitted{};
             for (std::size_t j = 0; j < kInterpolationPoints; ++j) {
                 const auto& node = nodes[i + j];
                 for (std::size_t c = 0; c < N; ++c) {
                     for (std::size_t m = 0; m < kInterpolationPoints; ++m) {
-                        intervals[i][c][m] += kLagrangePowers[j][m] * node[c];
+                        fitted[c][m] += kLagrangePowers[j][m] * node[c];
                     }
                 }
             }
+            intervals[i] = fitted;
         }
     }
 
@@ -124,7 +129,7 @@ struct NodeGrid {
         const double u = (time - firstTime) * inverseStep;
         // Below node 2 the first interval serves, so truncation does for floor.
         int base = u < 2 ? 2 : int(u);
-        const int last = int(intervals.size()) + 1;
+        const int last = IntervalCount() + 1;
         if (base > last) base = last;
         const double x = u - base;
         const auto& interval = intervals[std::size_t(base - 2)];
