@@ -356,7 +356,7 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanClock& 
 
 }  // namespace
 
-std::vector<std::string> PlanChartParts(const PlannedRun& run) {
+std::vector<std::string> PlanChartParts(const PlannedRun& run, const std::function<void()>& meanwhile) {
     const InitialValues& v = run.parameters;
     const PlanClock clock = run.Clock();
     const std::string twilight = TwilightKindName(run.settings.plan.twilight);
@@ -425,14 +425,17 @@ std::vector<std::string> PlanChartParts(const PlannedRun& run) {
     // share's text sized for its rows beforehand.
     const int rowCount = int(run.nights.size());
     std::vector<std::string> rows(run.nights.size());
-    InShares(rowCount, run.settings.plan.shares, [&](int first, int end) {
-        std::string part;
-        part.reserve(std::size_t(end - first) * kRowBytes);
-        for (int i = first; i < end; ++i) {
-            AppendNightRow(part, frame, clock, run.nights[std::size_t(i)], std::size_t(i));
-        }
-        if (first < end) rows[std::size_t(first)] = std::move(part);
-    });
+    InSharesMeanwhile(
+        rowCount, run.settings.plan.shares,
+        [&](int first, int end) {
+            std::string part;
+            part.reserve(std::size_t(end - first) * kRowBytes);
+            for (int i = first; i < end; ++i) {
+                AppendNightRow(part, frame, clock, run.nights[std::size_t(i)], std::size_t(i));
+            }
+            if (first < end) rows[std::size_t(first)] = std::move(part);
+        },
+        meanwhile);
 
     const double height = frame.rowsTop + kRowHeight * double(run.nights.size()) + kMargin;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

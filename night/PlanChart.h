@@ -6,6 +6,7 @@
 // legend stands at the top. Each row is a group
 // <g class="night" data-date="YYYY-MM-DD">.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,9 @@ std::vector<std::string> WrapText(const std::string& text, std::size_t character
 
 std::string PlanChart(const PlannedRun& run);
 // The same text in the parts it is made of (the head, the rows in shares,
-// the end), for writing without joining them.
-std::vector<std::string> PlanChartParts(const PlannedRun& run);
+// the end), for writing without joining them; `meanwhile` runs on the
+// calling thread while the rows are written.
+std::vector<std::string> PlanChartParts(const PlannedRun& run, const std::function<void()>& meanwhile = {});
 // The chart of the plain plan: the files' standard time, astronomical twilight.
 std::string PlanChart(const InitialValues& parameters, const std::vector<Night>& nights);
 

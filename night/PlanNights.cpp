@@ -86,14 +86,20 @@ std::vector<std::string> PlannedScreenLines(const PlannedRun& run, const std::ve
 }
 
 bool WritePlannedFiles(const PlannedRun& run, const std::vector<std::string>& lines, double nowDayNumber,
-                       RunError& error) {
+                       RunError& error, const std::function<void()>& meanwhile) {
+    // The text is put together while the chart's rows are written.
+    std::string planText;
+    std::vector<std::string> chartParts = PlanChartParts(run, [&] {
+        if (meanwhile) meanwhile();
+        planText = PlanText(run, lines);
+    });
     // One set: a plan's files always belong to the same plan.
     FileSet files;
     OutputFile text(kPlanTextFileName);
-    text.Append(PlanText(run, lines));
+    text.Append(std::move(planText));
     files.Add(std::move(text));
     OutputFile chart(kPlanChartFileName);
-    for (std::string& part : PlanChartParts(run)) chart.Append(std::move(part));
+    for (std::string& part : chartParts) chart.Append(std::move(part));
     files.Add(std::move(chart));
     if (run.settings.csv) {
         OutputFile csv(kPlanCsvFileName);

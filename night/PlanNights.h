@@ -4,6 +4,7 @@
 // civil zone, so that a night on which the clocks change lasts 23 or 25
 // hours), and every instant shown on that clock.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,7 +68,9 @@ std::vector<std::string> PlannedScreenLines(const PlannedRun& run, const std::ve
 
 // PLAN.TXT and PLAN.SVG, and PLAN.CSV and PLAN.ICS when asked for, replaced
 // together once all are complete. `nowDayNumber` (UT) stamps the calendar.
+// `meanwhile` (showing the plan, say) runs on the calling thread while the
+// chart's rows are being written, before any file is.
 bool WritePlannedFiles(const PlannedRun& run, const std::vector<std::string>& lines, double nowDayNumber,
-                       RunError& error);
+                       RunError& error, const std::function<void()>& meanwhile = {});
 
 }  // namespace vesperin

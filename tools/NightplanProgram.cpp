@@ -36,8 +36,11 @@ int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumbe
     }
     // The site's name comes from INITAL.DAT; the lines are shown safe.
     const std::vector<std::string> lines = PlannedLines(plan);
-    for (const std::string& line : PlannedScreenLines(plan, lines)) console.WriteLine(line);
-    if (!WritePlannedFiles(plan, lines, nowDayNumber, error)) return ReportRunError(console, error);
+    // The plan is shown while its chart is written.
+    const auto show = [&] {
+        for (const std::string& line : PlannedScreenLines(plan, lines)) console.WriteLine(line);
+    };
+    if (!WritePlannedFiles(plan, lines, nowDayNumber, error, show)) return ReportRunError(console, error);
     console.WriteLine(WrittenFiles(settings) + " written");
     return 0;
 }

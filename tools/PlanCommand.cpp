@@ -275,8 +275,11 @@ int RunPlan(Console& console, const PlanRun& run) {
     PlannedRun plan;
     if (!ReadPlannedRun(settings, plan, error)) return ReportPlanError(error);
     const std::vector<std::string> lines = PlannedLines(plan);
-    for (const std::string& line : PlannedScreenLines(plan, lines)) console.WriteLine(line);
-    if (!WritePlannedFiles(plan, lines, DayNumberOfInstant(run.now), error)) return ReportPlanError(error);
+    // The plan is shown while its chart is written.
+    const auto show = [&] {
+        for (const std::string& line : PlannedScreenLines(plan, lines)) console.WriteLine(line);
+    };
+    if (!WritePlannedFiles(plan, lines, DayNumberOfInstant(run.now), error, show)) return ReportPlanError(error);
     return 0;
 }
 
