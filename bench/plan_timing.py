@@ -3,7 +3,7 @@
 (moonrise with its dialog typed in, sunrise, nightplan) against a PyEphem
 script that computes the same moon, sun and twilight events, run in turns.
 
-    plan_timing.py path/to/build/bin [runs]
+    plan_timing.py path/to/build-release/bin [runs]
 
 Prints the median wall time of each and their ratio. Paris, zone 1, from
 1990 January 1, the longest run the dialog takes (399 nights).
