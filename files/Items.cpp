@@ -126,6 +126,23 @@ void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {
     file.Append(line);
 }
 
+void AppendNumberLine(std::string& text, std::span<const float> numbers) {
+    int length = 0;  // characters since the line start
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        char number[kNumberTextCapacity];
+        const std::size_t size = NumberText(numbers[i], number);
+        text.append(number, size);
+        text += ' ';
+        length += int(size) + 1;
+        if (i + 1 < numbers.size()) {
+            const int pad = kZoneWidth - length % kZoneWidth;
+            text.append(std::size_t(pad), ' ');
+            length += pad;
+        }
+    }
+    text += "\r\n";
+}
+
 void ScanTextItem(std::string_view line, std::size_t& pos, std::string& text) {
     pos = SkipBlanksAndTabs(line, pos);
     if (pos < line.size() && line[pos] == '"') {

@@ -131,9 +131,18 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string FormatNumber(float value) {
-    if (std::isnan(value)) return " NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : " INF";
-    if (value == 0) return " 0";
+    char text[kNumberTextCapacity];
+    return std::string(text, NumberText(value, text));
+}
+
+std::size_t NumberText(float value, char (&out)[kNumberTextCapacity]) {
+    const auto special = [&](std::string_view text) {
+        std::copy(text.begin(), text.end(), out);
+        return text.size();
+    };
+    if (std::isnan(value)) return special(" NAN");
+    if (std::isinf(value)) return special(value < 0 ? "-INF" : " INF");
+    if (value == 0) return special(" 0");
 
     int e = 0;
     char digits[16];  // value = digits * 10^e, rounded to 7 digits, no trailing zeros
@@ -170,8 +179,8 @@ std::string FormatNumber(float value) {
         std::copy(rounded.begin(), rounded.end(), digits);
     }
 
-    // At most 14 characters: a text the string holds without the heap.
-    char text[32];
+    // At most 14 characters.
+    char* const text = out;
     int length = 0;
     const auto put = [&](char c) { text[length++] = c; };
     const auto putDigits = [&](int from, int to) {
@@ -191,7 +200,7 @@ std::string FormatNumber(float value) {
             putDigits(0, n);
             for (int k = 0; k < e; ++k) put('0');
         }
-        return std::string(text, std::size_t(length));
+        return std::size_t(length);
     }
     putDigits(0, 1);
     if (n > 1) {
@@ -203,7 +212,7 @@ std::string FormatNumber(float value) {
     put(written < 0 ? '-' : '+');
     const std::string exponent = TwoDigits(std::abs(written));
     for (const char c : exponent) put(c);
-    return std::string(text, std::size_t(length));
+    return std::size_t(length);
 }
 
 float AsWritten(float value) {
