@@ -99,27 +99,41 @@ std::string FirstCharacters(const std::string& text, int count) {
     return text;
 }
 
+namespace {
+
+// One item of a zoned line and, unless it is the last, the blanks up to the
+// next zone; `length` counts the line's characters so far.
+void AppendItem(std::string& line, int& length, std::string_view text, int characters, bool last) {
+    line += text;
+    length += characters;
+    if (last) return;
+    const int pad = kZoneWidth - length % kZoneWidth;
+    line.append(std::size_t(pad), ' ');
+    length += pad;
+}
+
+// A number item: its text (ASCII, a character a byte) and its trailing blank.
+void AppendNumberItem(std::string& line, int& length, float value, bool last) {
+    char number[kNumberTextCapacity];
+    const std::size_t size = NumberText(value, number);
+    number[size] = ' ';
+    AppendItem(line, length, std::string_view(number, size + 1), int(size) + 1, last);
+}
+
+}  // namespace
+
 void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {
     std::string line;
     line.reserve(items.size() * std::size_t(kZoneWidth) + 2);
-    int length = 0;  // characters since the line start
+    int length = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
+        const bool last = i + 1 == items.size();
         if (item.isNumber) {
-            // The number text is ASCII: a character a byte.
-            const std::string number = FormatNumber(item.number);
-            line += number;
-            line += ' ';
-            length += int(number.size()) + 1;
+            AppendNumberItem(line, length, item.number, last);
         } else {
             const std::string text = TextAsWritten(item.text);
-            line += text;
-            length += Utf8Length(text);
-        }
-        if (i + 1 < items.size()) {
-            const int pad = kZoneWidth - length % kZoneWidth;
-            line.append(std::size_t(pad), ' ');
-            length += pad;
+            AppendItem(line, length, text, Utf8Length(text), last);
         }
     }
     line += "\r\n";
@@ -127,19 +141,8 @@ void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {
 }
 
 void AppendNumberLine(std::string& text, std::span<const float> numbers) {
-    int length = 0;  // characters since the line start
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        char number[kNumberTextCapacity];
-        const std::size_t size = NumberText(numbers[i], number);
-        text.append(number, size);
-        text += ' ';
-        length += int(size) + 1;
-        if (i + 1 < numbers.size()) {
-            const int pad = kZoneWidth - length % kZoneWidth;
-            text.append(std::size_t(pad), ' ');
-            length += pad;
-        }
-    }
+    int length = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) AppendNumberItem(text, length, numbers[i], i + 1 == numbers.size());
     text += "\r\n";
 }
 

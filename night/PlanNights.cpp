@@ -85,12 +85,16 @@ std::vector<std::string> PlannedScreenLines(const PlannedRun& run, const std::ve
     return shown;
 }
 
-bool WritePlannedFiles(const PlannedRun& run, const std::vector<std::string>& lines, double nowDayNumber,
-                       RunError& error, const std::function<void()>& meanwhile) {
-    // The text is put together while the chart's rows are written.
+bool WritePlannedFiles(const PlannedRun& run, double nowDayNumber, RunError& error,
+                       const std::function<void(const std::string&)>& show) {
+    // The lines once, for the screen and PLAN.TXT; both are put together
+    // while the chart's rows are written.
+    const std::vector<std::string> lines = PlannedLines(run);
     std::string planText;
     std::vector<std::string> chartParts = PlanChartParts(run, [&] {
-        if (meanwhile) meanwhile();
+        if (show) {
+            for (const std::string& line : PlannedScreenLines(run, lines)) show(line);
+        }
         planText = PlanText(run, lines);
     });
     // One set: a plan's files always belong to the same plan.

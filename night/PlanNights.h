@@ -62,15 +62,14 @@ struct PlannedRun {
 bool ReadPlannedRun(const PlanSettings& settings, PlannedRun& run, RunError& error);
 
 // What the screen shows: the site, the column headings, a line per night.
-// `lines` are the run's PlannedLines (PlanText.h), worked out once for the
-// screen and PLAN.TXT.
+// `lines` are the run's PlannedLines (PlanText.h).
 std::vector<std::string> PlannedScreenLines(const PlannedRun& run, const std::vector<std::string>& lines);
 
 // PLAN.TXT and PLAN.SVG, and PLAN.CSV and PLAN.ICS when asked for, replaced
 // together once all are complete. `nowDayNumber` (UT) stamps the calendar.
-// `meanwhile` (showing the plan, say) runs on the calling thread while the
-// chart's rows are being written, before any file is.
-bool WritePlannedFiles(const PlannedRun& run, const std::vector<std::string>& lines, double nowDayNumber,
-                       RunError& error, const std::function<void()>& meanwhile = {});
+// `show`, where given, is handed the PlannedScreenLines one by one on the
+// calling thread while the chart's rows are being written, before any file is.
+bool WritePlannedFiles(const PlannedRun& run, double nowDayNumber, RunError& error,
+                       const std::function<void(const std::string&)>& show = {});
 
 }  // namespace vesperin

@@ -99,7 +99,7 @@ DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone
 SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
                          const NightPlanOptions& options) {
     bool read = false;
-    SolvedNights solved = SolveNights(
+    return SolveNights(
         values,
         [&](EventTable& moonRead, EventTable& sunRead) {
             moonRead = moon;
@@ -107,7 +107,6 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
             return true;
         },
         options, read);
-    return solved;
 }
 
 SolvedNights SolveNights(const InitialValues& values, const TableReading& readTables, const NightPlanOptions& options,
@@ -176,39 +175,27 @@ SolvedNights SolveNights(const InitialValues& values, const TableReading& readTa
     const Instants filedLists[kFiledKinds] = {
         FiledInstants(values, sun, EventKind::Set), FiledInstants(values, sun, EventKind::Rise),
         FiledInstants(values, moon, EventKind::Rise), FiledInstants(values, moon, EventKind::Set)};
-    // Each filed event against the solved ones of its kind, and each solved
-    // one against the filed: a pair further apart than the cross-check marks
-    // the night either lies in.
-    // The night of each instant of a list in time order (-1 before the
-    // first window, nightCount from the end of the last).
-    auto nightsOf = [&](const Instants& list) {
-        std::vector<int> nights;
-        nights.reserve(list.size());
-        std::size_t started = 0;  // windows that start at or before t
-        for (const double t : list) {
+    // Each instant of `from` (in time order) against the nearest of `to`: a
+    // pair further apart than the cross-check marks the night the instant
+    // lies in; the filed events are also counted in their file's agreement.
+    auto check = [&](const Instants& from, const Instants& to, FileAgreement* agreement) {
+        const std::vector<double> minutes = NearestMinutes(from, to);
+        std::size_t started = 0;  // windows that start at or before the instant
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            const double t = from[i];
             while (started < solved.windows.size() && solved.windows[started].start <= t) ++started;
-            nights.push_back(t < firstWindow.start ? -1 : int(started) - 1 + (t >= lastWindow.end ? 1 : 0));
+            if (t < firstWindow.start || t >= lastWindow.end) continue;
+            if (agreement != nullptr) {
+                ++agreement->events;
+                if (minutes[i] > kForeignEventMinutes) ++agreement->foreign;
+            }
+            if (minutes[i] > kCrossCheckMinutes) solved.nights[started - 1].fileDisagrees = true;
         }
-        return nights;
     };
     for (int kind = 0; kind < kFiledKinds; ++kind) {
         FileAgreement& agreement = kind == kSunset || kind == kSunrise ? solved.sunFile : solved.moonFile;
-        const std::vector<int> filedNights = nightsOf(filedLists[kind]);
-        const std::vector<double> filedMinutes = NearestMinutes(filedLists[kind], solvedLists[kind]);
-        for (std::size_t i = 0; i < filedNights.size(); ++i) {
-            const int night = filedNights[i];
-            if (night < 0 || night >= nightCount) continue;
-            ++agreement.events;
-            if (filedMinutes[i] > kForeignEventMinutes) ++agreement.foreign;
-            if (filedMinutes[i] > kCrossCheckMinutes) solved.nights[std::size_t(night)].fileDisagrees = true;
-        }
-        const std::vector<int> solvedNights = nightsOf(solvedLists[kind]);
-        const std::vector<double> solvedMinutes = NearestMinutes(solvedLists[kind], filedLists[kind]);
-        for (std::size_t i = 0; i < solvedNights.size(); ++i) {
-            const int night = solvedNights[i];
-            if (night < 0 || night >= nightCount) continue;
-            if (solvedMinutes[i] > kCrossCheckMinutes) solved.nights[std::size_t(night)].fileDisagrees = true;
-        }
+        check(filedLists[kind], solvedLists[kind], &agreement);
+        check(solvedLists[kind], filedLists[kind], nullptr);
     }
     return solved;
 }

@@ -35,12 +35,8 @@ int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumbe
         if (!ReadPlannedRun(shared, plan, error)) return ReportRunError(console, error);
     }
     // The site's name comes from INITAL.DAT; the lines are shown safe.
-    const std::vector<std::string> lines = PlannedLines(plan);
-    // The plan is shown while its chart is written.
-    const auto show = [&] {
-        for (const std::string& line : PlannedScreenLines(plan, lines)) console.WriteLine(line);
-    };
-    if (!WritePlannedFiles(plan, lines, nowDayNumber, error, show)) return ReportRunError(console, error);
+    const auto show = [&console](const std::string& line) { console.WriteLine(line); };
+    if (!WritePlannedFiles(plan, nowDayNumber, error, show)) return ReportRunError(console, error);
     console.WriteLine(WrittenFiles(settings) + " written");
     return 0;
 }

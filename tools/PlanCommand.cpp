@@ -274,12 +274,8 @@ int RunPlan(Console& console, const PlanRun& run) {
     settings.plan.shares = &shares;
     PlannedRun plan;
     if (!ReadPlannedRun(settings, plan, error)) return ReportPlanError(error);
-    const std::vector<std::string> lines = PlannedLines(plan);
-    // The plan is shown while its chart is written.
-    const auto show = [&] {
-        for (const std::string& line : PlannedScreenLines(plan, lines)) console.WriteLine(line);
-    };
-    if (!WritePlannedFiles(plan, lines, DayNumberOfInstant(run.now), error, show)) return ReportPlanError(error);
+    const auto show = [&console](const std::string& line) { console.WriteLine(line); };
+    if (!WritePlannedFiles(plan, DayNumberOfInstant(run.now), error, show)) return ReportPlanError(error);
     return 0;
 }
 
