@@ -72,6 +72,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return RunCommand(ShellQuote(ProgramPath(program).string()) + QuotedArguments(arguments), directory, input, "");
 }
 
+ProgramRun RunProgramFile(const fs::path& path, const std::vector<std::string>& arguments, const fs::path& directory,
+                          const std::string& input) {
+    return RunCommand(ShellQuote(path.string()) + QuotedArguments(arguments), directory, input, "");
+}
+
 StartedProgram::StartedProgram(const std::string& program, const fs::path& directory, const std::string& input,
                                Output output, const std::vector<std::string>& arguments) {
     inputFile_ = directory / ".." / (directory.filename().string() + "." + std::to_string(::getpid()) + "-" +

@@ -27,6 +27,10 @@ ProgramRun RunProgram(const std::string& program, const std::filesystem::path& d
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& directory, const std::string& input);
 
+// The same for a program file outside the build's folder of programs.
+ProgramRun RunProgramFile(const std::filesystem::path& path, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& directory, const std::string& input);
+
 // A real program running beside the test, started in `directory` with
 // `input` on standard input. Its standard output goes to a pipe that the
 // test reads (the pipe holds 4096 bytes, so the program cannot run far

@@ -4,8 +4,10 @@
 
 #include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
-#include "tools/PlanCommand.h"
+#include "night/CivilTime.h"
 #include "tools/NightplanProgram.h"
+#include "tools/PlanCommand.h"
+#include "tools/ProgramBeside.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "nightplan"};
@@ -23,6 +25,11 @@ int main(int argc, char** argv) {
     vesperin::AddNightOptions(app, options);
     filed->excludes(app.get_option("--tz"))->excludes(app.get_option("--twilight"));
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
+    // nightplan itself carries no zone, so that its plain runs load no tz
+    // library; a plan in a named zone is nightplan-zones' run.
+    if (!options.timeZone.empty() && !vesperin::CivilZone::Available()) {
+        return vesperin::RunProgramBeside("nightplan", "nightplan-zones", argv);
+    }
     vesperin::PlanSettings settings;
     std::string usageError;
     if (!vesperin::MakePlanSettings(options, settings, usageError)) {

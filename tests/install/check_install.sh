@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and runs what was installed:
-# the four programs in bin/, a man page for each in share/man/man1/, and the
-# installed vesperin answering --help and making a plan.
+# the four programs in bin/, a man page for each in share/man/man1/, the
+# installed vesperin answering --help and making a plan, and the installed
+# nightplan making that plan in a named zone.
 #     check_install.sh path/to/build
 set -eu
 build=$1
@@ -21,4 +22,8 @@ echo "$help" | grep -q "Usage: vesperin" || { echo "installed vesperin --help: $
 for file in INITAL.DAT MOON.DAT SUN.DAT PLAN.TXT PLAN.SVG; do
     test -s "$work/$file" || { echo "installed vesperin plan wrote no $file"; exit 1; }
 done
+# The installed nightplan hands a plan in a named zone to nightplan-zones.
+test -x "$prefix/bin/nightplan-zones" || { echo "no bin/nightplan-zones"; exit 1; }
+(cd "$work" && "$prefix/bin/nightplan" --tz America/Denver >/dev/null)
+grep -q "civil time of America/Denver: UT-7 (MST)" "$work/PLAN.TXT" || { echo "installed nightplan --tz: no zone in PLAN.TXT"; exit 1; }
 echo "installed and ran from $prefix"
