@@ -59,7 +59,8 @@ void SearchDates(AstroContext& context, const RunDates& dates, int first, int en
 }  // namespace
 
 void RunDayLoop(AstroContext& context, float latitudeRadians, const CalendarDate& firstDate, float dayCount,
-                const DaySearch& search, const DayFiling& file, const DayProgress& progress, int threads) {
+                const DaySearch& search, const DayFiling& file, const DayProgress& progress, int threads,
+                ShareThreads* helpers) {
     context.latitudeRadians = latitudeRadians;
     SetWorkingDate(context, firstDate);
 
@@ -69,14 +70,15 @@ void RunDayLoop(AstroContext& context, float latitudeRadians, const CalendarDate
 
     // The last share searches on the caller's context, the others on copies.
     const AstroContext start = context;
-    InShares(dates.count, threads, [&](int first, int end) {
+    const ShareWork work = [&](int first, int end) {
         if (end == dates.count) {
             SearchDates(context, dates, first, end, search, statuses.data());
         } else {
             AstroContext own = start;
             SearchDates(own, dates, first, end, search, statuses.data());
         }
-    });
+    };
+    InShares(dates.count, helpers, work, threads);
 
     for (int i = 0; i < dates.count; ++i) {
         file(i, dates.starts[std::size_t(i)].slot);

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "astro/AstroContext.h"
+#include "astro/Shares.h"
 
 namespace vesperin {
 
@@ -35,8 +36,10 @@ using DaySearch = std::function<EventStatus(AstroContext& context, int index)>;
 using DayFiling = std::function<void(int index, float slot)>;
 
 // Day indices 0 up to dayCount (at most to slot 400); the context takes the
-// site's latitude and the first date; `threads` as InShares takes them.
+// site's latitude and the first date; `helpers` and `threads` as InShares
+// takes them.
 void RunDayLoop(AstroContext& context, float latitudeRadians, const CalendarDate& firstDate, float dayCount,
-                const DaySearch& search, const DayFiling& file, const DayProgress& progress, int threads = 0);
+                const DaySearch& search, const DayFiling& file, const DayProgress& progress, int threads = 0,
+                ShareThreads* helpers = nullptr);
 
 }  // namespace vesperin

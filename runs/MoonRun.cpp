@@ -51,7 +51,7 @@ void SmoothColumn(std::array<float, kEventSlots>& time, std::array<float, kEvent
 }  // namespace
 
 void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                           EventTable& table, int threads) {
+                           EventTable& table, int threads, ShareThreads* helpers) {
     struct DateResult {
         EventStatus status = EventStatus::BothEvents;
         MoonEvents events;
@@ -67,7 +67,7 @@ void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& contex
         FileSearch(table, result.status, slot, result.events, parameters.site.zoneHours);
     };
     RunDayLoop(context, parameters.latitudeRadians, parameters.startDate, parameters.dayCount, search, file, progress,
-               threads);
+               threads, helpers);
 }
 
 void SmoothEventTable(EventTable& table, float dayCount) {
@@ -79,9 +79,9 @@ void SmoothEventTable(EventTable& table, float dayCount) {
 }
 
 void StageMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                   FileSet& runFiles) {
+                   FileSet& runFiles, ShareThreads* helpers) {
     EventTable table;
-    ComputeMoonEventTable(parameters, context, progress, table);
+    ComputeMoonEventTable(parameters, context, progress, table, 0, helpers);
     SmoothEventTable(table, parameters.dayCount);
     runFiles.Add(MakeEventFile(kMoonFileName, table, parameters.dayCount));
 }

@@ -8,7 +8,7 @@
 namespace vesperin {
 
 void ComputeSunEvents(const InitialValues& values, AstroContext& context, const DayProgress& progress,
-                      EventTable& table, int threads) {
+                      EventTable& table, int threads, ShareThreads* helpers) {
     std::vector<SunEvents> results(kEventSlots);
     const DaySearch search = [&](AstroContext& date, int index) {
         results[std::size_t(index)] = SunEventSearch(date, values.longitude);
@@ -23,12 +23,13 @@ void ComputeSunEvents(const InitialValues& values, AstroContext& context, const 
         FileEvent(table, EventKind::Set, slot, set, values.zoneHours);
     };
     RunDayLoop(context, values.latitudeRadians, {values.month, values.day, values.year}, values.dayCount, search, file,
-               progress, threads);
+               progress, threads, helpers);
 }
 
-void StageSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles) {
+void StageSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles,
+                  ShareThreads* helpers) {
     EventTable table;
-    ComputeSunEvents(values, context, progress, table);
+    ComputeSunEvents(values, context, progress, table, 0, helpers);
     runFiles.Add(MakeEventFile(kSunFileName, table, values.dayCount));
 }
 

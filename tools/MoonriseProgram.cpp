@@ -9,14 +9,14 @@
 namespace vesperin {
 namespace {
 
-int Moonrise(Console& console, DirectoryLister& lister) {
+int Moonrise(Console& console, DirectoryLister& lister, ShareThreads* helpers) {
     RunParameters parameters;
     RunError error;
     // INITAL.DAT and MOON.DAT go in together once both are complete.
     FileSet runFiles;
     if (!RunSetupDialog(console, lister, parameters, runFiles, error)) return ReportRunError(console, error);
     AstroContext context;
-    StageMoonDays(parameters, context, ScreenProgress(console, true), runFiles);
+    StageMoonDays(parameters, context, ScreenProgress(console, true), runFiles, helpers);
     if (!runFiles.Commit(error)) return ReportRunError(console, error);
     console.Clear();
     return 0;
@@ -24,8 +24,8 @@ int Moonrise(Console& console, DirectoryLister& lister) {
 
 }  // namespace
 
-int RunMoonrise(Console& console, DirectoryLister& lister) {
-    return ReportingExceptions(console, [&] { return Moonrise(console, lister); });
+int RunMoonrise(Console& console, DirectoryLister& lister, ShareThreads* helpers) {
+    return ReportingExceptions(console, [&] { return Moonrise(console, lister, helpers); });
 }
 
 }  // namespace vesperin

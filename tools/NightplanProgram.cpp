@@ -1,5 +1,6 @@
 #include "tools/NightplanProgram.h"
 
+#include <optional>
 #include <string>
 
 #include "astro/Shares.h"
@@ -20,13 +21,13 @@ std::string WrittenFiles(const PlanSettings& settings) {
     return files;
 }
 
-int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
+int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumber, ShareThreads* helpers) {
     console.WriteLine("Night plan");
     RunError error;
     // One set of helper threads for every round of the plan's work.
-    ShareThreads shares;
+    std::optional<ShareThreads> own;
     PlanSettings shared = settings;
-    shared.plan.shares = &shares;
+    shared.plan.shares = helpers != nullptr ? helpers : &own.emplace();
     PlannedRun plan;
     {
         // The three files are read while no run commits its set here; the
@@ -43,8 +44,8 @@ int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumbe
 
 }  // namespace
 
-int RunNightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
-    return ReportingExceptions(console, [&] { return Nightplan(console, settings, nowDayNumber); });
+int RunNightplan(Console& console, const PlanSettings& settings, double nowDayNumber, ShareThreads* helpers) {
+    return ReportingExceptions(console, [&] { return Nightplan(console, settings, nowDayNumber, helpers); });
 }
 
 }  // namespace vesperin

@@ -258,18 +258,18 @@ int RunPlan(Console& console, const PlanRun& run) {
     // INITAL.DAT, MOON.DAT and SUN.DAT go in together once all three are complete.
     FileSet runFiles;
     runFiles.Add(MakeInitialFile(run.parameters));
+    // One set of helper threads for every round of the run and the plan.
+    ShareThreads shares;
     AstroContext moonContext;
-    StageMoonDays(run.parameters, moonContext, {}, runFiles);
+    StageMoonDays(run.parameters, moonContext, {}, runFiles, &shares);
     // sunrise takes the run as INITAL.DAT gives it back.
     InputFile staged(kInitialFileName, runFiles.files().front().content());
     InitialValues values;
     if (!ReadInitialValues(staged, values, error)) return ReportPlanError(error);
     AstroContext sunContext;
-    StageSunDays(values, sunContext, {}, runFiles);
+    StageSunDays(values, sunContext, {}, runFiles, &shares);
     if (!runFiles.Commit(error)) return ReportPlanError(error);
 
-    // One set of helper threads for every round of the plan's work.
-    ShareThreads shares;
     PlanSettings settings = run.settings;
     settings.plan.shares = &shares;
     PlannedRun plan;

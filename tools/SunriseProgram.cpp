@@ -10,7 +10,7 @@
 namespace vesperin {
 namespace {
 
-int Sunrise(Console& console) {
+int Sunrise(Console& console, ShareThreads* helpers) {
     console.WriteLine("Sunrise and Sunset");
     RunError error;
     InputFile initial("", "");
@@ -24,15 +24,15 @@ int Sunrise(Console& console) {
     // SUN.DAT goes in only beside the INITAL.DAT it was computed for.
     FileSet runFiles;
     runFiles.MadeFrom(kInitialFileName, initial.bytes());
-    StageSunDays(values, context, ScreenProgress(console, false), runFiles);
+    StageSunDays(values, context, ScreenProgress(console, false), runFiles, helpers);
     if (!runFiles.Commit(error)) return ReportRunError(console, error);
     return 0;
 }
 
 }  // namespace
 
-int RunSunrise(Console& console) {
-    return ReportingExceptions(console, [&] { return Sunrise(console); });
+int RunSunrise(Console& console, ShareThreads* helpers) {
+    return ReportingExceptions(console, [&] { return Sunrise(console, helpers); });
 }
 
 }  // namespace vesperin

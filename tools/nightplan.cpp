@@ -2,12 +2,12 @@
 
 #include <chrono>
 
-#include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
 #include "night/CivilTime.h"
 #include "tools/NightplanProgram.h"
 #include "tools/PlanCommand.h"
 #include "tools/ProgramBeside.h"
+#include "tools/TerminalRun.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "nightplan"};
@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     }
     settings.plan.asFiled = asFiled;
 
-    vesperin::TerminalConsole console;
-    return vesperin::RunNightplan(console, settings, vesperin::DayNumberOfInstant(std::chrono::system_clock::now()));
+    const double now = vesperin::DayNumberOfInstant(std::chrono::system_clock::now());
+    vesperin::RunOnTerminal([&](vesperin::Console& console, vesperin::ShareThreads& helpers) {
+        return vesperin::RunNightplan(console, settings, now, &helpers);
+    });
 }
