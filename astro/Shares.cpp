@@ -19,15 +19,25 @@ int DefaultShareThreads() {
     return std::clamp(int(cores), 1, kMostThreads);
 }
 
-ShareThreads::ShareThreads(int threads) {
+ShareThreads::ShareThreads(int threads)
     // The calling thread works each round with its helpers.
-    const int wanted = (threads > 0 ? threads : DefaultShareThreads()) - 1;
-    helpers_.reserve(std::size_t(std::max(wanted, 0)));
-    for (int helper = 0; helper < wanted; ++helper) {
+    : wanted_(std::max((threads > 0 ? threads : DefaultShareThreads()) - 1, 0)) {
+    helpers_.reserve(std::size_t(wanted_));
+}
+
+// Starting a thread takes some sixty microseconds, so the helpers start in
+// the first round, one after the other, and each works that round's pieces
+// at once while the next is started.
+void ShareThreads::StartHelpers() {
+    started_ = true;
+    for (int helper = 0; helper < wanted_; ++helper) {
         try {
             helpers_.emplace_back([this] { Serve(); });
         } catch (const std::system_error&) {
-            break;  // the rounds share out over the threads there are
+            // The rounds share out over the threads there are; this one
+            // waits for no helper that never started.
+            pending_ -= wanted_ - helper;
+            break;
         }
     }
 }
@@ -77,7 +87,8 @@ void ShareThreads::Run(int count, const ShareWork& work, const std::function<voi
             meanwhileFailure = std::current_exception();
         }
     };
-    if (helpers_.empty()) {
+    const int helpers = started_ ? int(helpers_.size()) : wanted_;
+    if (helpers == 0) {
         runMeanwhile();
         work(0, count);
         if (meanwhileFailure) std::rethrow_exception(meanwhileFailure);
@@ -85,13 +96,14 @@ void ShareThreads::Run(int count, const ShareWork& work, const std::function<voi
     }
     work_ = &work;
     count_ = count;
-    pieces_ = kPiecesPerThread * int(helpers_.size() + 1);
+    pieces_ = kPiecesPerThread * (helpers + 1);
     next_ = 0;
     failed_ = false;
     failure_ = nullptr;
-    pending_ = int(helpers_.size());
+    pending_ = helpers;
     ++round_;
     round_.notify_all();
+    if (!started_) StartHelpers();
     runMeanwhile();
     WorkPieces();
     for (int left = pending_.load(); left != 0; left = pending_.load()) pending_.wait(left);

@@ -20,8 +20,9 @@ int DefaultShareThreads();
 using ShareWork = std::function<void(int first, int end)>;
 
 // Helper threads kept for the several rounds of share work of one program:
-// starting a thread costs some hundred microseconds, waking a waiting one
-// a few tens.
+// starting a thread costs some sixty microseconds, waking a waiting one a
+// few tens. The helpers start in the first round, working it as they come;
+// a set that never runs a round starts none.
 class ShareThreads {
 public:
     // `threads` threads for each round, the calling one among them (0: the
@@ -42,9 +43,12 @@ public:
     void Run(int count, const ShareWork& work, const std::function<void()>& meanwhile);
 
 private:
+    void StartHelpers();
     void Serve();
     void WorkPieces();
 
+    int wanted_ = 0;        // helpers to start in the first round
+    bool started_ = false;  // by the first round
     std::vector<std::jthread> helpers_;
     const ShareWork* work_ = nullptr;
     int count_ = 0;

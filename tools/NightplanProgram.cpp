@@ -24,7 +24,8 @@ std::string WrittenFiles(const PlanSettings& settings) {
 int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumber, ShareThreads* helpers) {
     console.WriteLine("Night plan");
     RunError error;
-    // One set of helper threads for every round of the plan's work.
+    // The caller's helper threads, or a set of its own, for every round of
+    // the plan's work.
     std::optional<ShareThreads> own;
     PlanSettings shared = settings;
     shared.plan.shares = helpers != nullptr ? helpers : &own.emplace();

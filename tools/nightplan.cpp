@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "tools/CommandLine.h"
 #include "night/CivilTime.h"
+#include "tools/CommandLine.h"
 #include "tools/NightplanProgram.h"
 #include "tools/PlanCommand.h"
 #include "tools/ProgramBeside.h"

@@ -31,7 +31,9 @@ TEST(SharesTest, EveryItemOnceInNeighbouringShares) {
             if (threads < 0) {
                 InShares(count, &kept, work);
                 EXPECT_GE(calls, 3);
-                if (keptCalls >= 0) EXPECT_EQ(calls, keptCalls);
+                if (keptCalls >= 0) {
+                    EXPECT_EQ(calls, keptCalls);
+                }
                 keptCalls = calls;
             } else {
                 InShares(count, threads, work);
