@@ -29,7 +29,6 @@ ShareThreads::ShareThreads(int threads)
 // the first round, one after the other, and each works that round's pieces
 // at once while the next is started.
 void ShareThreads::StartHelpers() {
-    started_ = true;
     for (int helper = 0; helper < wanted_; ++helper) {
         try {
             helpers_.emplace_back([this] { Serve(); });
@@ -40,6 +39,7 @@ void ShareThreads::StartHelpers() {
             break;
         }
     }
+    wanted_ = int(helpers_.size());
 }
 
 ShareThreads::~ShareThreads() {
@@ -87,7 +87,7 @@ void ShareThreads::Run(int count, const ShareWork& work, const std::function<voi
             meanwhileFailure = std::current_exception();
         }
     };
-    const int helpers = started_ ? int(helpers_.size()) : wanted_;
+    const int helpers = wanted_;
     if (helpers == 0) {
         runMeanwhile();
         work(0, count);
@@ -103,7 +103,7 @@ void ShareThreads::Run(int count, const ShareWork& work, const std::function<voi
     pending_ = helpers;
     ++round_;
     round_.notify_all();
-    if (!started_) StartHelpers();
+    if (int(helpers_.size()) < helpers) StartHelpers();
     runMeanwhile();
     WorkPieces();
     for (int left = pending_.load(); left != 0; left = pending_.load()) pending_.wait(left);

@@ -1,9 +1,9 @@
 #pragma once
-// Work over a run of independent items split into neighbouring shares, one
-// thread each: the dates of a run, the nodes of an ephemeris, the nights of
-// a plan. Each item takes a few microseconds and there are hundreds, so a
-// handful of threads is plenty and more would cost more to start than they
-// give back.
+// Work over a run of independent items split into neighbouring shares that
+// a few threads work: the dates of a run, the nodes of an ephemeris, the
+// nights of a plan. Each item takes a few microseconds and there are
+// hundreds, so a handful of threads is plenty and more would cost more to
+// start than they give back.
 
 #include <atomic>
 #include <exception>
@@ -47,8 +47,7 @@ private:
     void Serve();
     void WorkPieces();
 
-    int wanted_ = 0;        // helpers to start in the first round
-    bool started_ = false;  // by the first round
+    int wanted_ = 0;  // helpers: to start in the first round, then started
     std::vector<std::jthread> helpers_;
     const ShareWork* work_ = nullptr;
     int count_ = 0;
