@@ -46,7 +46,6 @@ void BM_MoonEventSearchOneDate(benchmark::State& state) {
 }
 BENCHMARK(BM_MoonEventSearchOneDate);
 
-// state.range(0) threads: 1 to set beside the floor, 0 for the programs' own.
 void BM_MoonRun400Dates(benchmark::State& state) {
     RunParameters parameters;
     parameters.site = {-100, 40, 7, "Bench"};
@@ -56,12 +55,12 @@ void BM_MoonRun400Dates(benchmark::State& state) {
     for (auto _ : state) {
         AstroContext context;
         EventTable table;
-        ComputeMoonEventTable(parameters, context, DayProgress{}, table, int(state.range(0)));
+        ComputeMoonEventTable(parameters, context, DayProgress{}, table);
         SmoothEventTable(table, parameters.dayCount);
         benchmark::DoNotOptimize(table.riseTime.data());
     }
 }
-BENCHMARK(BM_MoonRun400Dates)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MoonRun400Dates)->Unit(benchmark::kMillisecond);
 
 // The floor: state.range(0) bare sin calls on arguments of the size the
 // series take (up to some 60 radians).

@@ -42,7 +42,6 @@ void BM_SunEventSearchOneDate(benchmark::State& state) {
 }
 BENCHMARK(BM_SunEventSearchOneDate);
 
-// state.range(0) threads: 1 to set beside the floor, 0 for the programs' own.
 void BM_SunRun400Dates(benchmark::State& state) {
     InitialValues values;
     values.dayCount = kRunDates - 1;
@@ -55,11 +54,11 @@ void BM_SunRun400Dates(benchmark::State& state) {
     for (auto _ : state) {
         AstroContext context;
         EventTable table;
-        ComputeSunEvents(values, context, DayProgress{}, table, int(state.range(0)));
+        ComputeSunEvents(values, context, DayProgress{}, table);
         benchmark::DoNotOptimize(table.riseTime.data());
     }
 }
-BENCHMARK(BM_SunRun400Dates)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SunRun400Dates)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(bench::BareSine)->Arg(kSolarLongitudeTrig)->Arg(kSearchTrig);
 BENCHMARK(bench::BareSine)->Arg(kSearchTrig * kRunDates)->Unit(benchmark::kMillisecond);

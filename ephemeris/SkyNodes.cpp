@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "astro/Angles.h"
-#include "astro/Shares.h"
 #include "ephemeris/DeltaT.h"
 
 namespace vesperin {
@@ -153,8 +152,7 @@ SkyInstant At(const SkyNodes& nodes, double jdUt, int begin) {
 
 }  // namespace
 
-SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares,
-                       const std::function<void()>& meanwhile) {
+SkyNodes BuildSkyNodes(double startJdUt, double endJdUt) {
     SkyNodes sky;
     sky.startJdUt = startJdUt;
     sky.endJdUt = endJdUt;
@@ -176,10 +174,9 @@ SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares,
     sky.places.step = kPlaceStepDays;
     sky.places.nodes.resize(std::size_t(placeCount));
     std::vector<Vector3> moons(static_cast<std::size_t>(placeCount));
-    InSharesMeanwhile(
-        frameCount + placeCount, shares,
-        [&](int first, int end) {
-            for (int k = first; k < end; ++k) {
+    {
+        {
+            for (int k = 0; k < frameCount + placeCount; ++k) {
                 if (k < frameCount) {
                     frames.nodes[std::size_t(k)] = FrameNode(frames.TimeOf(k));
                 } else {
@@ -187,15 +184,13 @@ SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares,
                     MoonGcrs(TerrestrialTime(sky.places.TimeOf(place)), moons[std::size_t(place)].data());
                 }
             }
-        },
-        meanwhile);
-    InShares(placeCount, shares, [&](int first, int end) {
-        for (int k = first; k < end; ++k) {
-            sky.places.nodes[std::size_t(k)] = PlaceNode(frames, sky.places.TimeOf(k), moons[std::size_t(k)]);
         }
-    });
+    }
+    for (int k = 0; k < placeCount; ++k) {
+        sky.places.nodes[std::size_t(k)] = PlaceNode(frames, sky.places.TimeOf(k), moons[std::size_t(k)]);
+    }
     sky.places.StartIntervals();
-    InShares(sky.places.IntervalCount(), shares, [&](int first, int end) { sky.places.FitIntervals(first, end); });
+    sky.places.FitIntervals(0, sky.places.IntervalCount());
     return sky;
 }
 

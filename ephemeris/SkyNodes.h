@@ -10,8 +10,6 @@
 
 namespace vesperin {
 
-class ShareThreads;
-
 using Vector3 = std::array<double, 3>;
 
 // Days between the nodes that hold the Moon and the Sun (six-point Lagrange
@@ -35,10 +33,7 @@ struct SkyNodes {
 
 // Nodes for every instant from startJdUt to endJdUt (Julian Dates UT, any
 // order of magnitude ERFA accepts; accurate from about 1900 to 2100).
-// The nodes are worked out in shares on `shares` (threads of its own if
-// none); `meanwhile`, if given, runs on the calling thread as they start.
-SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares = nullptr,
-                       const std::function<void()>& meanwhile = {});
+SkyNodes BuildSkyNodes(double startJdUt, double endJdUt);
 
 // Apparent geocentric place of the Moon, true equator and equinox of date,
 // from ERFA directly (no interpolation): light-time corrected eraMoon98,

@@ -35,15 +35,10 @@ struct CivilDate {
     int day = 0;
 };
 
-// The zones come from the tz library, linked into a program with the
-// objects of CivilZone.cpp; a program linked with NoCivilZones.cpp instead
-// carries no zone and loads no tz library.
+// A zone of the tz library.
 class CivilZone {
 public:
-    // Whether this program carries the tz database's zones.
-    static bool Available();
-    // The zone named "Area/City"; nullopt when the database has no such zone
-    // (or the program carries none).
+    // The zone named "Area/City"; nullopt when the database has no such zone.
     static std::optional<CivilZone> Find(const std::string& name);
 
     const std::string& Name() const;

@@ -17,8 +17,6 @@ using civil::SysSecondsOf;
 using civil::YearMonthDay;
 using std::chrono::seconds;
 
-bool CivilZone::Available() { return true; }
-
 std::optional<CivilZone> CivilZone::Find(const std::string& name) {
     try {
         return CivilZone(date::locate_zone(name));

@@ -9,8 +9,6 @@
 
 namespace vesperin {
 
-class ShareThreads;
-
 struct NightPlanOptions {
     // The events as MOON.DAT and SUN.DAT hold them and astronomical twilight:
     // the classic printout, byte for byte.
@@ -23,9 +21,6 @@ struct NightPlanOptions {
     // A zone's civil time instead (solved plans): each window runs from civil
     // noon to civil noon, 23 or 25 hours on a night the clocks change.
     std::optional<CivilZone> civilZone;
-    // Helper threads the program keeps for the plan's rounds of work; none:
-    // each round starts its own.
-    ShareThreads* shares = nullptr;
 };
 
 }  // namespace vesperin

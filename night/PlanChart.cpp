@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "astro/Shares.h"
 #include "files/Items.h"
 #include "night/NightPlan.h"
 #include "night/PlanText.h"
@@ -29,9 +28,6 @@ constexpr double kEventFontSize = 8;
 // enough to keep estimated text inside the picture.
 constexpr double kCharacterWidth = 0.62;
 constexpr std::size_t kTitleLines = 2;
-// Room for a night's row of the chart: about 1,200 bytes, more with a
-// second moonrise or a clock change.
-constexpr std::size_t kRowBytes = 1536;
 
 constexpr const char* kDayColour = "#cfe6ff";
 constexpr const char* kTwilightColour = "#6f8fbf";
@@ -356,7 +352,7 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanClock& 
 
 }  // namespace
 
-std::vector<std::string> PlanChartParts(const PlannedRun& run, const std::function<void()>& meanwhile) {
+std::string PlanChart(const PlannedRun& run) {
     const InitialValues& v = run.parameters;
     const PlanClock clock = run.Clock();
     const std::string twilight = TwilightKindName(run.settings.plan.twilight);
@@ -421,21 +417,7 @@ std::vector<std::string> PlanChartParts(const PlannedRun& run, const std::functi
     AppendText(svg, frame.X(frame.plotHours) + 70, y, "Moon");
     frame.rowsTop = y + 6;
 
-    // The rows stand on their own: written in shares, kept in order, each
-    // share's text sized for its rows beforehand.
-    const int rowCount = int(run.nights.size());
-    std::vector<std::string> rows(run.nights.size());
-    InSharesMeanwhile(
-        rowCount, run.settings.plan.shares,
-        [&](int first, int end) {
-            std::string part;
-            part.reserve(std::size_t(end - first) * kRowBytes);
-            for (int i = first; i < end; ++i) {
-                AppendNightRow(part, frame, clock, run.nights[std::size_t(i)], std::size_t(i));
-            }
-            if (first < end) rows[std::size_t(first)] = std::move(part);
-        },
-        meanwhile);
+    for (std::size_t i = 0; i < run.nights.size(); ++i) AppendNightRow(svg, frame, clock, run.nights[i], i);
 
     const double height = frame.rowsTop + kRowHeight * double(run.nights.size()) + kMargin;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -453,18 +435,8 @@ std::vector<std::string> PlanChartParts(const PlannedRun& run, const std::functi
     AppendHourLines(out, frame, 0, HourLines(kWindowHours), kHourLinesId);
     out += "</defs>\n";
     out += svg;
-    std::vector<std::string> parts{std::move(out)};
-    for (std::string& part : rows) {
-        if (!part.empty()) parts.push_back(std::move(part));
-    }
-    parts.emplace_back("</svg>\n");
-    return parts;
-}
-
-std::string PlanChart(const PlannedRun& run) {
-    std::string chart;
-    for (const std::string& part : PlanChartParts(run)) chart += part;
-    return chart;
+    out += "</svg>\n";
+    return out;
 }
 
 std::string PlanChart(const InitialValues& parameters, const std::vector<Night>& nights) {

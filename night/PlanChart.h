@@ -6,7 +6,6 @@
 // legend stands at the top. Each row is a group
 // <g class="night" data-date="YYYY-MM-DD">.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,10 +36,6 @@ std::string XmlEscape(const std::string& text);
 std::vector<std::string> WrapText(const std::string& text, std::size_t characters, std::size_t lines);
 
 std::string PlanChart(const PlannedRun& run);
-// The same text in the parts it is made of (the head, the rows in shares,
-// the end), for writing without joining them; `meanwhile` runs on the
-// calling thread while the rows are written.
-std::vector<std::string> PlanChartParts(const PlannedRun& run, const std::function<void()>& meanwhile = {});
 // The chart of the plain plan: the files' standard time, astronomical twilight.
 std::string PlanChart(const InitialValues& parameters, const std::vector<Night>& nights);
 

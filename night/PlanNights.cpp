@@ -87,23 +87,18 @@ std::vector<std::string> PlannedScreenLines(const PlannedRun& run, const std::ve
 
 bool WritePlannedFiles(const PlannedRun& run, double nowDayNumber, RunError& error,
                        const std::function<void(const std::string&)>& show) {
-    // The lines once, for the screen and PLAN.TXT; both are put together
-    // while the chart's rows are written.
+    // The lines once, for the screen and PLAN.TXT.
     const std::vector<std::string> lines = PlannedLines(run);
-    std::string planText;
-    std::vector<std::string> chartParts = PlanChartParts(run, [&] {
-        if (show) {
-            for (const std::string& line : PlannedScreenLines(run, lines)) show(line);
-        }
-        planText = PlanText(run, lines);
-    });
+    if (show) {
+        for (const std::string& line : PlannedScreenLines(run, lines)) show(line);
+    }
     // One set: a plan's files always belong to the same plan.
     FileSet files;
     OutputFile text(kPlanTextFileName);
-    text.Append(std::move(planText));
+    text.Append(PlanText(run, lines));
     files.Add(std::move(text));
     OutputFile chart(kPlanChartFileName);
-    for (std::string& part : chartParts) chart.Append(std::move(part));
+    chart.Append(PlanChart(run));
     files.Add(std::move(chart));
     if (run.settings.csv) {
         OutputFile csv(kPlanCsvFileName);

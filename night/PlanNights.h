@@ -67,8 +67,8 @@ std::vector<std::string> PlannedScreenLines(const PlannedRun& run, const std::ve
 
 // PLAN.TXT and PLAN.SVG, and PLAN.CSV and PLAN.ICS when asked for, replaced
 // together once all are complete. `nowDayNumber` (UT) stamps the calendar.
-// `show`, where given, is handed the PlannedScreenLines one by one on the
-// calling thread while the chart's rows are being written, before any file is.
+// `show`, where given, is handed the PlannedScreenLines one by one before
+// any file is written.
 bool WritePlannedFiles(const PlannedRun& run, double nowDayNumber, RunError& error,
                        const std::function<void(const std::string&)>& show = {});
 

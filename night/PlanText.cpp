@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "astro/Shares.h"
 #include "files/InitialFile.h"
 #include "files/NumberText.h"
 #include "files/PrintoutFormat.h"
@@ -200,9 +199,7 @@ std::string PlannedLine(const PlannedRun& run, const PlanNight& night) {
 
 std::vector<std::string> PlannedLines(const PlannedRun& run) {
     std::vector<std::string> lines(run.nights.size());
-    InShares(int(run.nights.size()), run.settings.plan.shares, [&](int first, int end) {
-        for (int i = first; i < end; ++i) lines[std::size_t(i)] = PlannedLine(run, run.nights[std::size_t(i)]);
-    });
+    for (std::size_t i = 0; i < run.nights.size(); ++i) lines[i] = PlannedLine(run, run.nights[i]);
     return lines;
 }
 

@@ -64,7 +64,7 @@ PlanLegend LegendOf(const PlannedRun& run);
 // A night's line on the run's clock; a night on which the clocks change says
 // so after its moon-free time.
 std::string PlannedLine(const PlannedRun& run, const PlanNight& night);
-// The lines of every night of the run, in order (worked out in shares).
+// The lines of every night of the run, in order.
 std::vector<std::string> PlannedLines(const PlannedRun& run);
 // The whole of PLAN.TXT for a planned run, lines ended by CR LF; `lines`
 // are the run's PlannedLines, which the screen shows too.

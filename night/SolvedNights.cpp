@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "astro/Shares.h"
 #include "ephemeris/DeltaT.h"
 #include "files/EventFile.h"
 #include "night/NightPlan.h"
@@ -127,26 +126,24 @@ SolvedNights SolveNights(const InitialValues& values, const TableReading& readTa
     };
     const DayNumberWindow firstWindow = windowOf(0);
     const DayNumberWindow lastWindow = windowOf(nightCount - 1);
-    // The files are read while the helpers start on the nodes.
-    const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
-                                         JulianDateFromDayNumber(lastWindow.end) + 1, options.shares,
-                                         [&] { tablesRead = readTables(moon, sun); });
+    tablesRead = readTables(moon, sun);
     if (!tablesRead) return solved;
+    const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
+                                         JulianDateFromDayNumber(lastWindow.end) + 1);
     const double firstYear = DecimalYear(JulianDateFromDayNumber(firstWindow.start));
     const double lastYear = DecimalYear(JulianDateFromDayNumber(lastWindow.end));
     solved.evidenceSound = firstYear >= kEvidenceFirstYear && lastYear <= kEvidenceLastYear;
     const SiteFrame site = MakeSiteFrame({double(values.longitude), double(values.latitude)});
 
-    // The windows one after the other (the civil ones ask the zone), the
-    // skies and nights of the windows in shares, each on its own, then the
-    // run's lists in order.
+    // The windows, then the skies and nights of the windows, then the run's
+    // lists in order.
     std::vector<DayNumberWindow> windows;
     for (int k = 0; k < nightCount; ++k) windows.push_back(windowOf(k));
     std::vector<SkyWindow> skies(static_cast<std::size_t>(nightCount));
     std::vector<Night> nights(static_cast<std::size_t>(nightCount));
     const float first = FirstDateDayNumber(values);
-    InShares(nightCount, options.shares, [&](int firstNight, int endNight) {
-        for (int k = firstNight; k < endNight; ++k) {
+    for (int k = 0; k < nightCount; ++k) {
+        {
             const DayNumberWindow& window = windows[std::size_t(k)];
             const double startJd = JulianDateFromDayNumber(window.start);
             const double endJd = JulianDateFromDayNumber(window.end);
@@ -162,7 +159,7 @@ SolvedNights SolveNights(const InitialValues& values, const TableReading& readTa
             nights[std::size_t(k)] = AssembleNight(NightDateOf(float(double(first) + k)), std::move(input),
                                                    (window.end - window.start) * kHoursPerDay);
         }
-    });
+    }
 
     Instants solvedLists[kFiledKinds];
     for (const SkyWindow& sky : skies) {

@@ -4,7 +4,6 @@
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
-#include "astro/Shares.h"
 #include "files/EventTable.h"
 
 namespace vesperin {
@@ -45,46 +44,23 @@ void StepDates(const AstroContext& context, float dayCount, RunDates& dates) {
     dates.starts[std::size_t(dates.count)].dayNumber = stepping.dayNumber;
 }
 
-void SearchDates(AstroContext& context, const RunDates& dates, int first, int end, const DaySearch& search,
-                 EventStatus* statuses) {
-    for (int i = first; i < end; ++i) {
-        const DateStart& start = dates.starts[std::size_t(i)];
-        SetWorkingDate(context, start.date);
-        context.dayNumber = start.dayNumber;
-        ClearDateCaches(context);
-        statuses[i] = search(context, i);
-    }
-}
-
 }  // namespace
 
 void RunDayLoop(AstroContext& context, float latitudeRadians, const CalendarDate& firstDate, float dayCount,
-                const DaySearch& search, const DayFiling& file, const DayProgress& progress, int threads,
-                ShareThreads* helpers) {
+                const DaySearch& search, const DayFiling& file, const DayProgress& progress) {
     context.latitudeRadians = latitudeRadians;
     SetWorkingDate(context, firstDate);
 
     RunDates dates;
     StepDates(context, dayCount, dates);
-    std::array<EventStatus, kEventSlots> statuses{};
-
-    // The last share searches on the caller's context, the others on copies.
-    const AstroContext start = context;
-    const ShareWork work = [&](int first, int end) {
-        if (end == dates.count) {
-            SearchDates(context, dates, first, end, search, statuses.data());
-        } else {
-            AstroContext own = start;
-            SearchDates(own, dates, first, end, search, statuses.data());
-        }
-    };
-    InShares(dates.count, helpers, work, threads);
-
     for (int i = 0; i < dates.count; ++i) {
-        file(i, dates.starts[std::size_t(i)].slot);
-        if (statuses[std::size_t(i)] != EventStatus::BothEvents && progress.searchStopped) {
-            progress.searchStopped(statuses[std::size_t(i)]);
-        }
+        const DateStart& start = dates.starts[std::size_t(i)];
+        SetWorkingDate(context, start.date);
+        context.dayNumber = start.dayNumber;
+        ClearDateCaches(context);
+        const EventStatus status = search(context);
+        file(start.slot);
+        if (status != EventStatus::BothEvents && progress.searchStopped) progress.searchStopped(status);
         if (progress.nextDate) progress.nextDate(dates.starts[std::size_t(i) + 1].date);
     }
     // The context ends where the last pass steps it: the date after the last, caches clear.

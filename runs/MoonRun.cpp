@@ -1,7 +1,6 @@
 #include "runs/MoonRun.h"
 
 #include <cmath>
-#include <vector>
 
 #include "astro/Angles.h"
 #include "files/EventFile.h"
@@ -51,23 +50,19 @@ void SmoothColumn(std::array<float, kEventSlots>& time, std::array<float, kEvent
 }  // namespace
 
 void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                           EventTable& table, int threads, ShareThreads* helpers) {
-    struct DateResult {
-        EventStatus status = EventStatus::BothEvents;
-        MoonEvents events;
+                           EventTable& table) {
+    // The date's search, filed right after it.
+    EventStatus status = EventStatus::BothEvents;
+    MoonEvents events;
+    const DaySearch search = [&](AstroContext& date) {
+        events = {};
+        status = MoonEventSearch(date, parameters.site.longitude, events);
+        return status;
     };
-    std::vector<DateResult> results(kEventSlots);
-    const DaySearch search = [&](AstroContext& date, int index) {
-        DateResult& result = results[std::size_t(index)];
-        result.status = MoonEventSearch(date, parameters.site.longitude, result.events);
-        return result.status;
+    const DayFiling file = [&](float slot) {
+        FileSearch(table, status, slot, events, parameters.site.zoneHours);
     };
-    const DayFiling file = [&](int index, float slot) {
-        DateResult& result = results[std::size_t(index)];
-        FileSearch(table, result.status, slot, result.events, parameters.site.zoneHours);
-    };
-    RunDayLoop(context, parameters.latitudeRadians, parameters.startDate, parameters.dayCount, search, file, progress,
-               threads, helpers);
+    RunDayLoop(context, parameters.latitudeRadians, parameters.startDate, parameters.dayCount, search, file, progress);
 }
 
 void SmoothEventTable(EventTable& table, float dayCount) {
@@ -79,9 +74,9 @@ void SmoothEventTable(EventTable& table, float dayCount) {
 }
 
 void StageMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                   FileSet& runFiles, ShareThreads* helpers) {
-    EventTable table;
-    ComputeMoonEventTable(parameters, context, progress, table, 0, helpers);
+                   FileSet& runFiles, EventTable& table) {
+    table = {};
+    ComputeMoonEventTable(parameters, context, progress, table);
     SmoothEventTable(table, parameters.dayCount);
     runFiles.Add(MakeEventFile(kMoonFileName, table, parameters.dayCount));
 }
@@ -89,7 +84,8 @@ void StageMoonDays(const RunParameters& parameters, AstroContext& context, const
 bool RunMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
                  RunError& error) {
     FileSet runFiles;
-    StageMoonDays(parameters, context, progress, runFiles);
+    EventTable table;
+    StageMoonDays(parameters, context, progress, runFiles, table);
     return runFiles.Commit(error);
 }
 

@@ -15,10 +15,9 @@ namespace vesperin {
 // Searches every date of the run (day indices 0 up to dayCount) and files its
 // events into `table`, which the caller starts all 0. A date whose search
 // fails files only its -1 marker (never rises: rise time; an impossible
-// calculation: set time) into its own slot. `threads` and `helpers` as the day
-// loop takes them.
+// calculation: set time) into its own slot.
 void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                           EventTable& table, int threads = 0, ShareThreads* helpers = nullptr);
+                           EventTable& table);
 
 // Replaces each flagged time of slots 1 to dayCount - 1 that lies within 0.3
 // hours of its right neighbour by a value from its two neighbours, in place
@@ -28,10 +27,10 @@ void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& contex
 void SmoothEventTable(EventTable& table, float dayCount);
 
 // Computes and smooths the run and adds MOON.DAT to the run's files, to be
-// committed with INITAL.DAT (and, for a whole plan, the files after it); on
-// the given helper threads, or on threads of its own.
+// committed with INITAL.DAT (and, for a whole plan, the files after it).
+// The smoothed table is left in `table`.
 void StageMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                   FileSet& runFiles, ShareThreads* helpers = nullptr);
+                   FileSet& runFiles, EventTable& table);
 
 // Computes and smooths the run and writes MOON.DAT alone. False, with the
 // reason in `error`, when MOON.DAT cannot be written; an older MOON.DAT then

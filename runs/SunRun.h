@@ -13,16 +13,13 @@ namespace vesperin {
 
 // Searches the dates of day indices 0 up to dayCount and files their events
 // into table (which starts all 0). A date whose search finds no complete
-// result files nothing. `threads` and `helpers` as the day loop takes them
-// (a date's sun search takes under two microseconds, yet 400 of them on the
-// default threads, the caller's among them, still end sooner than on one).
+// result files nothing.
 void ComputeSunEvents(const InitialValues& values, AstroContext& context, const DayProgress& progress,
-                      EventTable& table, int threads = 0, ShareThreads* helpers = nullptr);
+                      EventTable& table);
 
-// Computes the run and adds SUN.DAT to the run's files; on the given helper
-// threads, or on threads of its own.
+// Computes the run and adds SUN.DAT to the run's files; the table is left in `table`.
 void StageSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles,
-                  ShareThreads* helpers = nullptr);
+                  EventTable& table);
 
 // Computes the run and writes SUN.DAT; false, with the reason, when it cannot
 // be written (an older SUN.DAT then stays as it was).

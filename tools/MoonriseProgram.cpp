@@ -9,14 +9,15 @@
 namespace vesperin {
 namespace {
 
-int Moonrise(Console& console, DirectoryLister& lister, ShareThreads* helpers) {
+int Moonrise(Console& console, DirectoryLister& lister) {
     RunParameters parameters;
     RunError error;
     // INITAL.DAT and MOON.DAT go in together once both are complete.
     FileSet runFiles;
     if (!RunSetupDialog(console, lister, parameters, runFiles, error)) return ReportRunError(console, error);
     AstroContext context;
-    StageMoonDays(parameters, context, ScreenProgress(console, true), runFiles, helpers);
+    EventTable table;
+    StageMoonDays(parameters, context, ScreenProgress(console, true), runFiles, table);
     if (!runFiles.Commit(error)) return ReportRunError(console, error);
     console.Clear();
     return 0;
@@ -24,8 +25,8 @@ int Moonrise(Console& console, DirectoryLister& lister, ShareThreads* helpers) {
 
 }  // namespace
 
-int RunMoonrise(Console& console, DirectoryLister& lister, ShareThreads* helpers) {
-    return ReportingExceptions(console, [&] { return Moonrise(console, lister, helpers); });
+int RunMoonrise(Console& console, DirectoryLister& lister) {
+    return ReportingExceptions(console, [&] { return Moonrise(console, lister); });
 }
 
 }  // namespace vesperin

@@ -1,9 +1,7 @@
 #include "tools/NightplanProgram.h"
 
-#include <optional>
 #include <string>
 
-#include "astro/Shares.h"
 #include "console/ErrorReport.h"
 #include "files/FileSet.h"
 #include "night/PlanChart.h"
@@ -21,20 +19,15 @@ std::string WrittenFiles(const PlanSettings& settings) {
     return files;
 }
 
-int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumber, ShareThreads* helpers) {
+int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
     console.WriteLine("Night plan");
     RunError error;
-    // The caller's helper threads, or a set of its own, for every round of
-    // the plan's work.
-    std::optional<ShareThreads> own;
-    PlanSettings shared = settings;
-    shared.plan.shares = helpers != nullptr ? helpers : &own.emplace();
     PlannedRun plan;
     {
         // The three files are read while no run commits its set here; the
         // lock goes before the plan's own files are committed under it.
         const FolderLock reading(".", FolderLock::Mode::Shared);
-        if (!ReadPlannedRun(shared, plan, error)) return ReportRunError(console, error);
+        if (!ReadPlannedRun(settings, plan, error)) return ReportRunError(console, error);
     }
     // The site's name comes from INITAL.DAT; the lines are shown safe.
     const auto show = [&console](const std::string& line) { console.WriteLine(line); };
@@ -45,8 +38,8 @@ int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumbe
 
 }  // namespace
 
-int RunNightplan(Console& console, const PlanSettings& settings, double nowDayNumber, ShareThreads* helpers) {
-    return ReportingExceptions(console, [&] { return Nightplan(console, settings, nowDayNumber, helpers); });
+int RunNightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
+    return ReportingExceptions(console, [&] { return Nightplan(console, settings, nowDayNumber); });
 }
 
 }  // namespace vesperin

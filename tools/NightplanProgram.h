@@ -1,16 +1,13 @@
 #pragma once
 // nightplan as its screen shows it.
 
-#include "astro/Shares.h"
 #include "console/Console.h"
 #include "night/PlanSettings.h"
 
 namespace vesperin {
 
 // The night plan from the three files; `nowDayNumber` (UT) stamps PLAN.ICS.
-// The exit status: 0 done, 1 a file error (after its report). The plan's
-// rounds run on the given helper threads, or on threads of its own.
-int RunNightplan(Console& console, const PlanSettings& settings = {}, double nowDayNumber = 0,
-                 ShareThreads* helpers = nullptr);
+// The exit status: 0 done, 1 a file error (after its report).
+int RunNightplan(Console& console, const PlanSettings& settings = {}, double nowDayNumber = 0);
 
 }  // namespace vesperin

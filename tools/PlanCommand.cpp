@@ -9,7 +9,6 @@
 #include <regex>
 
 #include "astro/Angles.h"
-#include "astro/Shares.h"
 #include "files/EventFile.h"
 #include "files/FileSet.h"
 #include "files/LocationFile.h"
@@ -258,22 +257,20 @@ int RunPlan(Console& console, const PlanRun& run) {
     // INITAL.DAT, MOON.DAT and SUN.DAT go in together once all three are complete.
     FileSet runFiles;
     runFiles.Add(MakeInitialFile(run.parameters));
-    // One set of helper threads for every round of the run and the plan.
-    ShareThreads shares;
     AstroContext moonContext;
-    StageMoonDays(run.parameters, moonContext, {}, runFiles, &shares);
+    EventTable moonTable;
+    StageMoonDays(run.parameters, moonContext, {}, runFiles, moonTable);
     // sunrise takes the run as INITAL.DAT gives it back.
     InputFile staged(kInitialFileName, runFiles.files().front().content());
     InitialValues values;
     if (!ReadInitialValues(staged, values, error)) return ReportPlanError(error);
     AstroContext sunContext;
-    StageSunDays(values, sunContext, {}, runFiles, &shares);
+    EventTable sunTable;
+    StageSunDays(values, sunContext, {}, runFiles, sunTable);
     if (!runFiles.Commit(error)) return ReportPlanError(error);
 
-    PlanSettings settings = run.settings;
-    settings.plan.shares = &shares;
     PlannedRun plan;
-    if (!ReadPlannedRun(settings, plan, error)) return ReportPlanError(error);
+    if (!ReadPlannedRun(run.settings, plan, error)) return ReportPlanError(error);
     const auto show = [&console](const std::string& line) { console.WriteLine(line); };
     if (!WritePlannedFiles(plan, DayNumberOfInstant(run.now), error, show)) return ReportPlanError(error);
     return 0;

@@ -10,7 +10,7 @@
 namespace vesperin {
 namespace {
 
-int Sunrise(Console& console, ShareThreads* helpers) {
+int Sunrise(Console& console) {
     console.WriteLine("Sunrise and Sunset");
     RunError error;
     InputFile initial("", "");
@@ -24,15 +24,16 @@ int Sunrise(Console& console, ShareThreads* helpers) {
     // SUN.DAT goes in only beside the INITAL.DAT it was computed for.
     FileSet runFiles;
     runFiles.MadeFrom(kInitialFileName, initial.bytes());
-    StageSunDays(values, context, ScreenProgress(console, false), runFiles, helpers);
+    EventTable table;
+    StageSunDays(values, context, ScreenProgress(console, false), runFiles, table);
     if (!runFiles.Commit(error)) return ReportRunError(console, error);
     return 0;
 }
 
 }  // namespace
 
-int RunSunrise(Console& console, ShareThreads* helpers) {
-    return ReportingExceptions(console, [&] { return Sunrise(console, helpers); });
+int RunSunrise(Console& console) {
+    return ReportingExceptions(console, [&] { return Sunrise(console); });
 }
 
 }  // namespace vesperin

@@ -1,9 +1,9 @@
 // moonrise: the set-up dialog, then the moon's events for every date of the run.
 
 #include "console/DirectoryListing.h"
+#include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
 #include "tools/MoonriseProgram.h"
-#include "tools/TerminalRun.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "moonrise"};
@@ -20,7 +20,6 @@ int main(int argc, char** argv) {
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
 
     vesperin::FileSystemLister lister;
-    vesperin::RunOnTerminal([&](vesperin::Console& console, vesperin::ShareThreads& helpers) {
-        return vesperin::RunMoonrise(console, lister, &helpers);
-    });
+    vesperin::TerminalConsole console;
+    return vesperin::RunMoonrise(console, lister);
 }

@@ -2,12 +2,10 @@
 
 #include <chrono>
 
-#include "night/CivilTime.h"
+#include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
 #include "tools/NightplanProgram.h"
 #include "tools/PlanCommand.h"
-#include "tools/ProgramBeside.h"
-#include "tools/TerminalRun.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "nightplan"};
@@ -25,11 +23,6 @@ int main(int argc, char** argv) {
     vesperin::AddNightOptions(app, options);
     filed->excludes(app.get_option("--tz"))->excludes(app.get_option("--twilight"));
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
-    // nightplan itself carries no zone, so that its plain runs load no tz
-    // library; a plan in a named zone is nightplan-zones' run.
-    if (!options.timeZone.empty() && !vesperin::CivilZone::Available()) {
-        return vesperin::RunProgramBeside("nightplan", "nightplan-zones", argv);
-    }
     vesperin::PlanSettings settings;
     std::string usageError;
     if (!vesperin::MakePlanSettings(options, settings, usageError)) {
@@ -38,7 +31,6 @@ int main(int argc, char** argv) {
     settings.plan.asFiled = asFiled;
 
     const double now = vesperin::DayNumberOfInstant(std::chrono::system_clock::now());
-    vesperin::RunOnTerminal([&](vesperin::Console& console, vesperin::ShareThreads& helpers) {
-        return vesperin::RunNightplan(console, settings, now, &helpers);
-    });
+    vesperin::TerminalConsole console;
+    return vesperin::RunNightplan(console, settings, now);
 }

@@ -1,8 +1,8 @@
 // sunrise: the sun's events for the run that moonrise set up in INITAL.DAT.
 
+#include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
 #include "tools/SunriseProgram.h"
-#include "tools/TerminalRun.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "sunrise"};
@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
                               "Writes, in the current folder: SUN.DAT.");
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
 
-    vesperin::RunOnTerminal(
-        [](vesperin::Console& console, vesperin::ShareThreads& helpers) { return vesperin::RunSunrise(console, &helpers); });
+    vesperin::TerminalConsole console;
+    return vesperin::RunSunrise(console);
 }

@@ -119,7 +119,7 @@ TEST(PlanChartTest, HourLinesSharedByDayLongRows) {
     EXPECT_EQ(ownSteps[1], 21u);
 
     std::string joined;
-    for (const std::string& part : PlanChartParts(run)) joined += part;
+    joined = PlanChart(run);
     EXPECT_EQ(joined, chart);
 }
 

@@ -6,9 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -117,72 +115,6 @@ TEST(MoonDayLoop, WorkedRunFilesEventsUnderTheirLocalDates) {
     EXPECT_EQ(run.context.obliquityCurrent, 0);
     EXPECT_EQ(run.context.nutationCurrent, 0);
     EXPECT_EQ(run.context.latitudeTrigCurrent, 1);
-}
-
-bool SameTable(const EventTable& a, const EventTable& b) {
-    return a.riseTime == b.riseTime && a.riseAzimuth == b.riseAzimuth && a.riseFlag == b.riseFlag &&
-           a.setTime == b.setTime && a.setAzimuth == b.setAzimuth && a.setFlag == b.setFlag;
-}
-
-// The dates are searched on several threads; the table, the screen and the
-// context the loop leaves are those of one thread, for both day loops, with
-// failing dates (69.5 and 89 degrees), a fractional start day and shares
-// that do not divide the run.
-TEST(DayLoops, ThreadsChangeNothing) {
-    struct Case {
-        float longitude, latitude, zoneHours;
-        CalendarDate start;
-        float dayCount;
-    };
-    const Case cases[] = {
-        {-100, 40, 7, {1, 1, 1990}, 399},
-        {25, 69.5f, -2, {3, 17.25f, 2024}, 211},
-        {-60, -89, 4, {11, 2, -2500}, 7},
-        {170, 10, -11.5f, {12, 31, 1999}, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.latitude);
-        const RunParameters parameters = SiteRun(c.longitude, c.latitude, c.zoneHours, c.start, c.dayCount);
-        InitialValues values;
-        values.dayCount = c.dayCount;
-        values.longitude = c.longitude;
-        values.latitudeRadians = DegToRad(c.latitude);
-        values.month = c.start.month;
-        values.day = c.start.day;
-        values.year = c.start.year;
-        values.zoneHours = c.zoneHours;
-        struct Run {
-            std::vector<std::string> moonShown, sunShown;  // what the loops told their screens, in order
-            AstroContext moonContext, sunContext;
-            EventTable moon, sun;
-        };
-        const auto recorder = [](std::vector<std::string>& shown) {
-            DayProgress progress;
-            progress.searchStopped = [&shown](EventStatus status) { shown.push_back(std::to_string(int(status))); };
-            progress.nextDate = [&shown](const CalendarDate& date) {
-                shown.push_back(std::to_string(date.month) + "-" + std::to_string(date.day) + "-" +
-                                std::to_string(date.year));
-            };
-            return progress;
-        };
-        const auto run = [&](int threads) {
-            auto r = std::make_unique<Run>();
-            ComputeMoonEventTable(parameters, r->moonContext, recorder(r->moonShown), r->moon, threads);
-            ComputeSunEvents(values, r->sunContext, recorder(r->sunShown), r->sun, threads);
-            return r;
-        };
-        const auto one = run(1);
-        for (const int threads : {2, 3, 4, 7}) {
-            SCOPED_TRACE(threads);
-            const auto many = run(threads);
-            EXPECT_TRUE(SameTable(one->moon, many->moon));
-            EXPECT_TRUE(SameTable(one->sun, many->sun));
-            EXPECT_EQ(one->moonShown, many->moonShown);
-            EXPECT_EQ(one->sunShown, many->sunShown);
-            EXPECT_EQ(std::memcmp(&one->moonContext, &many->moonContext, sizeof(AstroContext)), 0);
-            EXPECT_EQ(std::memcmp(&one->sunContext, &many->sunContext, sizeof(AstroContext)), 0);
-        }
-    }
 }
 
 TEST(MoonDayLoop, FractionalDayCountRunsUpToItsWholePart) {

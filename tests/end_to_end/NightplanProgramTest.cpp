@@ -238,44 +238,21 @@ TEST_F(NightplanProgramTest, MixedSetOfFilesIsRefused) {
     }
 }
 
-// A plan in a named zone: nightplan hands it to nightplan-zones beside it,
-// also when started through a link in another folder. In January 1990
-// Denver's civil time is the worked run's zone 7, so the nights are the
-// plain plan's.
-TEST_F(NightplanProgramTest, PlanInANamedZoneIsMadeByTheProgramBeside) {
+// A plan in a named zone, from a lone copy of nightplan in a folder of its
+// own: it needs no other program. In January 1990 Denver's civil time is the
+// worked run's zone 7, so the nights are the plain plan's.
+TEST_F(NightplanProgramTest, LoneCopyMakesAPlanInANamedZone) {
     CopyRun("worked_run");
     const std::vector<std::string> plain =
         NightLines(ReadWholeFile(fs::path("data") / "worked_run" / "expected_solved_PLAN.TXT"));
-    fs::create_directory(In("links"));
-    fs::create_symlink(testing::ProgramPath("nightplan"), In("links") / "nightplan");
-    for (const fs::path& program : {testing::ProgramPath("nightplan"), In("links") / "nightplan"}) {
-        fs::remove(In("PLAN.TXT"));
-        const testing::ProgramRun run =
-            testing::RunProgramFile(program, {"--tz", "America/Denver"}, directory.path(), "");
-        EXPECT_EQ(run.exitStatus, 0) << program << run.errors;
-        const std::string plan = ReadWholeFile(In("PLAN.TXT"));
-        EXPECT_NE(plan.find("civil time of America/Denver: UT-7 (MST)"), std::string::npos) << plan;
-        EXPECT_EQ(NightLines(plan), plain);
-    }
-}
-
-// Without nightplan-zones beside it, nightplan refuses a plan in a named zone
-// with the reason, writes nothing, and still makes plain plans.
-TEST_F(NightplanProgramTest, PlanInANamedZoneWithoutTheProgramBesideIsRefused) {
-    CopyRun("worked_run");
     fs::create_directory(In("alone"));
     const fs::path lonely = In("alone") / "nightplan";
     fs::copy_file(testing::ProgramPath("nightplan"), lonely);
     const testing::ProgramRun run = testing::RunProgramFile(lonely, {"--tz", "America/Denver"}, directory.path(), "");
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.errors.find("nightplan: cannot start " + (In("alone") / "nightplan-zones").string() +
-                              ": No such file or directory"),
-              std::string::npos)
-        << run.errors;
-    EXPECT_FALSE(fs::exists(In("PLAN.TXT")));
-    EXPECT_EQ(testing::RunProgramFile(lonely, {}, directory.path(), "").exitStatus, 0);
-    EXPECT_EQ(NightLines(ReadWholeFile(In("PLAN.TXT"))),
-              NightLines(ReadWholeFile(fs::path("data") / "worked_run" / "expected_solved_PLAN.TXT")));
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    const std::string plan = ReadWholeFile(In("PLAN.TXT"));
+    EXPECT_NE(plan.find("civil time of America/Denver: UT-7 (MST)"), std::string::npos) << plan;
+    EXPECT_EQ(NightLines(plan), plain);
 }
 
 TEST_F(NightplanProgramTest, UnknownOptionIsAUsageError) {

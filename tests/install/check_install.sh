@@ -22,8 +22,7 @@ echo "$help" | grep -q "Usage: vesperin" || { echo "installed vesperin --help: $
 for file in INITAL.DAT MOON.DAT SUN.DAT PLAN.TXT PLAN.SVG; do
     test -s "$work/$file" || { echo "installed vesperin plan wrote no $file"; exit 1; }
 done
-# The installed nightplan hands a plan in a named zone to nightplan-zones.
-test -x "$prefix/bin/nightplan-zones" || { echo "no bin/nightplan-zones"; exit 1; }
+# The installed nightplan makes a plan in a named zone.
 (cd "$work" && "$prefix/bin/nightplan" --tz America/Denver >/dev/null)
 grep -q "civil time of America/Denver: UT-7 (MST)" "$work/PLAN.TXT" || { echo "installed nightplan --tz: no zone in PLAN.TXT"; exit 1; }
 echo "installed and ran from $prefix"

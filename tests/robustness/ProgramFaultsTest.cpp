@@ -281,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramFaults, ::testing::ValuesIn(Cases()),
                              return name;
                          });
 
-// Where the system gives no thread, the programs search, solve and write on
-// their one thread: the same files and the same screen as with threads.
+// Under a process limit that leaves no room for another thread the programs
+// write the same files and show the same screen: they start none.
 TEST(ProgramsWithoutThreads, WriteTheSameFiles) {
     if (!DroppedPrivilegesWork()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
     const auto runAll = [](const RunOptions& options, const fs::path& directory) {
