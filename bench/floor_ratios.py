@@ -16,14 +16,12 @@ PAIRS = {
     "moon_bench": [
         ("BM_LunarPosition", "bench::BareSine/131"),
         ("BM_MoonEventSearchOneDate", "bench::BareSine/749"),
-        ("BM_MoonRun400Dates/1/real_time", "bench::BareSine/299600"),  # one thread
-        ("BM_MoonRun400Dates/0/real_time", "bench::BareSine/299600"),  # the program's threads
+        ("BM_MoonRun400Dates", "bench::BareSine/299600"),
     ],
     "sun_bench": [
         ("BM_SolarLongitude", "bench::BareSine/12"),
         ("BM_SunEventSearchOneDate", "bench::BareSine/99"),
-        ("BM_SunRun400Dates/1/real_time", "bench::BareSine/39600"),
-        ("BM_SunRun400Dates/0/real_time", "bench::BareSine/39600"),
+        ("BM_SunRun400Dates", "bench::BareSine/39600"),
     ],
 }
 UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
