@@ -6,6 +6,15 @@
 
 namespace vesperin {
 
+// Julian Date of day number 0 (1899 December 31, 12h UT).
+inline constexpr double kDayNumberEpochJulianDate = 2415020.0;
+inline constexpr double kHoursPerDay = 24.0;
+inline constexpr double kMinutesPerDay = 1440.0;
+inline constexpr double kSecondsPerDay = 86400.0;
+
+inline constexpr double JulianDateFromDayNumber(double dayNumber) { return dayNumber + kDayNumberEpochJulianDate; }
+inline constexpr double DayNumberFromJulianDate(double julianDate) { return julianDate - kDayNumberEpochJulianDate; }
+
 // Computes dayNumber from month, day and year unless dayNumberCurrent is 1.
 void DayNumberFromDate(AstroContext& context);
 // Computes month, day (with its fraction) and year from dayNumber.

@@ -2,14 +2,9 @@
 // Delta T = TT - UT: the clock the ephemeris runs on against the clock the
 // observer keeps.
 
+#include "astro/Calendar.h"
+
 namespace vesperin {
-
-// Julian Date of the project's day number 0 (1899 December 31, 12h UT).
-inline constexpr double kDayNumberEpochJulianDate = 2415020.0;
-inline constexpr double kSecondsPerDay = 86400.0;
-
-inline constexpr double JulianDateFromDayNumber(double dayNumber) { return dayNumber + kDayNumberEpochJulianDate; }
-inline constexpr double DayNumberFromJulianDate(double julianDate) { return julianDate - kDayNumberEpochJulianDate; }
 
 // Delta T in seconds for a decimal year (2000.0 is 2000 January 1, 0h).
 // Given:   decimalYear, any finite value.

@@ -4,42 +4,37 @@
 
 #include "console/ErrorReport.h"
 #include "files/FileSet.h"
-#include "night/PlanChart.h"
-#include "night/PlanNights.h"
-#include "night/PlanText.h"
+#include "nights/NightPlan.h"
+#include "outputs/PlanFiles.h"
+#include "outputs/PlanText.h"
 
 namespace vesperin {
 namespace {
 
-// The plan's files as the closing line names them.
-std::string WrittenFiles(const PlanSettings& settings) {
-    std::string files = std::string(kPlanTextFileName) + " and " + kPlanChartFileName;
-    if (settings.csv) files += ", PLAN.CSV";
-    if (settings.ics) files += ", PLAN.ICS";
-    return files;
-}
-
-int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
+int Nightplan(Console& console, const PlanOptions& options, double nowDayNumber) {
     console.WriteLine("Night plan");
     RunError error;
-    PlannedRun plan;
+    NightPlan plan;
     {
         // The three files are read while no run commits its set here; the
         // lock goes before the plan's own files are committed under it.
         const FolderLock reading(".", FolderLock::Mode::Shared);
-        if (!ReadPlannedRun(settings, plan, error)) return ReportRunError(console, error);
+        if (!ReadNightPlan(options, plan, error)) return ReportRunError(console, error);
     }
     // The site's name comes from INITAL.DAT; the lines are shown safe.
-    const auto show = [&console](const std::string& line) { console.WriteLine(line); };
-    if (!WritePlannedFiles(plan, nowDayNumber, error, show)) return ReportRunError(console, error);
-    console.WriteLine(WrittenFiles(settings) + " written");
+    const std::vector<std::string> lines = PlanLines(plan);
+    for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
+    FileSet files;
+    StagePlanFiles(plan, lines, nowDayNumber, files);
+    if (!files.Commit(error)) return ReportRunError(console, error);
+    console.WriteLine(PlanFileNames(options) + " written");
     return 0;
 }
 
 }  // namespace
 
-int RunNightplan(Console& console, const PlanSettings& settings, double nowDayNumber) {
-    return ReportingExceptions(console, [&] { return Nightplan(console, settings, nowDayNumber); });
+int RunNightplan(Console& console, const PlanOptions& options, double nowDayNumber) {
+    return ReportingExceptions(console, [&] { return Nightplan(console, options, nowDayNumber); });
 }
 
 }  // namespace vesperin

@@ -2,12 +2,12 @@
 // nightplan as its screen shows it.
 
 #include "console/Console.h"
-#include "night/PlanSettings.h"
+#include "nights/PlanOptions.h"
 
 namespace vesperin {
 
 // The night plan from the three files; `nowDayNumber` (UT) stamps PLAN.ICS.
 // The exit status: 0 done, 1 a file error (after its report).
-int RunNightplan(Console& console, const PlanSettings& settings = {}, double nowDayNumber = 0);
+int RunNightplan(Console& console, const PlanOptions& options = {}, double nowDayNumber = 0);
 
 }  // namespace vesperin

@@ -5,7 +5,7 @@
 #include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
 #include "tools/NightplanProgram.h"
-#include "tools/PlanCommand.h"
+#include "tools/PlanCommandLine.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "nightplan"};
@@ -15,22 +15,15 @@ int main(int argc, char** argv) {
                               "Reads, in the current folder: INITAL.DAT, MOON.DAT (moonrise), SUN.DAT (sunrise).\n"
                               "Writes, in the current folder: PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv,\n"
                               "PLAN.ICS with --ics.");
-    bool asFiled = false;
+    vesperin::PlanOptions options;
     CLI::Option* filed = app.add_flag(
-        "--as-filed", asFiled,
+        "--as-filed", options.asFiled,
         "The events as MOON.DAT and SUN.DAT hold them, with astronomical twilight (the classic printout)");
-    vesperin::NightOptions options;
-    vesperin::AddNightOptions(app, options);
+    vesperin::AddPlanOptions(app, options);
     filed->excludes(app.get_option("--tz"))->excludes(app.get_option("--twilight"));
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
-    vesperin::PlanSettings settings;
-    std::string usageError;
-    if (!vesperin::MakePlanSettings(options, settings, usageError)) {
-        return vesperin::RefuseCommandLine("nightplan", usageError);
-    }
-    settings.plan.asFiled = asFiled;
 
     const double now = vesperin::DayNumberOfInstant(std::chrono::system_clock::now());
     vesperin::TerminalConsole console;
-    return vesperin::RunNightplan(console, settings, now);
+    return vesperin::RunNightplan(console, options, now);
 }

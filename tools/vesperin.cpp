@@ -6,7 +6,7 @@
 
 #include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
-#include "tools/PlanCommand.h"
+#include "tools/PlanCommandLine.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "vesperin"};
@@ -23,20 +23,20 @@ int main(int argc, char** argv) {
         "PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv, PLAN.ICS with --ics; prints\n"
         "the plan. Reads NAME.loc with --site.\n"
         "Example: vesperin plan --lon -100 --lat 40 --zone -7 --name Home --start 1990-01-01");
-    vesperin::PlanOptions options;
-    vesperin::AddPlanOptions(*plan, options);
+    vesperin::PlanRequest request;
+    vesperin::AddPlanRequest(*plan, request);
     app.require_subcommand(1);
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
 
     return vesperin::ReportingPlanExceptions([&] {
-        vesperin::PlanRun run;
+        vesperin::PlanJob job;
         std::string usageError;
-        vesperin::RunError fileError;
-        if (!vesperin::MakePlanRun(options, std::chrono::system_clock::now(), run, usageError, fileError)) {
+        vesperin::RunError error;
+        if (!vesperin::MakePlanJob(request, std::chrono::system_clock::now(), job, usageError, error)) {
             if (!usageError.empty()) return vesperin::RefuseCommandLine("vesperin plan", usageError);
-            return vesperin::ReportPlanError(fileError);
+            return vesperin::ReportPlanError(error);
         }
         vesperin::TerminalConsole console;
-        return vesperin::RunPlan(console, run);
+        return vesperin::RunPlanJob(console, job, error) ? 0 : vesperin::ReportPlanError(error);
     });
 }

@@ -16,7 +16,7 @@
 #include "files/LocationFile.h"
 #include "files/NumberText.h"
 #include "files/SafeFile.h"
-#include "night/tests/ReferenceNights.h"
+#include "nights/tests/ReferenceNights.h"
 #include "testing/RunProgram.h"
 
 namespace vesperin {

@@ -7,7 +7,7 @@ reference fixtures:
   to the minute the plan shows, and the header and legend naming the kind;
 - civil time over both clock changes of 2024 in Berlin and in Adelaide:
   every event of the --tz plan, turned back into UT with the offsets of
-  night/tests/data/civil_time_reference.csv (Python's zoneinfo), is an event
+  civil/tests/data/civil_time_reference.csv (Python's zoneinfo), is an event
   of the plan in the zone's standard time at the same instant, and every
   event of that plan inside the civil windows is in the --tz plan; the
   nights on which the clocks change say so; the files keep standard time.
@@ -110,7 +110,7 @@ def check_twilight_kinds(program, source):
 def check_civil_time(program, source):
     failures = []
     changes = []
-    with open(os.path.join(source, "night/tests/data/civil_time_reference.csv")) as f:
+    with open(os.path.join(source, "civil/tests/data/civil_time_reference.csv")) as f:
         for row in csv.reader(f):
             if row[0] == "change":
                 changes.append((row[1], float(row[2]), int(row[3]), int(row[4])))

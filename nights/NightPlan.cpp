@@ -1,0 +1,101 @@
+#include "nights/NightPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "astro/Angles.h"
+#include "astro/Calendar.h"
+#include "files/EventFile.h"
+#include "nights/SolvedNights.h"
+
+namespace vesperin {
+namespace {
+
+// Day numbers up to this size (about 11000 years either side of 1900) stay
+// whole and half days apart in single precision.
+constexpr double kLargestDayNumber = 4194304;
+constexpr double kLargestZoneHours = 24;
+
+bool CheckPlanRun(const InitialValues& run, RunError& error) {
+    if (!(std::fabs(double(FirstDateDayNumber(run))) < kLargestDayNumber)) {
+        error = {"First date out of range in items 4 to 6", kInitialFileName};
+        return false;
+    }
+    if (std::fabs(double(run.zoneHours)) > kLargestZoneHours) {
+        error = {"Zone of more than 24 hours in item 7", kInitialFileName};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int NightPlan::OffsetMinutes(double dayNumber) const {
+    if (options.civilZone && !options.asFiled) return options.civilZone->OffsetAt(dayNumber).minutes;
+    return int(std::lround(-double(run.zoneHours) * 60));
+}
+
+LocalMinute NightPlan::LocalAt(double dayNumber) const { return LocalMinuteOf(dayNumber, OffsetMinutes(dayNumber)); }
+
+CivilDate NightPlan::FirstDate() const { return DateOfNight(run, 0); }
+
+std::vector<Interval> MoonFreeDarkSpans(const PlanNight& night) {
+    std::vector<Interval> free;
+    for (const Interval& dark : night.night.dark) {
+        double since = dark.begin;
+        for (const Interval& up : night.night.moonUp) {
+            if (up.end <= since || up.begin >= dark.end) continue;
+            if (up.begin > since) free.push_back({since, up.begin});
+            since = std::max(since, up.end);
+        }
+        if (dark.end > since) free.push_back({since, dark.end});
+    }
+    return free;
+}
+
+float FirstDateDayNumber(const InitialValues& run) {
+    AstroContext date;
+    SetWorkingDate(date, {run.month, run.day, run.year});
+    return ZeroHourDayNumber(date);
+}
+
+CivilDate DateOfNight(const InitialValues& run, int night) {
+    AstroContext scratch;
+    scratch.dayNumber = float(double(FirstDateDayNumber(run)) + night);
+    DateFromDayNumber(scratch);
+    return {int(scratch.year), int(scratch.month), int(Floor(scratch.day))};
+}
+
+bool MakeNightPlan(const InitialValues& run, const EventTable& moon, const EventTable& sun,
+                   const PlanOptions& options, NightPlan& plan, RunError& error) {
+    if (!CheckPlanRun(run, error)) return false;
+    SolvedNights solved = SolveNights(run, moon, sun, options);
+    if (!options.asFiled && !CheckFilesBelong(solved, error)) return false;
+    NightPlan made;
+    made.run = run;
+    made.options = options;
+    for (std::size_t k = 0; k < solved.nights.size(); ++k) {
+        PlanNight night{std::move(solved.nights[k]), solved.windows[k].start, solved.windows[k].end, {}};
+        if (options.civilZone && !options.asFiled) {
+            night.clockChanges = options.civilZone->ChangesBetween(night.start, night.end);
+        }
+        made.nights.push_back(std::move(night));
+    }
+    plan = std::move(made);
+    return true;
+}
+
+bool ReadNightPlan(const PlanOptions& options, NightPlan& plan, RunError& error) {
+    InitialValues run;
+    if (!ReadInitialFile(run, error) || !CheckPlanRun(run, error)) return false;
+    const int lines = EventFileLines(run.dayCount);
+    // MOON.DAT's fault is the one reported when both files have one.
+    EventTable moon;
+    EventTable sun;
+    if (!ReadEventFile(kMoonFileName, lines, moon, error) || !ReadEventFile(kSunFileName, lines, sun, error)) {
+        return false;
+    }
+    return MakeNightPlan(run, moon, sun, options, plan, error);
+}
+
+}  // namespace vesperin

@@ -1,0 +1,58 @@
+#pragma once
+// The night plan: each night of a run from noon to noon on the plan's clock,
+// its events, darkness and moon-free dark time, made from the run's
+// parameters and its moon and sun tables.
+
+#include <string>
+#include <vector>
+
+#include "civil/CivilZone.h"
+#include "files/EventTable.h"
+#include "files/InitialFile.h"
+#include "files/RunError.h"
+#include "nights/NightWindow.h"
+#include "nights/PlanOptions.h"
+
+namespace vesperin {
+
+struct PlanNight {
+    Night night;       // its hours count from `start`
+    double start = 0;  // the window, UT day numbers
+    double end = 0;
+    std::vector<ClockChange> clockChanges;  // inside the window
+    double WindowHours() const { return (end - start) * 24; }
+};
+
+struct NightPlan {
+    InitialValues run;  // the site and dates as INITAL.DAT gives them
+    PlanOptions options;
+    std::vector<PlanNight> nights;
+    // Local time less UT on the plan's clock at an instant, minutes: the
+    // civil zone's, or the files' zone (local time is UT less zoneHours).
+    int OffsetMinutes(double dayNumber) const;
+    // An instant on the plan's clock, to the minute.
+    LocalMinute LocalAt(double dayNumber) const;
+    CivilDate FirstDate() const;
+};
+
+// The spans of the window that are dark (by the plan's twilight) with the
+// moon down, in hours from the window start, in time order.
+std::vector<Interval> MoonFreeDarkSpans(const PlanNight& night);
+
+// The day number of 0h UT of the run's first date (its whole day).
+float FirstDateDayNumber(const InitialValues& run);
+// The date of night k of the run (the first date's calendar).
+CivilDate DateOfNight(const InitialValues& run, int night);
+
+// The plan of a run and its tables. False, with the reason, when the run is
+// beyond the plan's arithmetic (a first date whose day numbers cannot be
+// stepped a day at a time in single precision, a zone of more than a day)
+// or, in a solved plan, when MOON.DAT or SUN.DAT belongs to another site or
+// start date.
+bool MakeNightPlan(const InitialValues& run, const EventTable& moon, const EventTable& sun,
+                   const PlanOptions& options, NightPlan& plan, RunError& error);
+
+// The same from INITAL.DAT, MOON.DAT and SUN.DAT in the current folder.
+bool ReadNightPlan(const PlanOptions& options, NightPlan& plan, RunError& error);
+
+}  // namespace vesperin

@@ -1,0 +1,89 @@
+#pragma once
+// One night of the plan: the window from local noon of its date to local noon
+// of the next date, the events that fall in it, the spans in which the sun and
+// the moon are up and in which it is astronomically dark, and the moon-free
+// dark time. Times are hours counted from the start of the window.
+
+#include <string>
+#include <vector>
+
+#include "civil/CivilDate.h"
+#include "files/EventTable.h"
+
+namespace vesperin {
+
+inline constexpr double kWindowHours = 24;
+// Local clock time at which a window starts.
+inline constexpr double kWindowStartClock = 12;
+
+enum class EventCode { Sunset, TwilightEnds, Moonrise, Moonset, TwilightStarts, Sunrise };
+
+// The two letters that follow an event's time: "SS", "TE", "MR", "MS", "TS", "SR".
+const char* CodeLetters(EventCode code);
+
+struct NightEvent {
+    EventCode code = EventCode::Sunset;
+    double hours = 0;  // from the window start, 0 up to kWindowHours
+};
+
+struct Interval {
+    double begin = 0;
+    double end = 0;
+};
+
+// Adds the events of one column of an event file (rise or set) that fall in
+// window `night`. A cell of slot s holding local time t lies 24 (s - night) +
+// t - 12 hours after the window start: the slot of the night's own date from
+// 12:00 on, the next slot before 12:00. A cell with 0 in time, azimuth and flag
+// holds no event. A time of -1 marks a date whose search failed; it is added
+// to `markers` for the night of its own date.
+void CollectEvents(const EventTable& table, int slotCount, int night, EventKind kind, EventCode code,
+                   std::vector<NightEvent>& events, std::vector<EventCode>& markers);
+
+// The spans of the window in which a state holds, given the state at the start
+// and the events that begin and end it: each `begins` event sets it, each
+// `ends` event clears it, whatever it was before. Empty spans are left out.
+std::vector<Interval> StateIntervals(bool atStart, const std::vector<NightEvent>& events, EventCode begins,
+                                     EventCode ends);
+// The rest of the window.
+std::vector<Interval> Complement(const std::vector<Interval>& intervals);
+// Hours common to two lists of disjoint spans in time order.
+double OverlapHours(const std::vector<Interval>& a, const std::vector<Interval>& b);
+
+struct NightInput {
+    std::vector<NightEvent> events;  // from the files and the twilight search, any order
+    std::vector<EventCode> markers;
+    bool sunUpAtStart = false;
+    bool darkAtStart = false;
+    bool moonUpAtStart = false;
+    double illuminatedFraction = 0;  // of the moon at local midnight
+};
+
+struct Night {
+    CivilDate date;
+    std::vector<NightEvent> events;  // in time order
+    std::vector<EventCode> markers;  // failed-search markers of the night's date
+    std::vector<Interval> sunUp;
+    std::vector<Interval> dark;  // sun's centre below -18 degrees
+    std::vector<Interval> moonUp;
+    double illuminatedFraction = 0;
+    double freeHours = 0;  // dark and moon down
+    // No twilight crossing in the window: the darkness state holds throughout.
+    bool noTwilightCrossing = false;
+    bool noMoonEvent = false;
+    // A filed event of the night is more than 2 minutes from the solved one,
+    // or has no counterpart (solved plans only).
+    bool fileDisagrees = false;
+    bool NoDarkness() const { return noTwilightCrossing && dark.empty(); }
+    bool DarkThroughout() const { return noTwilightCrossing && !dark.empty(); }
+    bool MoonUpThroughout() const { return noMoonEvent && !moonUp.empty(); }
+    bool MoonDownThroughout() const { return noMoonEvent && moonUp.empty(); }
+};
+
+Night AssembleNight(const CivilDate& date, NightInput input);
+// The same for a window of another length than kWindowHours (a night on
+// which the clocks change lasts 23 or 25 hours): the input's hours count
+// from the window start up to `windowHours`.
+Night AssembleNight(const CivilDate& date, NightInput input, double windowHours);
+
+}  // namespace vesperin

@@ -1,0 +1,72 @@
+#pragma once
+// The nights of a run from the solved sky: every sunset, sunrise, moonrise,
+// moonset and twilight crossing of each noon-to-noon window found by the
+// ephemeris, and MOON.DAT and SUN.DAT held against them. A plan as filed
+// takes its rises and sets from the files and the rest from the same sky.
+
+#include <string>
+#include <vector>
+
+#include "files/EventTable.h"
+#include "files/InitialFile.h"
+#include "files/RunError.h"
+#include "nights/NightWindow.h"
+#include "nights/PlanOptions.h"
+
+namespace vesperin {
+
+// A filed event further than this from the solved one of its kind marks its
+// night, minutes.
+inline constexpr double kCrossCheckMinutes = 2;
+// A filed event further than this from every solved one of its kind is not
+// of this site and date (the files' own errors are a minute or two, rarely
+// more; the moon's events move by about 50 minutes a day), minutes.
+inline constexpr double kForeignEventMinutes = 15;
+// Fewer filed events than this are too few to call a file foreign.
+inline constexpr int kForeignEvidenceEvents = 6;
+
+// How one event file compares with the solved events over the whole run.
+struct FileAgreement {
+    int events = 0;   // filed events inside the run's windows
+    int foreign = 0;  // of those, further than kForeignEventMinutes from any solved one of their kind
+    // Most of its events belong to some other site or date.
+    bool Foreign() const { return events >= kForeignEvidenceEvents && 2 * foreign > events; }
+};
+
+// Years in which the ephemeris, Delta T and the lunar and solar series of the files are all
+// good enough for the cross-check to tell a foreign file from a poor one.
+inline constexpr double kEvidenceFirstYear = 1800;
+inline constexpr double kEvidenceLastYear = 2200;
+
+// The window of night k in the plan's zone, as UT day numbers.
+struct DayNumberWindow {
+    double start = 0;
+    double end = 0;
+};
+
+struct SolvedNights {
+    std::vector<Night> nights;
+    std::vector<DayNumberWindow> windows;  // of each night
+    FileAgreement moonFile;
+    FileAgreement sunFile;
+    bool evidenceSound = false;  // the run lies within the evidence years
+};
+
+// Night k from noon of its date to noon of the next in a fixed zone (local
+// time is UT less zoneHours), as UT day numbers.
+DayNumberWindow WindowOf(const InitialValues& values, double zoneHours, int night);
+
+// Night k from civil noon of its date to civil noon of the next, as UT day numbers.
+DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone, int night);
+
+// Every night of the run, from the site and dates of INITAL.DAT; in a solved
+// plan each night whose filed events differ from the solved ones is marked.
+SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+                         const PlanOptions& options);
+
+// False, naming the file and the program that writes it, when MOON.DAT or
+// SUN.DAT belongs to another site or start date than INITAL.DAT. Outside the
+// evidence years no file is refused (their nights are still marked).
+bool CheckFilesBelong(const SolvedNights& solved, RunError& error);
+
+}  // namespace vesperin

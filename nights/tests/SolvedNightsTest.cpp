@@ -1,0 +1,107 @@
+// Solved nights against the reference crossings of the ephemeris fixture
+// (ephemeris/tests/data/event_reference.csv, written by make_event_fixture.py
+// from an independent ephemeris): every event of each night within a minute,
+// none missing or added, and the moon-free dark time within 2 minutes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "astro/Angles.h"
+#include "ephemeris/DeltaT.h"
+#include "ephemeris/tests/EventFixture.h"
+#include "nights/SolvedNights.h"
+
+namespace vesperin {
+namespace {
+
+using testing::FixtureSeries;
+
+// The spans of [start, end) (day numbers) on the above side of a series
+// when `above`, else on the other side.
+std::vector<Interval> Spans(const FixtureSeries& series, double start, double end, bool above) {
+    bool on = series.aboveAtStart == above;
+    double since = start;
+    std::vector<Interval> spans;
+    for (const testing::FixtureEvent& e : series.events) {
+        const double t = DayNumberFromJulianDate(e.jdUt);
+        if (t < start) {
+            on = e.rising == above;
+            continue;
+        }
+        if (t >= end) break;
+        const bool next = e.rising == above;
+        if (on && !next) spans.push_back({(since - start) * 24, (t - start) * 24});
+        if (!on && next) since = t;
+        on = next;
+    }
+    if (on) spans.push_back({(since - start) * 24, (end - start) * 24});
+    return spans;
+}
+
+struct RunCase {
+    const char* site;     // fixture code
+    float day, month, year, dayCount;
+    float zoneHours;      // as INITAL.DAT holds it: hours subtracted from UT
+};
+
+TEST(SolvedNights, AgreeWithTheFixtureNightByNight) {
+    const testing::EventFixture fixture = testing::ReadEventFixture();
+    // The worked run's site for 80 nights of winter; the arctic run's for a
+    // whole year of polar night, midnight sun and a circumpolar moon.
+    const RunCase cases[] = {{"USA", 1, 1, 1990, 80, 7}, {"ARC", 1, 1, 1990, 360, 0}};
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.site);
+        const auto site = std::find_if(fixture.sites.begin(), fixture.sites.end(),
+                                       [&](const testing::FixtureSite& s) { return s.code == c.site; });
+        ASSERT_NE(site, fixture.sites.end());
+        InitialValues values;
+        values.dayCount = c.dayCount;
+        values.longitude = float(site->longitudeDegrees);
+        values.latitude = float(site->latitudeDegrees);
+        values.latitudeRadians = float(site->latitudeDegrees * kDegreesToRadians);
+        values.day = c.day;
+        values.month = c.month;
+        values.year = c.year;
+        values.zoneHours = c.zoneHours;
+        const SolvedNights solved = SolveNights(values, EventTable{}, EventTable{}, PlanOptions{});
+        ASSERT_EQ(int(solved.nights.size()), int(c.dayCount));
+
+        const std::map<EventCode, std::pair<const char*, bool>> sources = {
+            {EventCode::Sunrise, {"SUN", true}},         {EventCode::Sunset, {"SUN", false}},
+            {EventCode::Moonrise, {"MOON", true}},       {EventCode::Moonset, {"MOON", false}},
+            {EventCode::TwilightStarts, {"TW18", true}}, {EventCode::TwilightEnds, {"TW18", false}}};
+        for (int k = 0; k < int(solved.nights.size()); ++k) {
+            const Night& night = solved.nights[std::size_t(k)];
+            const DayNumberWindow window = WindowOf(values, c.zoneHours, k);
+            for (const auto& [code, source] : sources) {
+                std::vector<double> want;
+                for (const testing::FixtureEvent& e : site->series.at(source.first).events) {
+                    const double t = DayNumberFromJulianDate(e.jdUt);
+                    if (e.rising == source.second && t >= window.start && t < window.end) {
+                        want.push_back(std::round((t - window.start) * 1440));
+                    }
+                }
+                std::vector<double> got;
+                for (const NightEvent& e : night.events) {
+                    if (e.code == code) got.push_back(std::round(e.hours * 60));
+                }
+                ASSERT_EQ(got.size(), want.size()) << "night " << k << " " << CodeLetters(code);
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_LE(std::fabs(got[i] - want[i]), 1) << "night " << k << " " << CodeLetters(code);
+                }
+            }
+            const double freeHours =
+                OverlapHours(Spans(site->series.at("TW18"), window.start, window.end, false),
+                             Spans(site->series.at("MOON"), window.start, window.end, false));
+            EXPECT_NEAR(night.freeHours * 60, freeHours * 60, 2) << "night " << k;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vesperin

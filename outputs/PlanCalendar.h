@@ -1,0 +1,26 @@
+#pragma once
+// PLAN.ICS: the moon-free dark spans of the plan as an iCalendar file (RFC
+// 5545), one event of its own per span of at least 30 minutes, for any
+// calendar program. Written here rather than with a calendar library: the
+// file needs a handful of properties, and written by hand its bytes depend
+// only on the plan and the stamp given (the tests read it with libical).
+
+#include <string>
+
+#include "nights/NightPlan.h"
+
+namespace vesperin {
+
+inline constexpr const char* kPlanCalendarFileName = "PLAN.ICS";
+inline constexpr double kShortestCalendarSpanHours = 0.5;
+
+// TEXT value escaping: backslash, semicolon, comma and line ends.
+std::string CalendarText(const std::string& text);
+// A content line folded after at most 75 octets, never inside a UTF-8
+// character, continuation lines starting with a blank; ends with CR LF.
+std::string FoldedLine(const std::string& line);
+
+// The calendar; `stampDayNumber` (UT) becomes every event's DTSTAMP.
+std::string PlanCalendar(const NightPlan& plan, double stampDayNumber);
+
+}  // namespace vesperin

@@ -1,0 +1,38 @@
+#pragma once
+// PLAN.SVG: one row per night from noon to noon, shaded for day, twilight and
+// dark, with a band over the hours when the moon is up, the hour lines drawn
+// over both, the event times at their places where there is room, and the
+// moon-free dark time and the moon's percentage at the end of the row. The
+// legend stands at the top. Each row is a group
+// <g class="night" data-date="YYYY-MM-DD">.
+
+#include <string>
+#include <vector>
+
+#include "nights/NightPlan.h"
+
+namespace vesperin {
+
+inline constexpr const char* kPlanChartFileName = "PLAN.SVG";
+
+enum class Sky { Day, Twilight, Dark };
+
+struct SkySpan {
+    Interval span;
+    Sky sky = Sky::Day;
+};
+
+// The window (of `windowHours`) cut into day (sun up), dark, and twilight between.
+std::vector<SkySpan> SkySpans(const Night& night, double windowHours = kWindowHours);
+
+// Text for use inside an XML element or attribute.
+std::string XmlEscape(const std::string& text);
+
+// A text cut into at most `lines` lines of at most `characters` characters,
+// broken at blanks where it can be; what does not fit ends the last line
+// with an ellipsis.
+std::vector<std::string> WrapText(const std::string& text, std::size_t characters, std::size_t lines);
+
+std::string PlanChart(const NightPlan& plan);
+
+}  // namespace vesperin

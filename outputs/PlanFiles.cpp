@@ -1,0 +1,36 @@
+#include "outputs/PlanFiles.h"
+
+#include "outputs/PlanCalendar.h"
+#include "outputs/PlanChart.h"
+#include "outputs/PlanCsv.h"
+#include "outputs/PlanText.h"
+
+namespace vesperin {
+namespace {
+
+OutputFile WholeFile(const char* name, const std::string& content) {
+    OutputFile file(name);
+    file.Append(content);
+    return file;
+}
+
+}  // namespace
+
+void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines, double nowDayNumber,
+                    FileSet& files) {
+    files.Add(WholeFile(kPlanTextFileName, PlanText(plan, lines)));
+    files.Add(WholeFile(kPlanChartFileName, PlanChart(plan)));
+    if (plan.options.csv) files.Add(WholeFile(kPlanCsvFileName, PlanCsv(plan)));
+    else files.Remove(kPlanCsvFileName);
+    if (plan.options.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, nowDayNumber)));
+    else files.Remove(kPlanCalendarFileName);
+}
+
+std::string PlanFileNames(const PlanOptions& options) {
+    std::string names = std::string(kPlanTextFileName) + " and " + kPlanChartFileName;
+    if (options.csv) names += std::string(", ") + kPlanCsvFileName;
+    if (options.ics) names += std::string(", ") + kPlanCalendarFileName;
+    return names;
+}
+
+}  // namespace vesperin

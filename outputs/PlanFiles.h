@@ -1,0 +1,23 @@
+#pragma once
+// A plan's files as one set: PLAN.TXT and PLAN.SVG, and PLAN.CSV and
+// PLAN.ICS when asked for; an export of an earlier plan that this one does
+// not write goes in the same commit, so the folder never holds a CSV or
+// calendar of another plan beside this one.
+
+#include <string>
+#include <vector>
+
+#include "files/FileSet.h"
+#include "nights/NightPlan.h"
+
+namespace vesperin {
+
+// Adds the plan's files to `files`, and the removal of stale exports.
+// `lines` are the plan's PlanLines; `nowDayNumber` (UT) stamps the calendar.
+void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines, double nowDayNumber,
+                    FileSet& files);
+
+// "PLAN.TXT and PLAN.SVG", with the exports asked for.
+std::string PlanFileNames(const PlanOptions& options);
+
+}  // namespace vesperin

@@ -1,0 +1,214 @@
+#include "planning/PlanJob.h"
+
+#include <date/date.h>
+
+#include <cmath>
+#include <filesystem>
+#include <regex>
+
+#include "astro/Angles.h"
+#include "astro/Calendar.h"
+#include "files/EventFile.h"
+#include "files/FileSet.h"
+#include "files/LocationFile.h"
+#include "files/NumberText.h"
+#include "files/SafeFile.h"
+#include "nights/NightPlan.h"
+#include "outputs/PlanFiles.h"
+#include "outputs/PlanText.h"
+#include "runs/MoonRun.h"
+#include "runs/SunRun.h"
+
+namespace vesperin {
+namespace {
+
+constexpr int kFewestNights = 5;
+constexpr int kMostNights = 399;
+constexpr int kDefaultNights = 30;
+constexpr float kLargestZoneHours = 14;
+constexpr float kLargestLatitude = 90;    // degrees
+constexpr float kLargestLongitude = 180;  // degrees
+
+// A number option as the dialog reads a typed number, so that the same text
+// gives the same float in INITAL.DAT.
+bool NumberOption(const std::string& option, const std::string& text, float& value, std::string& error) {
+    if (ParseDecimalNumber(text, value)) return true;
+    error = option + ": '" + text + "' is not a number";
+    return false;
+}
+
+bool WithinOption(const std::string& option, float value, float limit, const std::string& unit,
+                  std::string& error) {
+    if (std::fabs(value) <= limit) return true;
+    error = option + ": " + FormatNumber(value).substr(value < 0 ? 0 : 1) + " is beyond +-" +
+            FormatNumber(limit).substr(1) + " " + unit;
+    return false;
+}
+
+bool DateOption(const std::string& text, CivilDate& date, std::string& error) {
+    static const std::regex form("([0-9]{4})-([0-9]{2})-([0-9]{2})");
+    std::smatch parts;
+    if (!std::regex_match(text, parts, form)) {
+        error = "--start: '" + text + "' is not a date of the form YYYY-MM-DD";
+        return false;
+    }
+    date = {std::stoi(parts[1]), std::stoi(parts[2]), std::stoi(parts[3])};
+    const date::year_month_day day =
+        date::year(date.year) / date::month(unsigned(date.month)) / date::day(unsigned(date.day));
+    if (!day.ok()) {
+        error = "--start: " + text + " is not a date of the calendar";
+        return false;
+    }
+    return true;
+}
+
+bool NightsOption(const std::string& text, int& nights, std::string& error) {
+    float value = 0;
+    if (!NumberOption("--nights", text, value, error)) return false;
+    if (value != std::floor(value)) {
+        error = "--nights: " + text + " is not a whole number of nights";
+        return false;
+    }
+    if (value < kFewestNights || value > kMostNights) {
+        error = "--nights: " + text + " is outside " + std::to_string(kFewestNights) + " to " +
+                std::to_string(kMostNights);
+        return false;
+    }
+    nights = int(value);
+    return true;
+}
+
+// A name as the dialog keeps a typed one: without leading and trailing blanks.
+bool NameOption(const std::string& text, std::string& name, std::string& error) {
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+            error = "--name: control characters (line ends among them) cannot stand in the files";
+            return false;
+        }
+    }
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    name = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    return true;
+}
+
+// Each cell as its file gives it back.
+EventTable AsFiled(EventTable table) {
+    for (auto* column : {&table.riseTime, &table.riseAzimuth, &table.riseFlag, &table.setTime, &table.setAzimuth,
+                         &table.setFlag}) {
+        for (float& cell : *column) cell = AsWritten(cell);
+    }
+    return table;
+}
+
+CivilDate DateOfInstant(std::chrono::system_clock::time_point instant) {
+    const date::year_month_day day(date::floor<date::days>(instant));
+    return {int(day.year()), int(unsigned(day.month())), int(unsigned(day.day()))};
+}
+
+// Today's date at the site: the civil date of the zone, or the date of UT less zoneHours.
+CivilDate Today(std::chrono::system_clock::time_point now, const PlanJob& job) {
+    if (job.options.civilZone) return job.options.civilZone->LocalMinuteAt(DayNumberOfInstant(now)).date;
+    const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::duration<double, std::ratio<3600>>(-double(job.parameters.site.zoneHours)));
+    return DateOfInstant(now + offset);
+}
+
+}  // namespace
+
+double DayNumberOfInstant(std::chrono::system_clock::time_point instant) {
+    return DayNumberOfNoon({1970, 1, 1}) - 0.5 +
+           std::chrono::duration<double>(instant.time_since_epoch()).count() / kSecondsPerDay;
+}
+
+bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_point now, PlanJob& job,
+                 std::string& usageError, RunError& fileError) {
+    PlanJob made;
+    Location& site = made.parameters.site;
+    float typedZone = 0;
+    if (options.site.empty()) {
+        if (options.longitude.empty() || options.latitude.empty()) {
+            usageError = "--lon and --lat are needed (or --site)";
+            return false;
+        }
+        if (options.zone.empty() && !options.options.civilZone) {
+            usageError = "--zone or --tz is needed with --lon and --lat";
+            return false;
+        }
+        if (!NumberOption("--lon", options.longitude, site.longitude, usageError) ||
+            !WithinOption("--lon", site.longitude, kLargestLongitude, "degrees", usageError) ||
+            !NumberOption("--lat", options.latitude, site.latitude, usageError) ||
+            !WithinOption("--lat", site.latitude, kLargestLatitude, "degrees", usageError)) {
+            return false;
+        }
+        if (!options.zone.empty() && (!NumberOption("--zone", options.zone, typedZone, usageError) ||
+                                      !WithinOption("--zone", typedZone, kLargestZoneHours, "hours", usageError))) {
+            return false;
+        }
+        if (!NameOption(options.name, site.siteName, usageError)) return false;
+    }
+    made.options = options.options;
+    CivilDate start;
+    if (!options.start.empty() && !DateOption(options.start, start, usageError)) return false;
+    int nights = kDefaultNights;
+    if (!options.nights.empty() && !NightsOption(options.nights, nights, usageError)) return false;
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(options.directory, ignored)) {
+        usageError = "--dir: no folder '" + options.directory + "'";
+        return false;
+    }
+    made.directory = options.directory;
+    made.now = now;
+
+    if (!options.site.empty()) {
+        if (!ReadLocationFile(options.site, site, fileError)) return false;
+        made.parameters.siteLoaded = "Y";
+    } else if (!options.zone.empty()) {
+        // Hours subtracted from UT, as the dialog stores a typed zone.
+        site.zoneHours = typedZone == 0 ? 0.0f : -typedZone;
+    }
+    if (options.start.empty()) start = Today(now, made);
+    if (options.site.empty() && options.zone.empty()) {
+        site.zoneHours = StoreFloat(-double(made.options.civilZone->StandardOffsetMinutes(start)) / 60);
+    }
+    made.parameters.latitudeRadians = DegToRad(site.latitude);
+    made.parameters.startDate = {float(start.month), float(start.day), float(start.year)};
+    made.parameters.dayCount = AsWritten(float(nights));
+    job = std::move(made);
+    return true;
+}
+
+bool RunPlanJob(Console& console, const PlanJob& job, RunError& error) {
+    std::error_code failed;
+    // Every file of the run is named relative to the run's folder.
+    std::filesystem::current_path(job.directory, failed);
+    if (failed) {
+        error = {failed.message(), job.directory};
+        return false;
+    }
+
+    FileSet files;
+    files.Add(MakeInitialFile(job.parameters));
+    AstroContext moonContext;
+    EventTable moon;
+    StageMoonDays(job.parameters, moonContext, {}, files, moon);
+    // sunrise takes the run as INITAL.DAT gives it back.
+    InputFile initial(kInitialFileName, files.files().front().content());
+    InitialValues run;
+    if (!ReadInitialValues(initial, run, error)) return false;
+    AstroContext sunContext;
+    EventTable sun;
+    StageSunDays(run, sunContext, {}, files, sun);
+
+    // The plan sees the tables as the files give them back.
+    NightPlan plan;
+    if (!MakeNightPlan(run, AsFiled(moon), AsFiled(sun), job.options, plan, error)) return false;
+    const std::vector<std::string> lines = PlanLines(plan);
+    StagePlanFiles(plan, lines, DayNumberOfInstant(job.now), files);
+    if (!files.Commit(error)) return false;
+    for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
+    return true;
+}
+
+}  // namespace vesperin

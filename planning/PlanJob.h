@@ -1,0 +1,49 @@
+#pragma once
+// vesperin plan: a whole run without a dialog. The request's values become
+// the answers the dialog would have been given; INITAL.DAT, MOON.DAT and
+// SUN.DAT are made by the same routines as moonrise and sunrise make them,
+// the night plan from those same tables, and all the files are committed
+// as one set.
+
+#include <chrono>
+#include <string>
+
+#include "console/Console.h"
+#include "files/InitialFile.h"
+#include "files/RunError.h"
+#include "nights/PlanOptions.h"
+
+namespace vesperin {
+
+// vesperin plan's values as typed; checked by MakePlanJob.
+struct PlanRequest {
+    std::string site;  // NAME.loc
+    std::string longitude, latitude, zone, name, start, nights;
+    std::string directory = ".";
+    PlanOptions options;
+};
+
+// A run ready to go: the dialog's parameters, where to write, the plan's options.
+struct PlanJob {
+    RunParameters parameters;
+    std::string directory;
+    PlanOptions options;
+    std::chrono::system_clock::time_point now;  // stamps PLAN.ICS
+};
+
+// Days since 1900 January 0.5 (UT) of an instant of the system clock.
+double DayNumberOfInstant(std::chrono::system_clock::time_point instant);
+
+// Checks the request and fills the job. `now` gives the first night when
+// no start is given (today's date at the site). False with a message that
+// names the option (a usage error), or with `fileError` set when the site
+// file cannot be read.
+bool MakePlanJob(const PlanRequest& request, std::chrono::system_clock::time_point now, PlanJob& job,
+                 std::string& usageError, RunError& fileError);
+
+// Makes every file in the job's folder as one set and shows the plan's
+// lines. False, with the reason, when a file cannot be read or written;
+// the folder then keeps its earlier files.
+bool RunPlanJob(Console& console, const PlanJob& job, RunError& error);
+
+}  // namespace vesperin

@@ -1,0 +1,76 @@
+#include "tools/PlanCommandLine.h"
+
+#include <iostream>
+#include <new>
+
+#include "files/ShownText.h"
+
+namespace vesperin {
+
+void AddPlanOptions(CLI::App& app, PlanOptions& options) {
+    app.add_option_function<std::string>(
+           "--tz",
+           [&options](const std::string& name) {
+               options.civilZone = CivilZone::Find(name);
+               if (!options.civilZone) throw CLI::ValidationError("--tz", "no zone '" + name + "' in the tz database");
+           },
+           "Show every time in the civil time of a zone of the tz database, daylight\n"
+           "saving included; the windows run from civil noon to civil noon")
+        ->type_name("AREA/CITY");
+    app.add_option_function<std::string>(
+           "--twilight",
+           [&options](const std::string& name) {
+               if (!ParseTwilightKind(name, options.twilight)) {
+                   throw CLI::ValidationError("--twilight", "'" + name + "' is none of astronomical, nautical, civil");
+               }
+           },
+           "What counts as dark: the sun's centre 18, 12 or 6 degrees below the\n"
+           "horizon; default: astronomical")
+        ->type_name("KIND");
+    app.add_flag("--csv", options.csv, "Write PLAN.CSV as well: a row per night, for spreadsheets");
+    app.add_flag("--ics", options.ics,
+                 "Write PLAN.ICS as well: an iCalendar event per moon-free dark span of\n"
+                 "30 minutes or more");
+}
+
+void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
+    CLI::Option* site = plan.add_option("--site", request.site, "A saved site: a location file written by moonrise")
+                            ->type_name("NAME.loc");
+    CLI::Option* lon =
+        plan.add_option("--lon", request.longitude, "Longitude in decimal degrees, west negative")->type_name("DEG");
+    CLI::Option* lat =
+        plan.add_option("--lat", request.latitude, "Latitude in decimal degrees, south negative")->type_name("DEG");
+    CLI::Option* zone =
+        plan.add_option("--zone", request.zone,
+                        "Time zone in hours from UT, west negative, as the dialog takes it (PST is -8)")
+            ->type_name("HOURS");
+    CLI::Option* name = plan.add_option("--name", request.name, "The site's name")->type_name("TEXT");
+    plan.add_option("--start", request.start,
+                    "Date of the first night (the date the dialog calls the PRECEEDING day); default: today at the site")
+        ->type_name("YYYY-MM-DD");
+    plan.add_option("--nights", request.nights, "Number of nights, 5 to 399 (the dialog's day count); default: 30")
+        ->type_name("N");
+    plan.add_option("--dir", request.directory, "Folder for the files; default: the current one")
+        ->type_name("FOLDER");
+    site->excludes(lon)->excludes(lat)->excludes(zone)->excludes(name);
+    AddPlanOptions(plan, request.options);
+    zone->excludes(plan.get_option("--tz"));
+}
+
+int ReportPlanError(const RunError& error) {
+    std::cerr << "vesperin plan: "
+              << ShownText(error.subject.empty() ? error.message : error.message + ": " + error.subject) << "\n";
+    return 1;
+}
+
+int ReportingPlanExceptions(const std::function<int()>& flow) {
+    try {
+        return flow();
+    } catch (const std::bad_alloc&) {
+        return ReportPlanError({"Out of memory", ""});
+    } catch (const std::exception& exception) {
+        return ReportPlanError({exception.what(), ""});
+    }
+}
+
+}  // namespace vesperin
