@@ -4,13 +4,10 @@
 // nights; every altitude sample inside it is an interpolation.
 
 #include <array>
-#include <functional>
 
 #include "ephemeris/NodeGrid.h"
 
 namespace vesperin {
-
-class ShareThreads;
 
 using Vector3 = std::array<double, 3>;
 
@@ -21,24 +18,24 @@ using Vector3 = std::array<double, 3>;
 inline constexpr double kPlaceStepDays = 1;
 inline constexpr double kFrameStepDays = 4;
 
-// Components of a place node. The equation of the origins stands between the
-// two places, so each body and the sidereal time are four neighbours.
-enum PlaceComponent { kMoonX = 0, kEquationOfOrigins = 3, kSunX = 4, kPlaceComponents = 7 };
+// One place node: the Moon and the Sun, apparent geocentric vectors of
+// date, and the equation of the origins (GAST = ERA - EO).
+struct PlaceNode {
+    Vector3 moonKm{};
+    Vector3 sunAu{};
+    double equationOfOriginsRadians = 0;
+};
+void AddWeighted(PlaceNode& sum, double weight, const PlaceNode& node);
 
 struct SkyNodes {
     double startJdUt = 0;  // the span asked for, Julian Dates UT
     double endJdUt = 0;
-    // Moon (km) and Sun (au) apparent geocentric vectors of date; the
-    // equation of the origins (radians): GAST = ERA - EO.
-    NodeGrid<kPlaceComponents> places;
+    NodeGrid<PlaceNode> places;
 };
 
 // Nodes for every instant from startJdUt to endJdUt (Julian Dates UT, any
 // order of magnitude ERFA accepts; accurate from about 1900 to 2100).
-// The nodes are worked out in shares on `shares` (threads of its own if
-// none); `meanwhile`, if given, runs on the calling thread as they start.
-SkyNodes BuildSkyNodes(double startJdUt, double endJdUt, ShareThreads* shares = nullptr,
-                       const std::function<void()>& meanwhile = {});
+SkyNodes BuildSkyNodes(double startJdUt, double endJdUt);
 
 // Apparent geocentric place of the Moon, true equator and equinox of date,
 // from ERFA directly (no interpolation): light-time corrected eraMoon98,

@@ -127,11 +127,10 @@ SolvedNights SolveNights(const InitialValues& values, const TableReading& readTa
     };
     const DayNumberWindow firstWindow = windowOf(0);
     const DayNumberWindow lastWindow = windowOf(nightCount - 1);
-    // The files are read while the helpers start on the nodes.
-    const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
-                                         JulianDateFromDayNumber(lastWindow.end) + 1, options.shares,
-                                         [&] { tablesRead = readTables(moon, sun); });
+    tablesRead = readTables(moon, sun);
     if (!tablesRead) return solved;
+    const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
+                                         JulianDateFromDayNumber(lastWindow.end) + 1);
     const double firstYear = DecimalYear(JulianDateFromDayNumber(firstWindow.start));
     const double lastYear = DecimalYear(JulianDateFromDayNumber(lastWindow.end));
     solved.evidenceSound = firstYear >= kEvidenceFirstYear && lastYear <= kEvidenceLastYear;
