@@ -4,7 +4,6 @@
 #include <erfam.h>
 
 #include <cmath>
-#include <vector>
 
 #include "astro/Angles.h"
 #include "ephemeris/DeltaT.h"
@@ -19,42 +18,39 @@ constexpr double kKilometresPerAu = ERFA_DAU / 1000;
 // either side of its interval.
 constexpr int kMarginNodes = 3;
 
-// Precession-nutation (GCRS to true of date), the equation of the origins and
-// the Earth-Moon barycentre, heliocentric position (au) and velocity (au/day).
-enum FrameComponent { kMatrix = 0, kOrigins = 9, kBarycentre = 10, kBarycentreVelocity = 13, kFrameComponents = 16 };
-
-std::array<double, kFrameComponents> FrameNode(double jdUt) {
-    const double tt = TerrestrialTime(jdUt);
-    std::array<double, kFrameComponents> node{};
-    double npb[3][3];
-    eraPnm00b(tt, 0, npb);
-    for (int i = 0; i < 9; ++i) node[std::size_t(kMatrix + i)] = npb[i / 3][i % 3];
-    node[kOrigins] = eraAnpm(eraEra00(jdUt, 0) - eraGst06(jdUt, 0, tt, 0, npb));
-    double pv[2][3];
-    eraPlan94(tt, 0, 3, pv);
-    for (int i = 0; i < 3; ++i) {
-        node[std::size_t(kBarycentre + i)] = pv[0][i];
-        node[std::size_t(kBarycentreVelocity + i)] = pv[1][i];
-    }
-    return node;
-}
-
-// Everything a place needs at one instant, whether read from the frame grid
-// or computed directly.
+// Precession-nutation (GCRS to true of date), the equation of the origins
+// and the Earth-Moon barycentre: what a place needs at one instant, whether
+// a node of the frame grid or worked out directly.
 struct Frame {
     double npb[3][3];
-    double equationOfOrigins;
-    Vector3 barycentre;
-    Vector3 barycentreVelocity;
+    double equationOfOriginsRadians;
+    Vector3 barycentreAu;              // heliocentric
+    Vector3 barycentreVelocityAuPerDay;
 };
 
-Frame UnpackFrame(const std::array<double, kFrameComponents>& node) {
-    Frame frame{};
-    for (int i = 0; i < 9; ++i) frame.npb[i / 3][i % 3] = node[std::size_t(kMatrix + i)];
-    frame.equationOfOrigins = node[kOrigins];
+void AddWeighted(Vector3& sum, double weight, const Vector3& v) {
+    for (std::size_t i = 0; i < 3; ++i) sum[i] += weight * v[i];
+}
+
+void AddWeighted(Frame& sum, double weight, const Frame& node) {
     for (int i = 0; i < 3; ++i) {
-        frame.barycentre[std::size_t(i)] = node[std::size_t(kBarycentre + i)];
-        frame.barycentreVelocity[std::size_t(i)] = node[std::size_t(kBarycentreVelocity + i)];
+        for (int j = 0; j < 3; ++j) sum.npb[i][j] += weight * node.npb[i][j];
+    }
+    sum.equationOfOriginsRadians += weight * node.equationOfOriginsRadians;
+    AddWeighted(sum.barycentreAu, weight, node.barycentreAu);
+    AddWeighted(sum.barycentreVelocityAuPerDay, weight, node.barycentreVelocityAuPerDay);
+}
+
+Frame DirectFrame(double jdUt) {
+    const double tt = TerrestrialTime(jdUt);
+    Frame frame{};
+    eraPnm00b(tt, 0, frame.npb);
+    frame.equationOfOriginsRadians = eraAnpm(eraEra00(jdUt, 0) - eraGst06(jdUt, 0, tt, 0, frame.npb));
+    double pv[2][3];
+    eraPlan94(tt, 0, 3, pv);
+    for (std::size_t i = 0; i < 3; ++i) {
+        frame.barycentreAu[i] = pv[0][i];
+        frame.barycentreVelocityAuPerDay[i] = pv[1][i];
     }
     return frame;
 }
@@ -73,63 +69,41 @@ void MoonGcrs(double tt, double position[3]) {
     for (int i = 0; i < 3; ++i) position[i] = pv[0][i] - pv[1][i] * lightTimeDays;
 }
 
-// The Moon (km) and the Sun (au) of date from the Moon's GCRS position (au).
-void PlacesOfDate(const Frame& frame, const double moonGcrs[3], Vector3& moon, Vector3& sun) {
-    moon = Rotate(frame.npb, moonGcrs);
-    for (double& c : moon) c *= kKilometresPerAu;
+// The Moon and the Sun of date from the Moon's GCRS position (au).
+PlaceNode PlacesOfDate(const Frame& frame, const double moonGcrs[3]) {
+    PlaceNode place;
+    place.moonKm = Rotate(frame.npb, moonGcrs);
+    for (double& c : place.moonKm) c *= kKilometresPerAu;
     // The Sun seen from the Earth: minus the Earth's heliocentric place, the
     // Earth lying off the barycentre by the Moon's share.
     double toSun[3];
     for (int i = 0; i < 3; ++i) {
-        toSun[i] = -(frame.barycentre[std::size_t(i)] - moonGcrs[i] / (1 + kEarthMoonMassRatio));
+        toSun[i] = -(frame.barycentreAu[std::size_t(i)] - moonGcrs[i] / (1 + kEarthMoonMassRatio));
     }
     double distance;
     double direction[3];
     eraPn(toSun, &distance, direction);
     // Annual aberration with the barycentre's velocity, in units of c.
     double velocity[3];
-    for (int i = 0; i < 3; ++i) velocity[i] = frame.barycentreVelocity[std::size_t(i)] * ERFA_AULT / ERFA_DAYSEC;
+    for (int i = 0; i < 3; ++i) velocity[i] = frame.barycentreVelocityAuPerDay[std::size_t(i)] * ERFA_AULT / ERFA_DAYSEC;
     const double bm1 = std::sqrt(1 - eraPdp(velocity, velocity));
     double apparent[3];
     eraAb(direction, velocity, distance, bm1, apparent);
     for (double& c : apparent) c *= distance;
-    sun = Rotate(frame.npb, apparent);
+    place.sunAu = Rotate(frame.npb, apparent);
+    place.equationOfOriginsRadians = frame.equationOfOriginsRadians;
+    return place;
 }
 
-Frame DirectFrame(double jdUt) { return UnpackFrame(FrameNode(jdUt)); }
-
-// Both places of date at one instant, in a given frame.
-struct Places {
-    Vector3 moon;
-    Vector3 sun;
-};
-
-Places PlacesIn(const Frame& frame, double jdUt) {
+// The place node at an instant in a given frame.
+PlaceNode PlacesIn(const Frame& frame, double jdUt) {
     double moonGcrs[3];
     MoonGcrs(TerrestrialTime(jdUt), moonGcrs);
-    Places places;
-    PlacesOfDate(frame, moonGcrs, places.moon, places.sun);
-    return places;
+    return PlacesOfDate(frame, moonGcrs);
 }
 
 // Both places straight from ERFA, no node involved.
-Places DirectPlaces(double jdUt) { return PlacesIn(DirectFrame(jdUt), jdUt); }
-
-// The Moon's and the Sun's places of date and the equation of the origins
-// at one node, the frame read from its grid, the Moon's GCRS place (au) given.
-std::array<double, kPlaceComponents> PlaceNode(const NodeGrid<kFrameComponents>& frames, double jdUt,
-                                               const Vector3& moonGcrs) {
-    const Frame frame = UnpackFrame(frames.Values<kFrameComponents>(frames.Weights(jdUt), 0));
-    Places places;
-    PlacesOfDate(frame, moonGcrs.data(), places.moon, places.sun);
-    std::array<double, kPlaceComponents> node{};
-    for (int i = 0; i < 3; ++i) {
-        node[std::size_t(kMoonX + i)] = places.moon[std::size_t(i)];
-        node[std::size_t(kSunX + i)] = places.sun[std::size_t(i)];
-    }
-    node[kEquationOfOrigins] = frame.equationOfOrigins;
-    return node;
-}
+PlaceNode DirectPlaces(double jdUt) { return PlacesIn(DirectFrame(jdUt), jdUt); }
 
 // Earth rotation angle (IAU 2000), radians, not reduced to one turn.
 double EarthRotationAngle(double jdUt) {
@@ -137,20 +111,13 @@ double EarthRotationAngle(double jdUt) {
     return kTwoPi * (0.7790572732640 + 0.00273781191135448 * days + (jdUt - std::floor(jdUt)));
 }
 
-// The place and the equation of the origins: four neighbouring components
-// from `begin`, the origins at `originsOffset` among them.
-template <int OriginsOffset>
-SkyInstant At(const SkyNodes& nodes, double jdUt, int begin) {
-    const std::array<double, 4> values = nodes.places.Interpolated<4>(jdUt, begin);
-    SkyInstant instant;
-    for (std::size_t i = 0, k = 0; i < 4; ++i) {
-        if (i != OriginsOffset) instant.place[k++] = values[i];
-    }
-    instant.siderealRadians = EarthRotationAngle(jdUt) - values[OriginsOffset];
-    return instant;
-}
-
 }  // namespace
+
+void AddWeighted(PlaceNode& sum, double weight, const PlaceNode& node) {
+    AddWeighted(sum.moonKm, weight, node.moonKm);
+    AddWeighted(sum.sunAu, weight, node.sunAu);
+    sum.equationOfOriginsRadians += weight * node.equationOfOriginsRadians;
+}
 
 SkyNodes BuildSkyNodes(double startJdUt, double endJdUt) {
     SkyNodes sky;
@@ -163,43 +130,34 @@ SkyNodes BuildSkyNodes(double startJdUt, double endJdUt) {
     const double lastPlace = firstPlace + (placeCount - 1) * kPlaceStepDays;
     const int frameCount = int(std::ceil((lastPlace - firstFrame) / kFrameStepDays)) + kMarginNodes + 1;
 
-    // Each frame node and each Moon from ERFA stands on its own: all are
-    // worked out in one round of shares; the places of date, a rotation and
-    // the Sun from the frame's barycentre at each place node, follow.
-    NodeGrid<kFrameComponents> frames;
+    // The frames from ERFA first; each place node then takes its Moon from
+    // ERFA and its frame from their grid.
+    NodeGrid<Frame> frames;
     frames.firstTime = firstFrame;
     frames.step = kFrameStepDays;
-    frames.nodes.resize(std::size_t(frameCount));
+    for (int k = 0; k < frameCount; ++k) frames.nodes.push_back(DirectFrame(frames.TimeOf(k)));
     sky.places.firstTime = firstPlace;
     sky.places.step = kPlaceStepDays;
-    sky.places.nodes.resize(std::size_t(placeCount));
-    std::vector<Vector3> moons(static_cast<std::size_t>(placeCount));
-    {
-        {
-            for (int k = 0; k < frameCount + placeCount; ++k) {
-                if (k < frameCount) {
-                    frames.nodes[std::size_t(k)] = FrameNode(frames.TimeOf(k));
-                } else {
-                    const int place = k - frameCount;
-                    MoonGcrs(TerrestrialTime(sky.places.TimeOf(place)), moons[std::size_t(place)].data());
-                }
-            }
-        }
-    }
     for (int k = 0; k < placeCount; ++k) {
-        sky.places.nodes[std::size_t(k)] = PlaceNode(frames, sky.places.TimeOf(k), moons[std::size_t(k)]);
+        const double jdUt = sky.places.TimeOf(k);
+        sky.places.nodes.push_back(PlacesIn(frames.At(jdUt), jdUt));
     }
-    sky.places.StartIntervals();
-    sky.places.FitIntervals(0, sky.places.IntervalCount());
     return sky;
 }
 
-Vector3 DirectMoonPlace(double jdUt) { return DirectPlaces(jdUt).moon; }
+Vector3 DirectMoonPlace(double jdUt) { return DirectPlaces(jdUt).moonKm; }
 
-Vector3 DirectSunPlace(double jdUt) { return DirectPlaces(jdUt).sun; }
+Vector3 DirectSunPlace(double jdUt) { return DirectPlaces(jdUt).sunAu; }
 
-SkyInstant MoonAt(const SkyNodes& nodes, double jdUt) { return At<kEquationOfOrigins - kMoonX>(nodes, jdUt, kMoonX); }
-SkyInstant SunAt(const SkyNodes& nodes, double jdUt) { return At<0>(nodes, jdUt, kEquationOfOrigins); }
+SkyInstant MoonAt(const SkyNodes& nodes, double jdUt) {
+    const PlaceNode place = nodes.places.At(jdUt);
+    return {place.moonKm, EarthRotationAngle(jdUt) - place.equationOfOriginsRadians};
+}
+
+SkyInstant SunAt(const SkyNodes& nodes, double jdUt) {
+    const PlaceNode place = nodes.places.At(jdUt);
+    return {place.sunAu, EarthRotationAngle(jdUt) - place.equationOfOriginsRadians};
+}
 
 Spherical ToSpherical(const Vector3& v) {
     double p[3] = {v[0], v[1], v[2]};
@@ -211,8 +169,9 @@ Spherical ToSpherical(const Vector3& v) {
 }
 
 double MoonIlluminatedFraction(const SkyNodes& nodes, double jdUt) {
-    const Vector3 moon = MoonAt(nodes, jdUt).place;
-    const Vector3 sunAu = SunAt(nodes, jdUt).place;
+    const PlaceNode place = nodes.places.At(jdUt);
+    const Vector3& moon = place.moonKm;
+    const Vector3& sunAu = place.sunAu;
     // Phase angle at the Moon between the Sun and the Earth.
     double toSun[3];
     double toEarth[3];

@@ -4,7 +4,6 @@
 // nights; every altitude sample inside it is an interpolation.
 
 #include <array>
-#include <functional>
 
 #include "ephemeris/NodeGrid.h"
 
@@ -19,16 +18,19 @@ using Vector3 = std::array<double, 3>;
 inline constexpr double kPlaceStepDays = 1;
 inline constexpr double kFrameStepDays = 4;
 
-// Components of a place node. The equation of the origins stands between the
-// two places, so each body and the sidereal time are four neighbours.
-enum PlaceComponent { kMoonX = 0, kEquationOfOrigins = 3, kSunX = 4, kPlaceComponents = 7 };
+// One place node: the Moon and the Sun, apparent geocentric vectors of
+// date, and the equation of the origins (GAST = ERA - EO).
+struct PlaceNode {
+    Vector3 moonKm{};
+    Vector3 sunAu{};
+    double equationOfOriginsRadians = 0;
+};
+void AddWeighted(PlaceNode& sum, double weight, const PlaceNode& node);
 
 struct SkyNodes {
     double startJdUt = 0;  // the span asked for, Julian Dates UT
     double endJdUt = 0;
-    // Moon (km) and Sun (au) apparent geocentric vectors of date; the
-    // equation of the origins (radians): GAST = ERA - EO.
-    NodeGrid<kPlaceComponents> places;
+    NodeGrid<PlaceNode> places;
 };
 
 // Nodes for every instant from startJdUt to endJdUt (Julian Dates UT, any
