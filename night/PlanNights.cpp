@@ -100,10 +100,10 @@ bool WritePlannedFiles(const PlannedRun& run, double nowDayNumber, RunError& err
     // One set: a plan's files always belong to the same plan.
     FileSet files;
     OutputFile text(kPlanTextFileName);
-    text.Append(std::move(planText));
+    text.Append(planText);
     files.Add(std::move(text));
     OutputFile chart(kPlanChartFileName);
-    for (std::string& part : chartParts) chart.Append(std::move(part));
+    for (const std::string& part : chartParts) chart.Append(part);
     files.Add(std::move(chart));
     if (run.settings.csv) {
         OutputFile csv(kPlanCsvFileName);
