@@ -36,16 +36,11 @@ bool WriteEventFile(const std::string& name, const EventTable& table, float dayC
 
 OutputFile MakeEventFile(const std::string& name, const EventTable& table, float dayCount) {
     OutputFile file(name);
-    std::string text;
-    // Room for the longest run's lines of six usual numbers (a zone of 14 each).
-    text.reserve(std::size_t(kEventSlots + 1) * (kEventFileColumns * 14 + 2));
     // The table ends at slot 400 whatever count a file may have carried in.
     for (int k = 0; k < kEventSlots && float(k) <= dayCount; ++k) {
-        const float row[kEventFileColumns] = {table.riseTime[k], table.riseAzimuth[k], table.riseFlag[k],
-                                              table.setTime[k],  table.setAzimuth[k],  table.setFlag[k]};
-        AppendNumberLine(text, row);
+        WriteZonedLine(file, {table.riseTime[k], table.riseAzimuth[k], table.riseFlag[k], table.setTime[k],
+                              table.setAzimuth[k], table.setFlag[k]});
     }
-    file.Append(std::move(text));
     return file;
 }
 

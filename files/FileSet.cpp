@@ -3,12 +3,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -121,31 +119,15 @@ private:
 
 std::string SystemReason(int errorNumber) { return std::strerror(errorNumber); }
 
-// Every part in order, as few calls as the system takes them in.
-bool WriteAll(int fd, const std::vector<std::string>& parts) {
-    std::size_t part = 0;
-    std::size_t offset = 0;  // bytes of parts[part] already written
-    while (part < parts.size()) {
-        std::array<iovec, 64> pieces{};
-        std::size_t count = 0;
-        for (std::size_t p = part; p < parts.size() && count < pieces.size(); ++p) {
-            const std::size_t skip = p == part ? offset : 0;
-            if (parts[p].size() == skip) continue;
-            pieces[count++] = {const_cast<char*>(parts[p].data() + skip), parts[p].size() - skip};
-        }
-        if (count == 0) break;
-        ssize_t written = ::writev(fd, pieces.data(), int(count));
+// The whole text, over as many calls as the system takes.
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        // Past the parts written whole, into the one written in part.
-        while (part < parts.size() && std::size_t(written) >= parts[part].size() - offset) {
-            written -= ssize_t(parts[part].size() - offset);
-            offset = 0;
-            ++part;
-        }
-        offset += std::size_t(written);
+        text.remove_prefix(std::size_t(written));
     }
     return true;
 }
@@ -220,7 +202,7 @@ bool WriteTemporary(Staged& staged) {
     if (::lstat(name.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
         ok = ::fchmod(fd, replaced.st_mode & 0777) == 0;
     }
-    ok = ok && WriteAll(fd, staged.file->parts()) && ::fsync(fd) == 0;
+    ok = ok && WriteAll(fd, staged.file->content()) && ::fsync(fd) == 0;
     int reason = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -307,6 +289,9 @@ bool FileSet::Commit(RunError& error) const {
             }
             ForgetTemporary(s.slot);
             s.temporary.clear();
+        }
+        if (ok) {
+            for (const std::string& name : removals_) ::unlink(name.c_str());
         }
         RemoveTemporaries(staged);
         // Makes the renames themselves durable; the files are complete either way.

@@ -20,6 +20,8 @@ namespace vesperin {
 class FileSet {
 public:
     void Add(OutputFile file) { files_.push_back(std::move(file)); }
+    // A file of an earlier set that this one does not write, removed in the same commit.
+    void Remove(std::string name) { removals_.push_back(std::move(name)); }
     const std::vector<OutputFile>& files() const { return files_; }
     // The set is made from a file read before: it is committed only while
     // that file still holds these bytes once the lock is taken, so that a run
@@ -38,6 +40,7 @@ private:
         std::string bytes;
     };
     std::vector<OutputFile> files_;
+    std::vector<std::string> removals_;
     std::vector<Source> sources_;
 };
 

@@ -99,51 +99,21 @@ std::string FirstCharacters(const std::string& text, int count) {
     return text;
 }
 
-namespace {
-
-// One item of a zoned line and, unless it is the last, the blanks up to the
-// next zone; `length` counts the line's characters so far.
-void AppendItem(std::string& line, int& length, std::string_view text, int characters, bool last) {
-    line += text;
-    length += characters;
-    if (last) return;
-    const int pad = kZoneWidth - length % kZoneWidth;
-    line.append(std::size_t(pad), ' ');
-    length += pad;
-}
-
-// A number item: its text (ASCII, a character a byte) and its trailing blank.
-void AppendNumberItem(std::string& line, int& length, float value, bool last) {
-    char number[kNumberTextCapacity];
-    const std::size_t size = NumberText(value, number);
-    number[size] = ' ';
-    AppendItem(line, length, std::string_view(number, size + 1), int(size) + 1, last);
-}
-
-}  // namespace
-
 void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {
     std::string line;
-    line.reserve(items.size() * std::size_t(kZoneWidth) + 2);
-    int length = 0;
+    int length = 0;  // characters so far: the zones count characters, not bytes
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        const bool last = i + 1 == items.size();
-        if (item.isNumber) {
-            AppendNumberItem(line, length, item.number, last);
-        } else {
-            const std::string text = TextAsWritten(item.text);
-            AppendItem(line, length, text, Utf8Length(text), last);
-        }
+        const std::string text = item.isNumber ? FormatNumber(item.number) + " " : TextAsWritten(item.text);
+        line += text;
+        length += Utf8Length(text);
+        if (i + 1 == items.size()) break;
+        const int pad = kZoneWidth - length % kZoneWidth;  // blanks up to the next zone
+        line.append(std::size_t(pad), ' ');
+        length += pad;
     }
     line += "\r\n";
     file.Append(line);
-}
-
-void AppendNumberLine(std::string& text, std::span<const float> numbers) {
-    int length = 0;
-    for (std::size_t i = 0; i < numbers.size(); ++i) AppendNumberItem(text, length, numbers[i], i + 1 == numbers.size());
-    text += "\r\n";
 }
 
 void ScanTextItem(std::string_view line, std::size_t& pos, std::string& text) {

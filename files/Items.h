@@ -45,9 +45,6 @@ struct Item {
 
 // Writes the items in print zones of 14 and ends the line with CR LF.
 void WriteZonedLine(OutputFile& file, const std::vector<Item>& items);
-// The same line for numbers alone, appended to `text` without the heap: the
-// event files' hundreds of lines of six numbers.
-void AppendNumberLine(std::string& text, std::span<const float> numbers);
 
 // The text item rule. `line` holds no line end. From pos, blanks and tabs are
 // skipped; a quoted item runs to its closing quote (an unclosed one to the end

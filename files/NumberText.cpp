@@ -1,7 +1,6 @@
 #include "files/NumberText.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -52,73 +51,28 @@ std::string ExactDecimal(float value, int& exponent) {
     return text;
 }
 
-// 10^k for k = 0 to 38 as 128-bit integers.
-constexpr std::array<unsigned __int128, 39> kPowersOfTen = [] {
-    std::array<unsigned __int128, 39> powers{};
-    powers[0] = 1;
-    for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
-    return powers;
-}();
-
 // The 7 significant digits of a positive finite float, rounded half up from
-// its exact value, in 128-bit integers: value = digits * 10^exponent, the
-// digits a whole number from 10^6 up to 10^7 - 1. The value is m * 2^b
-// (m below 2^24), so value * 10^p is found exactly as a quotient and a
-// remainder for the power p that leaves 7 digits before the point. False
-// for the tiny floats (below some 1E-25) where the integers would not
-// hold it.
-bool SevenDigits(float value, std::uint32_t& digits, int& exponent) {
-    int binaryExponent = 0;
-    const float fraction = std::frexp(value, &binaryExponent);
-    const unsigned __int128 mantissa = std::uint32_t(std::ldexp(fraction, 24));
-    binaryExponent -= 24;
-    // A first guess at p = 6 - floor(log10 value) from the binary exponent
-    // (the value lies in [2^(b+23), 2^(b+24))), put right below.
-    int p = 6 - int(std::floor(double(binaryExponent + 23) * 0.30102999566398120));
-    unsigned __int128 whole = 0;
-    bool halfOrMore = false;  // the part after the point at least one half
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (p >= 0) {
-            if (p > 31 || binaryExponent < -127) return false;
-            const unsigned __int128 scaled = mantissa * kPowersOfTen[std::size_t(p)];
-            if (binaryExponent >= 0) {
-                if (binaryExponent > 60) return false;  // the value is above 10^7 there: p < 0
-                whole = scaled << binaryExponent;
-                halfOrMore = false;
-            } else {
-                const int shift = -binaryExponent;  // 1 to 127
-                const unsigned __int128 one = 1;
-                whole = scaled >> shift;
-                const unsigned __int128 low = scaled & ((one << shift) - 1);
-                halfOrMore = low >= (one << (shift - 1));
-            }
-        } else {
-            // Seven digits before the point need a value of 10^7 or more:
-            // a whole number m * 2^b with b >= 0, below 2^128.
-            if (binaryExponent < 0 || -p > 38) return false;
-            const unsigned __int128 integer = mantissa << binaryExponent;
-            const unsigned __int128 divisor = kPowersOfTen[std::size_t(-p)];
-            whole = integer / divisor;
-            const unsigned __int128 low = integer % divisor;
-            halfOrMore = low >= divisor - low;
-        }
-        if (whole >= 10000000) {
-            --p;
-        } else if (whole < 1000000) {
-            ++p;
-        } else {
-            break;
+// its exact value, without trailing zeros: value = digits * 10^exponent.
+std::string SevenDigits(float value, int& exponent) {
+    const std::string exact = ExactDecimal(value, exponent);
+    std::string digits = exact.substr(0, kSignificantDigits);
+    exponent += int(exact.size() - digits.size());
+    if (exact.size() > digits.size() && exact[kSignificantDigits] >= '5') {
+        int i = int(digits.size()) - 1;
+        while (i >= 0 && digits[std::size_t(i)] == '9') digits[std::size_t(i--)] = '0';
+        if (i >= 0) {
+            ++digits[std::size_t(i)];
+        } else {  // all nines: 9999999|5 becomes 1000000 times ten
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
         }
     }
-    if (whole < 1000000 || whole >= 10000000) return false;
-    if (halfOrMore) ++whole;
-    if (whole == 10000000) {
-        whole = 1000000;
-        --p;
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
     }
-    digits = std::uint32_t(whole);
-    exponent = -p;
-    return true;
+    return digits;
 }
 
 std::string TwoDigits(int value) {
@@ -131,88 +85,25 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string FormatNumber(float value) {
-    char text[kNumberTextCapacity];
-    return std::string(text, NumberText(value, text));
-}
-
-std::size_t NumberText(float value, char (&out)[kNumberTextCapacity]) {
-    const auto special = [&](std::string_view text) {
-        std::copy(text.begin(), text.end(), out);
-        return text.size();
-    };
-    if (std::isnan(value)) return special(" NAN");
-    if (std::isinf(value)) return special(value < 0 ? "-INF" : " INF");
-    if (value == 0) return special(" 0");
+    if (std::isnan(value)) return " NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : " INF";
+    if (value == 0) return " 0";
+    const std::string sign = value < 0 ? "-" : " ";
 
     int e = 0;
-    char digits[16];  // value = digits * 10^e, rounded to 7 digits, no trailing zeros
-    int n = 0;
-    std::uint32_t seven = 0;
-    if (SevenDigits(std::fabs(value), seven, e)) {
-        while (seven % 10 == 0) {
-            seven /= 10;
-            ++e;
-        }
-        char reversed[16];
-        for (; seven != 0; seven /= 10) reversed[n++] = char('0' + seven % 10);
-        for (int k = 0; k < n; ++k) digits[k] = reversed[n - 1 - k];
-    } else {
-        const std::string exact = ExactDecimal(std::fabs(value), e);
-        std::string rounded = exact.substr(0, kSignificantDigits);
-        e += int(exact.size()) - int(rounded.size());
-        if (exact.size() > rounded.size() && exact[kSignificantDigits] >= '5') {
-            int i = int(rounded.size()) - 1;
-            while (i >= 0 && rounded[std::size_t(i)] == '9') rounded[std::size_t(i--)] = '0';
-            if (i >= 0) {
-                ++rounded[std::size_t(i)];
-            } else {
-                rounded.insert(rounded.begin(), '1');
-                rounded.pop_back();
-                ++e;
-            }
-        }
-        while (rounded.size() > 1 && rounded.back() == '0') {
-            rounded.pop_back();
-            ++e;
-        }
-        n = int(rounded.size());
-        std::copy(rounded.begin(), rounded.end(), digits);
-    }
-
-    // At most 14 characters.
-    char* const text = out;
-    int length = 0;
-    const auto put = [&](char c) { text[length++] = c; };
-    const auto putDigits = [&](int from, int to) {
-        for (int k = from; k < to; ++k) put(digits[k]);
-    };
-    put(value < 0 ? '-' : ' ');
+    const std::string digits = SevenDigits(std::fabs(value), e);
+    const int n = int(digits.size());
+    // Fixed form where the digits and their zeros take at most 7 places
+    // (.0000001, 1234500), the E form beyond.
     if (e >= -7 && e <= 7 && n + e <= 7) {
-        if (n + e <= 0) {
-            put('.');
-            for (int k = 0; k < -(n + e); ++k) put('0');
-            putDigits(0, n);
-        } else if (e < 0) {
-            putDigits(0, n + e);
-            put('.');
-            putDigits(n + e, n);
-        } else {
-            putDigits(0, n);
-            for (int k = 0; k < e; ++k) put('0');
-        }
-        return std::size_t(length);
+        if (n + e <= 0) return sign + "." + std::string(std::size_t(-(n + e)), '0') + digits;
+        if (e < 0) return sign + digits.substr(0, std::size_t(n + e)) + "." + digits.substr(std::size_t(n + e));
+        return sign + digits + std::string(std::size_t(e), '0');
     }
-    putDigits(0, 1);
-    if (n > 1) {
-        put('.');
-        putDigits(1, n);
-    }
+    std::string text = sign + digits.substr(0, 1);
+    if (n > 1) text += "." + digits.substr(1);
     const int written = e + n - 1;
-    put('E');
-    put(written < 0 ? '-' : '+');
-    const std::string exponent = TwoDigits(std::abs(written));
-    for (const char c : exponent) put(c);
-    return std::size_t(length);
+    return text + "E" + (written < 0 ? "-" : "+") + TwoDigits(std::abs(written));
 }
 
 float AsWritten(float value) {

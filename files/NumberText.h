@@ -2,7 +2,6 @@
 // The number text form of the files and the keyboard: up to 7 significant
 // digits, fixed or E form, and the decimal numbers read back from it.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,9 +10,6 @@ namespace vesperin {
 // Number text form without the trailing blank: sign or blank, 7 significant
 // digits rounded half up from the exact binary value, fixed or E form.
 std::string FormatNumber(float value);
-// The same text into `out`, without the heap; returns its length (at most 14).
-inline constexpr std::size_t kNumberTextCapacity = 32;
-std::size_t NumberText(float value, char (&out)[kNumberTextCapacity]);
 // The value as a file gives it back: the float nearest to its text form.
 float AsWritten(float value);
 

@@ -12,19 +12,6 @@
 
 namespace vesperin {
 
-std::string OutputFile::content() const {
-    std::string joined;
-    for (const std::string& part : parts_) joined += part;
-    return joined;
-}
-
-void OutputFile::Append(std::string_view text) {
-    if (parts_.empty()) parts_.emplace_back();
-    parts_.back() += text;
-}
-
-void OutputFile::Append(std::string&& text) { parts_.push_back(std::move(text)); }
-
 namespace {
 
 constexpr const char* kFileNotFound = "File not found";

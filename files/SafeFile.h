@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "files/RunError.h"
 
@@ -20,18 +19,13 @@ class OutputFile {
 public:
     explicit OutputFile(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
-    // The whole content, and the parts it is written from.
-    std::string content() const;
-    const std::vector<std::string>& parts() const { return parts_; }
-    void Append(std::string_view text);
-    // A text handed over is kept as a part of its own, not copied: a chart
-    // is large and comes in pieces.
-    void Append(std::string&& text);
+    const std::string& content() const { return content_; }
+    void Append(std::string_view text) { content_ += text; }
     bool Commit(RunError& error) const;
 
 private:
     std::string name_;
-    std::vector<std::string> parts_;
+    std::string content_;
 };
 
 // A file being read: its bytes and the read position; the items of all its

@@ -112,16 +112,15 @@ TEST_F(FileSetTest, ManyFilesCommit) {
     EXPECT_EQ(ReadWholeFile("F39"), "39");
 }
 
-// A file handed over in parts (more than one system call takes, empty ones
-// among them, a large one) is written whole, in order.
-TEST_F(FileSetTest, FileInPartsWrittenWhole) {
+// A file appended in pieces (empty ones among them, a large one) is written
+// whole, in order.
+TEST_F(FileSetTest, FileInPiecesWrittenWhole) {
     OutputFile file("PARTS.DAT");
     file.Append(std::string_view("head;"));
     for (int i = 0; i < 200; ++i) file.Append(i % 7 == 0 ? std::string() : std::to_string(i) + ';');
     file.Append(std::string(1 << 20, 'x'));
     file.Append(std::string_view("tail"));
     const std::string expected = file.content();
-    ASSERT_GT(file.parts().size(), 150u);
     EXPECT_EQ(expected.substr(0, 9), "head;1;2;");
     FileSet set;
     set.Add(std::move(file));

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -107,38 +103,6 @@ TEST(ParseNumberAnswer, ItemRules) {
         float values[3] = {-7, -7, -7};
         EXPECT_EQ(ParseNumberAnswer(c.line, std::span<float>(values, std::size_t(c.count))), c.ok) << c.line;
         for (int i = 0; i < c.count; ++i) EXPECT_EQ(values[i], c.ok ? c.values[i] : -7.0f) << c.line << " item " << i;
-    }
-}
-
-// A line of numbers alone comes out as the zoned line of the same numbers:
-// short and long texts, ones that fill or pass a zone, the special values.
-TEST(AppendNumberLine, SameAsTheZonedLine) {
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<std::vector<float>> rows = {
-        {17.05833f, 123.4567f, 1, 5.25f, 236.5433f, 0},
-        {0, 0, 0, 0, 0, 0},
-        {-1, 24, -0.0001234567f, 1.234567e12f, -1.234567e-12f, 99999990.0f},
-        {inf, -inf, nan, 1e-30f, -3.4e38f, 0.5f},
-        {7},
-        {},
-    };
-    std::uint32_t bits = 12345;
-    std::vector<float> random;
-    for (int i = 0; i < 600; ++i) {
-        bits = bits * 1664525u + 1013904223u;
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        random.push_back(value);
-    }
-    std::vector<std::vector<float>> all = rows;
-    for (std::size_t i = 0; i + 6 <= random.size(); i += 6) all.emplace_back(random.begin() + long(i), random.begin() + long(i + 6));
-    for (const std::vector<float>& row : all) {
-        OutputFile zoned("Z");
-        WriteZonedLine(zoned, std::vector<Item>(row.begin(), row.end()));
-        std::string text = "before;";
-        AppendNumberLine(text, row);
-        EXPECT_EQ(text, "before;" + zoned.content());
     }
 }
 
