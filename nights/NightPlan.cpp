@@ -66,11 +66,15 @@ CivilDate DateOfNight(const InitialValues& run, int night) {
     return {int(scratch.year), int(scratch.month), int(Floor(scratch.day))};
 }
 
-bool MakeNightPlan(const InitialValues& run, const EventTable& moon, const EventTable& sun,
-                   const PlanOptions& options, NightPlan& plan, RunError& error) {
+namespace {
+
+// The plan; tables read from files are refused when they belong to another
+// run (`checkFiles`).
+bool MakePlan(const InitialValues& run, const EventTable& moon, const EventTable& sun, const PlanOptions& options,
+              bool checkFiles, NightPlan& plan, RunError& error) {
     if (!CheckPlanRun(run, error)) return false;
     SolvedNights solved = SolveNights(run, moon, sun, options);
-    if (!options.asFiled && !CheckFilesBelong(solved, error)) return false;
+    if (checkFiles && !options.asFiled && !CheckFilesBelong(solved, error)) return false;
     NightPlan made;
     made.run = run;
     made.options = options;
@@ -85,6 +89,13 @@ bool MakeNightPlan(const InitialValues& run, const EventTable& moon, const Event
     return true;
 }
 
+}  // namespace
+
+bool MakeNightPlan(const InitialValues& run, const EventTable& moon, const EventTable& sun,
+                   const PlanOptions& options, NightPlan& plan, RunError& error) {
+    return MakePlan(run, moon, sun, options, false, plan, error);
+}
+
 bool ReadNightPlan(const PlanOptions& options, NightPlan& plan, RunError& error) {
     InitialValues run;
     if (!ReadInitialFile(run, error) || !CheckPlanRun(run, error)) return false;
@@ -95,7 +106,7 @@ bool ReadNightPlan(const PlanOptions& options, NightPlan& plan, RunError& error)
     if (!ReadEventFile(kMoonFileName, lines, moon, error) || !ReadEventFile(kSunFileName, lines, sun, error)) {
         return false;
     }
-    return MakeNightPlan(run, moon, sun, options, plan, error);
+    return MakePlan(run, moon, sun, options, true, plan, error);
 }
 
 }  // namespace vesperin

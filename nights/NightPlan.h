@@ -44,15 +44,16 @@ float FirstDateDayNumber(const InitialValues& run);
 // The date of night k of the run (the first date's calendar).
 CivilDate DateOfNight(const InitialValues& run, int night);
 
-// The plan of a run and its tables. False, with the reason, when the run is
-// beyond the plan's arithmetic (a first date whose day numbers cannot be
-// stepped a day at a time in single precision, a zone of more than a day)
-// or, in a solved plan, when MOON.DAT or SUN.DAT belongs to another site or
-// start date.
+// The plan of a run and the tables computed for it. False, with the reason,
+// when the run is beyond the plan's arithmetic (a first date whose day
+// numbers cannot be stepped a day at a time in single precision, a zone of
+// more than a day).
 bool MakeNightPlan(const InitialValues& run, const EventTable& moon, const EventTable& sun,
                    const PlanOptions& options, NightPlan& plan, RunError& error);
 
-// The same from INITAL.DAT, MOON.DAT and SUN.DAT in the current folder.
+// The same from INITAL.DAT, MOON.DAT and SUN.DAT in the current folder; a
+// solved plan also refuses a MOON.DAT or SUN.DAT that belongs to another
+// site or start date.
 bool ReadNightPlan(const PlanOptions& options, NightPlan& plan, RunError& error);
 
 }  // namespace vesperin

@@ -22,15 +22,6 @@ std::string Row(const std::vector<std::string>& fields) {
     return row + "\r\n";
 }
 
-// ISO 8601 local time with its offset, to the minute: "2024-03-31T21:04+02:00".
-std::string IsoTime(const NightPlan& plan, double dayNumber) {
-    const int offset = plan.OffsetMinutes(dayNumber);
-    const LocalMinute local = LocalMinuteOf(dayNumber, offset);
-    const int size = std::abs(offset);
-    char zone[16];
-    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', size / 60, size % 60);
-    return IsoDate(local.date) + "T" + HoursAndMinutes(local.minutes) + zone;
-}
 
 }  // namespace
 
@@ -39,6 +30,15 @@ std::string CsvField(const std::string& text) {
     std::string quoted = "\"";
     for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
+}
+
+std::string IsoTime(const NightPlan& plan, double dayNumber) {
+    const int offset = plan.OffsetMinutes(dayNumber);
+    const LocalMinute local = LocalMinuteOf(dayNumber, offset);
+    const int size = std::abs(offset);
+    char zone[16];
+    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', size / 60, size % 60);
+    return IsoDate(local.date) + "T" + HoursAndMinutes(local.minutes) + zone;
 }
 
 std::string PlanCsv(const NightPlan& plan) {

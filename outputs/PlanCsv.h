@@ -18,6 +18,10 @@ inline constexpr const char* kPlanCsvFileName = "PLAN.CSV";
 // it holds a comma, a quote or a line end.
 std::string CsvField(const std::string& text);
 
+// ISO 8601 local time on the plan's clock with its offset, to the minute:
+// "2024-03-31T21:04+02:00".
+std::string IsoTime(const NightPlan& plan, double dayNumber);
+
 std::string PlanCsv(const NightPlan& plan);
 
 }  // namespace vesperin

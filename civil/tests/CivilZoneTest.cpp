@@ -169,7 +169,7 @@ TEST(CivilDateTest, LocalMinutes) {
         {midnight2000 - 29.0 / 86400, 0, {2000, 1, 1}, 0},   // 23:59:31 rounds up to the next day
         {midnight2000 - 31.0 / 86400, 0, {1999, 12, 31}, 1439},
         {midnight2000 + 0.25, -420, {1999, 12, 31}, 23 * 60},  // 06:00 UT at UT-7
-        {midnight2000 + 0.75, 630, {2000, 1, 2}, 90},          // 18:00 UT at UT+10:30
+        {midnight2000 + 0.75, 630, {2000, 1, 2}, 270},         // 18:00 UT at UT+10:30
         {DayNumberOfNoon({1900, 3, 1}) - 0.5, 0, {1900, 3, 1}, 0},
     };
     for (const auto& c : cases) {

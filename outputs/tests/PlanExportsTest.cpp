@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "night/PlanCalendar.h"
-#include "night/PlanCsv.h"
+#include "outputs/PlanCalendar.h"
+#include "outputs/PlanCsv.h"
 
 namespace vesperin {
 namespace {

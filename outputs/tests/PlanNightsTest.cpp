@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "night/NightPlan.h"
-#include "night/PlanNights.h"
-#include "night/PlanText.h"
+#include "outputs/PlanCsv.h"
+#include "outputs/PlanText.h"
 #include "testing/RunProgram.h"
 
 namespace vesperin {
@@ -23,15 +22,14 @@ std::vector<std::string> PlainLines(const std::string& run) {
     RunError error;
     EXPECT_TRUE(ReadNightPlan({}, plan, error)) << error.message;
     std::vector<std::string> lines;
-    for (const Night& night : plan.nights) lines.push_back(NightLine(night));
-    return lines;
+    return PlanLines(plan);
 }
 
-PlannedRun Planned(const std::string& run, const PlanSettings& settings) {
+NightPlan Planned(const std::string& run, const PlanOptions& options) {
     testing::InsideDirectory inside(kRuns + run);
-    PlannedRun planned;
+    NightPlan planned;
     RunError error;
-    EXPECT_TRUE(ReadPlannedRun(settings, planned, error)) << error.message;
+    EXPECT_TRUE(ReadNightPlan(options, planned, error)) << error.message;
     return planned;
 }
 
@@ -44,25 +42,17 @@ TEST(PlanNightsTest, FixedCivilZoneGivesThePlainLines) {
     } cases[] = {{"worked_run", "Etc/GMT+7"}, {"arctic_run", "Etc/UTC"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.run);
-        PlanSettings settings;
-        settings.plan.civilZone = CivilZone::Find(c.zone);
-        ASSERT_TRUE(settings.plan.civilZone);
-        const PlannedRun planned = Planned(c.run, settings);
+        PlanOptions options;
+        options.civilZone = CivilZone::Find(c.zone);
+        ASSERT_TRUE(options.civilZone);
+        const NightPlan planned = Planned(c.run, options);
         const std::vector<std::string> plain = PlainLines(c.run);
         ASSERT_EQ(planned.nights.size(), plain.size());
         for (std::size_t k = 0; k < plain.size(); ++k) {
-            EXPECT_EQ(PlannedLine(planned, planned.nights[k]), plain[k]);
+            EXPECT_EQ(NightLine(planned, planned.nights[k]), plain[k]);
             EXPECT_NEAR(planned.nights[k].WindowHours(), 24, 1e-6);
         }
     }
-}
-
-// Plain settings are the plain plan itself.
-TEST(PlanNightsTest, PlainSettingsGiveThePlainPlan) {
-    const PlannedRun planned = Planned("worked_run", {});
-    const std::vector<std::string> plain = PlainLines("worked_run");
-    ASSERT_EQ(planned.nights.size(), plain.size());
-    for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(PlannedLine(planned, planned.nights[k]), plain[k]);
 }
 
 // ISO 8601 local times, hand-checked: 1990 January 1, 23:30 UT on the clocks
@@ -73,21 +63,27 @@ TEST(PlanNightsTest, IsoLocalTimesWithTheirOffsets) {
     const double berlinChange = DayNumberOfNoon({2024, 3, 31}) - 0.5 + 1.0 / 24;
     const std::optional<CivilZone> berlin = CivilZone::Find("Europe/Berlin");
     ASSERT_TRUE(berlin);
+    const auto clock = [](float zoneHours, std::optional<CivilZone> zone) {
+        NightPlan plan;
+        plan.run.zoneHours = zoneHours;
+        plan.options.civilZone = std::move(zone);
+        return plan;
+    };
     const struct {
-        PlanClock clock;
+        NightPlan clock;
         double dayNumber;
         const char* iso;
     } cases[] = {
-        {PlanClock(7, std::nullopt), newYear + 23.5 / 24, "1990-01-01T16:30-07:00"},
-        {PlanClock(-9.5, std::nullopt), newYear + 23.5 / 24, "1990-01-02T09:00+09:30"},
-        {PlanClock(0, std::nullopt), newYear + 23.5 / 24, "1990-01-01T23:30+00:00"},
-        {PlanClock(3.5, std::nullopt), newYear + 1.0 / 24, "1989-12-31T21:30-03:30"},
-        {PlanClock(0, berlin), berlinChange - 0.5 / 24, "2024-03-31T01:30+01:00"},
-        {PlanClock(0, berlin), berlinChange + 0.5 / 24, "2024-03-31T03:30+02:00"},
+        {clock(7.0f, std::nullopt), newYear + 23.5 / 24, "1990-01-01T16:30-07:00"},
+        {clock(-9.5f, std::nullopt), newYear + 23.5 / 24, "1990-01-02T09:00+09:30"},
+        {clock(0.0f, std::nullopt), newYear + 23.5 / 24, "1990-01-01T23:30+00:00"},
+        {clock(3.5f, std::nullopt), newYear + 1.0 / 24, "1989-12-31T21:30-03:30"},
+        {clock(0.0f, berlin), berlinChange - 0.5 / 24, "2024-03-31T01:30+01:00"},
+        {clock(0.0f, berlin), berlinChange + 0.5 / 24, "2024-03-31T03:30+02:00"},
         // Rounded to the minute: 20 seconds before the change is 02:00 CET.
-        {PlanClock(0, berlin), berlinChange - 20.0 / 86400, "2024-03-31T02:00+01:00"},
+        {clock(0.0f, berlin), berlinChange - 20.0 / 86400, "2024-03-31T02:00+01:00"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.clock.IsoText(c.dayNumber), c.iso);
+    for (const auto& c : cases) EXPECT_EQ(IsoTime(c.clock, c.dayNumber), c.iso);
 }
 
 }  // namespace

@@ -21,8 +21,12 @@ ALLOWED = {
     "ephemeris": {"astro"},
     "setup": {"console", "files", "astro"},
     "runs": {"moon", "sun", "files", "astro"},
-    "night": {"ephemeris", "moon", "sun", "files", "astro"},
-    "tools": {"setup", "runs", "night", "ephemeris", "moon", "sun", "console", "files", "astro"},
+    "civil": {"astro"},
+    "nights": {"civil", "ephemeris", "files", "astro"},
+    "outputs": {"nights", "civil", "ephemeris", "files", "astro"},
+    "planning": {"outputs", "nights", "civil", "runs", "ephemeris", "console", "files", "astro"},
+    "tools": {"planning", "outputs", "nights", "civil", "setup", "runs", "ephemeris", "moon", "sun", "console",
+              "files", "astro"},
     "testing": {"console", "files", "astro"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')

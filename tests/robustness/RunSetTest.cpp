@@ -278,7 +278,8 @@ std::vector<HeldCommit> HeldCommits() {
     const std::string saved = "\n\nn\n-8\n-90.5\n45.5\nNew site\n1,1,1990\n14\ny\nhome\n";
     const std::vector<std::string> plan = {"plan", "--lon", "-90.5", "--lat", "45.5", "--zone", "-8",
                                            "--name", "New site", "--start", "1990-01-01", "--nights", "14"};
-    const std::vector<std::string> planFiles = {".INITAL.DAT.", ".MOON.DAT.", ".SUN.DAT."};
+    // The whole set of vesperin plan goes in one commit.
+    const std::vector<std::string> planFiles = {".INITAL.DAT.", ".MOON.DAT.", ".PLAN.SVG.", ".PLAN.TXT.", ".SUN.DAT."};
     return {
         {"moonrise, SIGINT", "moonrise", Dialog("New site", "14"), {}, {".INITAL.DAT.", ".MOON.DAT."}, SIGINT},
         {"moonrise, SIGTERM", "moonrise", Dialog("New site", "14"), {}, {".INITAL.DAT.", ".MOON.DAT."}, SIGTERM},
