@@ -11,9 +11,8 @@ std::string HexForm(unsigned char c) { return {'<', kHexDigits[c >> 4], kHexDigi
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Length of the well-formed UTF-8 character at pos, 0 when the bytes there
-// are none (a lone continuation byte, a cut or overlong sequence, a
-// surrogate or a code point past U+10FFFF).
+}  // namespace
+
 std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
     const unsigned char lead = static_cast<unsigned char>(text[pos]);
     std::size_t length = 0;
@@ -38,6 +37,8 @@ std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
     }
     return length;
 }
+
+namespace {
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // it may be shown on a screen or in a printout: control characters can
 // neither move the cursor, retitle the window nor recolour the text.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,10 @@ namespace vesperin {
 // as a lone byte 0x80 to 0x9F that is no part of a UTF-8 character, as
 // "<9B>". All other bytes, valid UTF-8 or not, stay as they are.
 std::string ShownText(std::string_view text);
+
+// Length of the well-formed UTF-8 character at `pos`, 0 when the bytes there
+// are none (a lone continuation byte, a cut or overlong sequence, a
+// surrogate or a code point past U+10FFFF).
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos);
 
 }  // namespace vesperin

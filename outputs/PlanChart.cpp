@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/Items.h"
+#include "files/ShownText.h"
 #include "outputs/PlanText.h"
 
 namespace vesperin {
@@ -200,19 +201,12 @@ std::string XmlEscape(const std::string& text) {
             continue;
         }
         // A site name may come in another encoding than UTF-8: a byte that
-        // starts no well-formed sequence becomes the replacement character.
-        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        bool good = length > 0 && c <= 0xF4 && c != 0xC0 && c != 0xC1 && i + length <= text.size();
-        unsigned long code = length == 4 ? c & 0x07u : length == 3 ? c & 0x0Fu : c & 0x1Fu;
-        for (std::size_t k = 1; good && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            good = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        const unsigned long smallest = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
-        good = good && code >= smallest && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) &&
-               code != 0xFFFE && code != 0xFFFF;
-        if (good) {
+        // starts no well-formed sequence becomes the replacement character,
+        // and so do U+FFFE and U+FFFF, which XML does not allow.
+        const std::size_t length = Utf8CharacterLength(text, i);
+        const bool notCharacter = length == 3 && text.compare(i, 2, "\xEF\xBF") == 0 &&
+                                  (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
+        if (length > 0 && !notCharacter) {
             escaped.append(text, i, length);
             i += length;
         } else {
