@@ -1,8 +1,6 @@
 #include "moon/MoonSearch.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "astro/Angles.h"
 #include "astro/Obliquity.h"
@@ -27,79 +25,6 @@ bool NearMidnight(float universalHours) {
 float GreenwichSidereal(float localSidereal, float longitudeHours) {
     return StoreFloat(double(localSidereal) - longitudeHours);
 }
-
-// Everything one evaluation of the geometry writes into the context, once
-// the date's nutation and obliquity are fixed.
-struct Evaluation {
-    std::uint32_t dayNumberBits = 0;
-    float moonLongitude = 0;
-    float moonLatitude = 0;
-    float moonParallax = 0;
-    float verticalShift = 0;
-    float eclipticLongitude = 0;
-    float eclipticLatitude = 0;
-    float rightAscension = 0;
-    float declination = 0;
-    float rightAscensionHours = 0;
-    MoonGeometry geometry;
-};
-
-// The evaluations of one date's search. The instants are float day numbers,
-// 5.6 minutes apart near 1990, so the second pass mostly asks again for the
-// instants of the first: those are given back, not computed again. Only
-// complete evaluations are kept; a failing one ends the search anyway.
-class DateEvaluations {
-public:
-    MoonGeometry Evaluate(AstroContext& context) {
-        const std::uint32_t key = std::bit_cast<std::uint32_t>(context.dayNumber);
-        for (int i = 0; i < count_; ++i) {
-            if (kept_[i].dayNumberBits == key) return Restore(kept_[i], context);
-        }
-        const MoonGeometry geometry = EvaluateMoonGeometry(context);
-        if (geometry.status == EventStatus::BothEvents && count_ < kKept) {
-            kept_[count_++] = Keep(std::bit_cast<std::uint32_t>(context.dayNumber), geometry, context);
-        }
-        return geometry;
-    }
-
-private:
-    static Evaluation Keep(std::uint32_t dayNumberBits, const MoonGeometry& geometry, const AstroContext& context) {
-        Evaluation kept;
-        kept.dayNumberBits = dayNumberBits;
-        kept.moonLongitude = context.moonLongitude;
-        kept.moonLatitude = context.moonLatitude;
-        kept.moonParallax = context.moonParallax;
-        kept.verticalShift = context.verticalShift;
-        kept.eclipticLongitude = context.eclipticLongitude;
-        kept.eclipticLatitude = context.eclipticLatitude;
-        kept.rightAscension = context.rightAscension;
-        kept.declination = context.declination;
-        kept.rightAscensionHours = context.rightAscensionHours;
-        kept.geometry = geometry;
-        return kept;
-    }
-    static MoonGeometry Restore(const Evaluation& kept, AstroContext& context) {
-        context.moonLongitude = kept.moonLongitude;
-        context.moonLatitude = kept.moonLatitude;
-        context.moonParallax = kept.moonParallax;
-        context.verticalShift = kept.verticalShift;
-        context.eclipticLongitude = kept.eclipticLongitude;
-        context.eclipticLatitude = kept.eclipticLatitude;
-        context.rightAscension = kept.rightAscension;
-        context.declination = kept.declination;
-        context.rightAscensionHours = kept.rightAscensionHours;
-        context.eventStatus = kept.geometry.status;
-        context.riseSiderealTime = kept.geometry.riseSiderealTime;
-        context.setSiderealTime = kept.geometry.setSiderealTime;
-        context.riseAzimuth = kept.geometry.riseAzimuth;
-        context.setAzimuth = kept.geometry.setAzimuth;
-        return kept.geometry;
-    }
-
-    static constexpr int kKept = 1 + 2 * kPasses;
-    Evaluation kept_[kKept];
-    int count_ = 0;
-};
 
 }  // namespace
 
@@ -136,8 +61,7 @@ EventStatus MoonEventSearch(AstroContext& context, float longitudeDegrees, MoonE
 
     // Noon UT: the day number comes from the date, and the nutation and
     // obliquity of this evaluation serve the whole date.
-    DateEvaluations evaluations;
-    MoonGeometry geometry = evaluations.Evaluate(context);
+    MoonGeometry geometry = EvaluateMoonGeometry(context);
     if (geometry.status != EventStatus::BothEvents) return geometry.status;
 
     const float longitudeHours = StoreFloat(double(longitudeDegrees) / 15.0f);
@@ -158,13 +82,13 @@ EventStatus MoonEventSearch(AstroContext& context, float longitudeDegrees, MoonE
 
         // dayNumberCurrent is set, so these instants are used as written.
         context.dayNumber = StoreFloat(double(baseDayNumber) + double(riseUniversal) / 24.0f);
-        geometry = evaluations.Evaluate(context);
+        geometry = EvaluateMoonGeometry(context);
         if (geometry.status != EventStatus::BothEvents) return geometry.status;
         events.riseAzimuth = geometry.riseAzimuth;
         riseGreenwich = GreenwichSidereal(geometry.riseSiderealTime, longitudeHours);
 
         context.dayNumber = StoreFloat(double(baseDayNumber) + double(setUniversal) / 24.0f);
-        geometry = evaluations.Evaluate(context);
+        geometry = EvaluateMoonGeometry(context);
         if (geometry.status != EventStatus::BothEvents) return geometry.status;
         events.setAzimuth = geometry.setAzimuth;
         setGreenwich = GreenwichSidereal(geometry.setSiderealTime, longitudeHours);
