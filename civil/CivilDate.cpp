@@ -24,8 +24,6 @@ date::sys_days DaysOf(const CivilDate& date) {
 
 }  // namespace
 
-int Weekday(const CivilDate& date) { return int(date::weekday(DaysOf(date)).c_encoding()); }
-
 std::string IsoDate(const CivilDate& date) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);

@@ -14,8 +14,6 @@ struct CivilDate {
     bool operator==(const CivilDate&) const = default;
 };
 
-// 0 Sunday to 6 Saturday.
-int Weekday(const CivilDate& date);
 // "2024-03-30".
 std::string IsoDate(const CivilDate& date);
 

@@ -37,8 +37,6 @@ int NightPlan::OffsetMinutes(double dayNumber) const {
 
 LocalMinute NightPlan::LocalAt(double dayNumber) const { return LocalMinuteOf(dayNumber, OffsetMinutes(dayNumber)); }
 
-CivilDate NightPlan::FirstDate() const { return DateOfNight(run, 0); }
-
 std::vector<Interval> MoonFreeDarkSpans(const PlanNight& night) {
     std::vector<Interval> free;
     for (const Interval& dark : night.night.dark) {
@@ -90,6 +88,13 @@ bool MakePlan(const InitialValues& run, const EventTable& moon, const EventTable
 }
 
 }  // namespace
+
+int WeekdayOfNight(const InitialValues& run, int night) {
+    // Julian Day 0 began on a Monday.
+    const double dayNumber = double(float(double(FirstDateDayNumber(run)) + night));
+    const long julianDay = std::lround(std::floor(dayNumber + kDayNumberEpochJulianDate + 0.5));
+    return int(((julianDay + 1) % 7 + 7) % 7);
+}
 
 bool MakeNightPlan(const InitialValues& run, const EventTable& moon, const EventTable& sun,
                    const PlanOptions& options, NightPlan& plan, RunError& error) {

@@ -32,7 +32,6 @@ struct NightPlan {
     int OffsetMinutes(double dayNumber) const;
     // An instant on the plan's clock, to the minute.
     LocalMinute LocalAt(double dayNumber) const;
-    CivilDate FirstDate() const;
 };
 
 // The spans of the window that are dark (by the plan's twilight) with the
@@ -41,8 +40,10 @@ std::vector<Interval> MoonFreeDarkSpans(const PlanNight& night);
 
 // The day number of 0h UT of the run's first date (its whole day).
 float FirstDateDayNumber(const InitialValues& run);
-// The date of night k of the run (the first date's calendar).
+// The date of night k of the run (the first date's calendar), and its weekday
+// (0 Sunday to 6 Saturday).
 CivilDate DateOfNight(const InitialValues& run, int night);
+int WeekdayOfNight(const InitialValues& run, int night);
 
 // The plan of a run and the tables computed for it. False, with the reason,
 // when the run is beyond the plan's arithmetic (a first date whose day

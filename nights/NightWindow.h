@@ -61,6 +61,9 @@ struct NightInput {
 
 struct Night {
     CivilDate date;
+    // 0 Sunday to 6 Saturday, of the day itself: before 1582 October 15 the
+    // run's dates are those of the Julian calendar.
+    int weekday = 0;
     std::vector<NightEvent> events;  // in time order
     std::vector<EventCode> markers;  // failed-search markers of the night's date
     std::vector<Interval> sunUp;

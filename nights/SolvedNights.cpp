@@ -138,6 +138,7 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
         input.illuminatedFraction = MoonIlluminatedFraction(nodes, (startJd + endJd) / 2);
         solved.nights.push_back(
             AssembleNight(DateOfNight(values, k), std::move(input), (window.end - window.start) * kHoursPerDay));
+        solved.nights.back().weekday = WeekdayOfNight(values, k);
     }
     if (options.asFiled) return solved;
 

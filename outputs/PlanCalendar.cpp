@@ -90,7 +90,7 @@ std::string PlanCalendar(const NightPlan& plan, double stampDayNumber) {
             add(geo);
             char percent[16];
             std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.night.illuminatedFraction * 100));
-            add("DESCRIPTION:" + CalendarText("Night of " + DateText(night.night.date) + ": dark by " + twilight +
+            add("DESCRIPTION:" + CalendarText("Night of " + DateText(night.night.date, night.night.weekday) + ": dark by " + twilight +
                                               " twilight with the moon down; moon " + percent + " illuminated."));
             add("TRANSP:TRANSPARENT");
             add("END:VEVENT");

@@ -293,7 +293,7 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const NightPlan& 
     svg += "<g class=\"night\" data-date=\"";
     svg += IsoDate(night.date);
     svg += "\">\n";
-    AppendText(svg, kMargin, top + kBarHeight - 4, DateText(night.date));
+    AppendText(svg, kMargin, top + kBarHeight - 4, DateText(night.date, night.weekday));
     for (const SkySpan& span : SkySpans(night, hours)) {
         AppendRect(svg, frame.X(span.span.begin), top, (span.span.end - span.span.begin) * kHourWidth, kBarHeight,
                    Colour(span.sky));

@@ -26,7 +26,7 @@ std::string PadTo(std::string text, std::size_t width) {
 
 std::string DurationText(double hours) { return HoursAndMinutes(std::lround(hours * 60)); }
 
-std::string DateText(const CivilDate& date) { return IsoDate(date) + " " + kWeekdays[Weekday(date)]; }
+std::string DateText(const CivilDate& date, int weekday) { return IsoDate(date) + " " + kWeekdays[((weekday % 7) + 7) % 7]; }
 
 std::string NumberText(float value) {
     std::string text = FormatNumber(value);
@@ -67,7 +67,7 @@ std::string EventsLine(const NightPlan& plan, const PlanNight& planned) {
     char percent[16];
     std::snprintf(percent, sizeof percent, "%3ld%%", std::lround(night.illuminatedFraction * 100));
     // The cross-check mark stands right after the weekday.
-    return PadTo(DateText(night.date) + (night.fileDisagrees ? "!" : ""), kDateWidth) + PadTo(events, kEventsWidth) + " " + percent + "  " +
+    return PadTo(DateText(night.date, night.weekday) + (night.fileDisagrees ? "!" : ""), kDateWidth) + PadTo(events, kEventsWidth) + " " + percent + "  " +
            DurationText(night.freeHours) + "VT";
 }
 
@@ -86,7 +86,7 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
         "Site: " + ShownText(v.siteName),
         "Longitude " + NumberText(v.longitude) + " (west negative), latitude " + NumberText(v.latitude) +
             " (south negative), " + (legend.clock.empty() ? "local time = " + ZoneText(v.zoneHours) : legend.clock),
-        "First date " + DateText(plan.FirstDate()) + ", " + std::to_string(nights) + (nights == 1 ? " night" : " nights"),
+        "First date " + DateText(DateOfNight(v, 0), WeekdayOfNight(v, 0)) + ", " + std::to_string(nights) + (nights == 1 ? " night" : " nights"),
         legend.window.empty() ? "Each line runs from noon on the listed date to noon the next day, local time."
                               : legend.window,
         "",

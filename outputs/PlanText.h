@@ -18,8 +18,8 @@ inline constexpr const char* kPlanTextFileName = "PLAN.TXT";
 
 // A length of time to the nearest minute: "HH:MM".
 std::string DurationText(double hours);
-// "1990-01-01 Mon".
-std::string DateText(const CivilDate& date);
+// "1990-01-01 Mon"; weekday 0 is Sunday.
+std::string DateText(const CivilDate& date, int weekday);
 // The text form of a number, without its sign position when it is positive.
 std::string NumberText(float value);
 // How local time follows from universal time: "UT-7", "UT+10", "UT".

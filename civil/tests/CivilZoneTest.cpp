@@ -179,10 +179,7 @@ TEST(CivilDateTest, LocalMinutes) {
     }
 }
 
-TEST(CivilDateTest, WeekdaysAndText) {
-    EXPECT_EQ(Weekday({1990, 1, 1}), 1);   // a Monday
-    EXPECT_EQ(Weekday({2024, 3, 30}), 6);  // a Saturday
-    EXPECT_EQ(Weekday({1900, 1, 1}), 1);
+TEST(CivilDateTest, Text) {
     EXPECT_EQ(IsoDate({987, 6, 5}), "0987-06-05");
     EXPECT_EQ(HoursAndMinutes(0), "00:00");
     EXPECT_EQ(HoursAndMinutes(23 * 60 + 59), "23:59");
