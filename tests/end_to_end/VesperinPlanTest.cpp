@@ -220,5 +220,67 @@ TEST(VesperinPlanTest, NeedsTheSubcommand) {
     EXPECT_TRUE(fs::is_empty(plan.path()));
 }
 
+// Near the poles the files' own events stray far from the solved ones; a
+// plan made from the tables it has just computed plans them all the same
+// (before, 88.5 S was refused as "Not from this run" for its own MOON.DAT).
+TEST(VesperinPlanTest, PlansItsOwnTablesAtThePoles) {
+    const std::vector<std::vector<std::string>> sites = {
+        {"--lon", "60.94", "--lat", "-88.48", "--zone", "-11", "--start", "1994-10-18", "--nights", "344"},
+        {"--lon", "91", "--lat", "87.99", "--zone", "-4", "--start", "2001-07-04", "--nights", "374"},
+    };
+    for (const auto& site : sites) {
+        TemporaryDirectory plan;
+        const testing::ProgramRun run = RunProgram("vesperin", PlanArguments(site, plan.path()), plan.path(), "");
+        EXPECT_EQ(run.exitStatus, 0) << site[3] << run.errors;
+        for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG"}) {
+            EXPECT_TRUE(fs::exists(plan.path() / name)) << name;
+        }
+    }
+}
+
+// A plan without --csv or --ics leaves no export of an earlier plan beside
+// its own files, for vesperin plan and for nightplan alike.
+TEST(VesperinPlanTest, StaleExportsGoWithTheNewPlan) {
+    TemporaryDirectory plan;
+    const std::vector<std::string> site = {"--lon", "-100", "--lat", "40", "--zone", "-7", "--start", "1990-01-01",
+                                           "--nights", "10"};
+    std::vector<std::string> withExports = site;
+    withExports.insert(withExports.end(), {"--csv", "--ics"});
+    ASSERT_EQ(RunProgram("vesperin", PlanArguments(withExports, plan.path()), plan.path(), "").exitStatus, 0);
+    ASSERT_TRUE(fs::exists(plan.path() / "PLAN.CSV") && fs::exists(plan.path() / "PLAN.ICS"));
+    ASSERT_EQ(RunProgram("vesperin", PlanArguments(site, plan.path()), plan.path(), "").exitStatus, 0);
+    EXPECT_FALSE(fs::exists(plan.path() / "PLAN.CSV"));
+    EXPECT_FALSE(fs::exists(plan.path() / "PLAN.ICS"));
+
+    ASSERT_EQ(RunProgram("nightplan", {"--csv", "--ics"}, plan.path(), "").exitStatus, 0);
+    ASSERT_TRUE(fs::exists(plan.path() / "PLAN.CSV") && fs::exists(plan.path() / "PLAN.ICS"));
+    ASSERT_EQ(RunProgram("nightplan", {"--csv"}, plan.path(), "").exitStatus, 0);
+    EXPECT_TRUE(fs::exists(plan.path() / "PLAN.CSV"));
+    EXPECT_FALSE(fs::exists(plan.path() / "PLAN.ICS"));
+}
+
+// A file of the plan that cannot be written leaves the folder's whole
+// earlier set, the data files included, and the run says which file failed.
+TEST(VesperinPlanTest, AFailedPlanFileLeavesTheOldSet) {
+    TemporaryDirectory plan;
+    const std::vector<std::string> first = {"--lon", "-100", "--lat", "40", "--zone", "-7", "--start", "1990-01-01",
+                                            "--nights", "10"};
+    ASSERT_EQ(RunProgram("vesperin", PlanArguments(first, plan.path()), plan.path(), "").exitStatus, 0);
+    std::vector<std::string> before;
+    for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG"}) {
+        before.push_back(ReadWholeFile(plan.path() / name));
+    }
+    fs::create_directory(plan.path() / "PLAN.CSV");
+    const std::vector<std::string> second = {"--lon", "13.4", "--lat", "52.5", "--zone", "1", "--start",
+                                             "2024-01-01", "--nights", "20", "--csv"};
+    const testing::ProgramRun run = RunProgram("vesperin", PlanArguments(second, plan.path()), plan.path(), "");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("PLAN.CSV"), std::string::npos) << run.errors;
+    std::size_t i = 0;
+    for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG"}) {
+        EXPECT_EQ(ReadWholeFile(plan.path() / name), before[i++]) << name;
+    }
+}
+
 }  // namespace
 }  // namespace vesperin
