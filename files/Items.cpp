@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/NumberText.h"
+#include "files/ShownText.h"
 
 namespace vesperin {
 namespace {
@@ -83,20 +84,26 @@ bool RestIsBlank(std::string_view bytes, std::size_t from) {
     return true;
 }
 
+namespace {
+
+// Bytes of the character at `pos`: a well-formed UTF-8 sequence, or one byte
+// that starts none (it is shown as a character of its own).
+std::size_t CharacterBytes(std::string_view text, std::size_t pos) {
+    return std::max<std::size_t>(Utf8CharacterLength(text, pos), 1);
+}
+
+}  // namespace
+
 int Utf8Length(std::string_view text) {
     int count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;  // continuation bytes belong to the character before
-    }
+    for (std::size_t pos = 0; pos < text.size(); pos += CharacterBytes(text, pos)) ++count;
     return count;
 }
 
 std::string FirstCharacters(const std::string& text, int count) {
-    int seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) return text.substr(0, i);
-    }
-    return text;
+    std::size_t pos = 0;
+    for (int seen = 0; seen < count && pos < text.size(); ++seen) pos += CharacterBytes(text, pos);
+    return text.substr(0, pos);
 }
 
 void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {

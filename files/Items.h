@@ -18,7 +18,8 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // Nothing but blanks, tabs and line ends from `from` to the end.
 bool RestIsBlank(std::string_view bytes, std::size_t from);
 
-// Characters in UTF-8 text (the screen's and the files' columns), not bytes.
+// Characters in UTF-8 text (the screen's and the files' columns), not bytes;
+// a byte that starts no UTF-8 character counts as one, as it is shown.
 int Utf8Length(std::string_view text);
 // The first `count` characters of a UTF-8 text (whole characters, not bytes).
 std::string FirstCharacters(const std::string& text, int count);

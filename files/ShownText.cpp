@@ -4,6 +4,7 @@ namespace vesperin {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
 
 std::string CaretForm(unsigned char c) { return {'^', char(c == 0x7F ? '?' : c + 0x40)}; }
 
@@ -38,10 +39,6 @@ std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
     return length;
 }
 
-namespace {
-
-}  // namespace
-
 std::string ShownText(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
@@ -62,9 +59,10 @@ std::string ShownText(std::string_view text) {
             pos += length;
         } else {
             // A byte of no UTF-8 character: a terminal in an 8-bit mode takes
-            // 0x80 to 0x9F as C1 controls (0x9B as CSI).
+            // 0x80 to 0x9F as C1 controls (0x9B as CSI); any other stands
+            // for a character the text's encoding meant, unknown here.
             if (c <= 0x9F) shown += HexForm(c);
-            else shown += char(c);
+            else shown += kReplacementCharacter;
             ++pos;
         }
     }

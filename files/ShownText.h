@@ -13,7 +13,9 @@ namespace vesperin {
 // C0 character (tab, CR and LF included) or DEL in caret form ("^[" for ESC,
 // "^?" for DEL), a C1 control, as the UTF-8 character U+0080 to U+009F or
 // as a lone byte 0x80 to 0x9F that is no part of a UTF-8 character, as
-// "<9B>". All other bytes, valid UTF-8 or not, stay as they are.
+// "<9B>". Any other byte of no UTF-8 character becomes U+FFFD. This one rule
+// holds for the screen and every printout (PLAN.TXT, the chart, the
+// spreadsheet, the calendar); the data files keep a name as typed.
 std::string ShownText(std::string_view text);
 
 // Length of the well-formed UTF-8 character at `pos`, 0 when the bytes there

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "files/ShownText.h"
 #include "outputs/PlanText.h"
 
 namespace vesperin {
@@ -51,8 +52,10 @@ std::string FoldedLine(const std::string& line) {
     std::size_t room = kLongestLineOctets;
     while (line.size() - start > room) {
         std::size_t cut = start + room;
-        // Back to the first octet of a UTF-8 character.
+        // Back to the first octet of a UTF-8 character; a line of bytes that
+        // start none is cut where it stands, so that folding moves on.
         while (cut > start && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        if (cut == start) cut = start + room;
         folded += line.substr(start, cut - start) + "\r\n ";
         start = cut;
         room = kLongestLineOctets - 1;  // after the leading blank
@@ -84,7 +87,7 @@ std::string PlanCalendar(const NightPlan& plan, double stampDayNumber) {
             add("DTSTART:" + UtcStamp(begin));
             add("DTEND:" + UtcStamp(end));
             add("SUMMARY:" + CalendarText("Moon-free dark sky (" + twilight + ")"));
-            add("LOCATION:" + CalendarText(site.siteName));
+            add("LOCATION:" + CalendarText(ShownText(site.siteName)));
             char geo[64];
             std::snprintf(geo, sizeof geo, "GEO:%.6f;%.6f", double(site.latitude), double(site.longitude));
             add(geo);

@@ -357,7 +357,7 @@ std::string PlanChart(const NightPlan& run) {
 
     std::string svg;
     double y = kMargin;
-    for (const std::string& line : WrapText("Night plan: " + v.siteName, fits(kTitleFontSize), kTitleLines)) {
+    for (const std::string& line : WrapText("Night plan: " + ShownText(v.siteName), fits(kTitleFontSize), kTitleLines)) {
         y += kTitleFontSize + 4;
         AppendText(svg, kMargin, y, line, " font-size=\"14\" font-weight=\"bold\" class=\"site\"");
     }
@@ -416,7 +416,7 @@ std::string PlanChart(const NightPlan& run) {
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
            "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
            "\" font-family=\"sans-serif\" font-size=\"11\">\n";
-    out += "<title>" + XmlEscape("Night plan: " + v.siteName) + "</title>\n";
+    out += "<title>" + XmlEscape("Night plan: " + ShownText(v.siteName)) + "</title>\n";
     AppendRect(out, 0, 0, width, height, "#ffffff");
     // What every row's moon band, hour lines and event times share.
     out += "<style>.moon{stroke:";

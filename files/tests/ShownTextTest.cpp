@@ -29,11 +29,11 @@ TEST(ShownText, ControlCharactersGetVisibleStandIns) {
         {"\xc2\x80\xc2\x9f\xc2\xa0", "<80><9F>\xc2\xa0"},        // U+0080, U+009F; U+00A0 is no control
         {"\x9b" "31m", "<9B>31m"},                               // lone CSI byte
         {"\x9d" "0;t\x9c", "<9D>0;t<9C>"},                       // 8-bit OSC and ST
-        {"Z\xfcrich", "Z\xfcrich"},                              // Latin-1 byte, no control: as it is
-        {"\xe2\xa2", "\xe2\xa2"},                                // cut character: bytes above 0x9F stay
-        {"\xe2\x9b", "\xe2<9B>"},                                // cut before a C1-valued byte
-        {"\xc0\x9b", "\xc0<9B>"},                                // overlong form of ESC-like CSI
-        {"\xed\xa0\x80", "\xed\xa0<80>"},                        // a surrogate is no character
+        {"Z\xfcrich", "Z\xEF\xBF\xBDrich"},                      // Latin-1 byte: the replacement character
+        {"\xe2\xa2", "\xEF\xBF\xBD\xEF\xBF\xBD"},                // cut character: one replacement a byte
+        {"\xe2\x9b", "\xEF\xBF\xBD<9B>"},                        // cut before a C1-valued byte
+        {"\xc0\x9b", "\xEF\xBF\xBD<9B>"},                        // overlong form of ESC-like CSI
+        {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD<80>"},          // a surrogate is no character
     };
     for (const auto& c : cases) EXPECT_EQ(ShownText(c.text), c.shown) << c.text;
 }
