@@ -197,8 +197,8 @@ bool ReadTextItem(InputFile& file, std::string& value, RunError& error) {
 bool TextTooLong(const std::string& text, const InputFile& file, int item, RunError& error) {
     // Counting stops early: the text may be most of a file of megabytes.
     int characters = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80 && ++characters > kLongestText) {
+    for (std::size_t pos = 0; pos < text.size(); pos += CharacterBytes(text, pos)) {
+        if (++characters > kLongestText) {
             error = {"Text longer than " + std::to_string(kLongestText) + " characters in item " + std::to_string(item),
                      file.name()};
             return true;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/ShownText.h"
 #include "tests/robustness/ProgramRuns.h"
 #include "tests/robustness/TestScale.h"
 #include "testing/RunProgram.h"
@@ -254,9 +255,12 @@ const HugeNameCase kHugeNameCases[] = {
 
 TEST(OutsideText, HugeNameIsRefusedUnderAMemoryLimit) {
     if (testing::kAddressSanitizer) GTEST_SKIP() << "no program starts under ulimit -v with AddressSanitizer";
-    const std::string name(60'000'000, 'x');
-    for (const HugeNameCase& c : kHugeNameCases) {
-        SCOPED_TRACE(c.title);
+    // Letters, and bytes that start no character: each such byte is shown
+    // as a character and counts as one (before, 20 MiB of them counted as
+    // an empty name and made a plan of 200 MB).
+    for (const HugeNameCase& c : kHugeNameCases)
+    for (const std::string& name : {std::string(60'000'000, 'x'), std::string(20'000'000, '\x80')}) {
+        SCOPED_TRACE(std::string(c.title) + (name[0] == 'x' ? ", letters" : ", continuation bytes"));
         TemporaryDirectory directory;
         WriteWholeFile(directory.path() / "MOON.DAT", Good().moonFile);
         WriteWholeFile(directory.path() / "SUN.DAT", Good().sunFile);
@@ -274,6 +278,60 @@ TEST(OutsideText, HugeNameIsRefusedUnderAMemoryLimit) {
             << run.output.substr(run.output.size() > 300 ? run.output.size() - 300 : 0);
         EXPECT_LT(run.output.size(), 100'000u);
         EXPECT_FALSE(fs::exists(directory.path() / "PLAN.TXT"));
+    }
+}
+
+// Whether a text is well-formed UTF-8 without a C0 control (but CR LF line
+// ends), DEL or a C1 control: what every printout holds of outside text.
+bool PrintableUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            i += 2;
+            continue;
+        }
+        if (c == '\n') {  // the chart's lines end in LF
+            ++i;
+            continue;
+        }
+        if (c < 0x20 || c == 0x7f) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return false;  // U+0080 to U+009F
+        i += length;
+    }
+    return true;
+}
+
+// Names of invalid UTF-8 and C1 controls, lone and encoded, through vesperin
+// plan into every printout: each holds only well-formed text (U+FFFD and the
+// screen's stand-ins), while INITAL.DAT keeps the name as typed. A name of
+// 200 continuation bytes once folded the calendar's LOCATION line forever.
+TEST(OutsideText, EveryPrintoutHoldsOnlyPrintableText) {
+    const std::string names[] = {std::string(200, '\x80'), "Obs \x9b" "2J \xc2\x9b" "31m Z\xfcrich \xe2\xa2 end",
+                                 "\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(ShownText(name));
+        TemporaryDirectory directory;
+        const testing::ProgramRun run = testing::RunProgram(
+            "vesperin", {"plan", "--lon", "-100", "--lat", "40", "--zone", "-7", "--name", name, "--start", "1990-01-01",
+                         "--nights", "10", "--csv", "--ics"},
+            directory.path(), "");
+        ASSERT_EQ(run.exitStatus, 0) << run.errors;
+        EXPECT_NE(ReadWholeFile(directory.path() / "INITAL.DAT").find(name), std::string::npos);
+        for (const char* file : {"PLAN.TXT", "PLAN.SVG", "PLAN.CSV", "PLAN.ICS"}) {
+            const std::string text = ReadWholeFile(directory.path() / file);
+            EXPECT_TRUE(PrintableUtf8(text)) << file;
+            EXPECT_LT(text.size(), 200'000u) << file;
+        }
+        EXPECT_TRUE(PrintableUtf8(run.output));
     }
 }
 
