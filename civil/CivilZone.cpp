@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "astro/Calendar.h"
+#include "files/NearestNames.h"
 
 namespace vesperin {
 namespace {
@@ -50,6 +51,13 @@ std::optional<CivilZone> CivilZone::Find(const std::string& name) {
     } catch (const std::runtime_error&) {
         return std::nullopt;
     }
+}
+
+std::vector<std::string> CivilZone::NearestNames(const std::string& typed, std::size_t most) {
+    std::vector<std::string> names;
+    const date::tzdb& database = date::get_tzdb();
+    for (const date::time_zone& zone : database.zones) names.push_back(zone.name());
+    return vesperin::NearestNames(typed, names, most);
 }
 
 const std::string& CivilZone::Name() const { return zone_->name(); }

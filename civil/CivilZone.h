@@ -34,6 +34,8 @@ struct ClockChange {
 // A zone of the tz library.
 class CivilZone {
 public:
+    // Up to `most` names of the database nearest to a mistyped one.
+    static std::vector<std::string> NearestNames(const std::string& typed, std::size_t most);
     // The zone named "Area/City"; nullopt when the database has no such zone.
     static std::optional<CivilZone> Find(const std::string& name);
 

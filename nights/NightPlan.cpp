@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
@@ -14,21 +15,58 @@ namespace {
 // Day numbers up to this size (about 11000 years either side of 1900) stay
 // whole and half days apart in single precision.
 constexpr double kLargestDayNumber = 4194304;
-constexpr double kLargestZoneHours = 24;
 
 bool CheckPlanRun(const InitialValues& run, RunError& error) {
     if (!(std::fabs(double(FirstDateDayNumber(run))) < kLargestDayNumber)) {
         error = {"First date out of range in items 4 to 6", kInitialFileName};
         return false;
     }
-    if (std::fabs(double(run.zoneHours)) > kLargestZoneHours) {
-        error = {"Zone of more than 24 hours in item 7", kInitialFileName};
+    if (!WithinPlanYears(FirstDateDayNumber(run), EventFileLines(run.dayCount) - 1)) {
+        error = {PlanYearsText() + "; the run's are outside them, items 4 to 6", kInitialFileName};
+        return false;
+    }
+    return CheckSiteRanges(run.longitude, run.latitude, run.zoneHours, {2, 8, 7}, kInitialFileName, error);
+}
+
+std::string Limit(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+}  // namespace
+
+std::string PlanYearsText() {
+    return "The plan covers the nights from " + IsoDate(kFirstPlanDate) + " to " + IsoDate(kLastPlanDate);
+}
+
+bool WithinPlanYears(double firstDayNumber, int nights) {
+    const double first = DayNumberOfNoon(kFirstPlanDate) - 0.5;
+    const double last = DayNumberOfNoon(kLastPlanDate) - 0.5;
+    return firstDayNumber >= first && firstDayNumber + std::max(nights - 1, 0) <= last;
+}
+
+bool CheckSiteRanges(double longitude, double latitude, double zoneHours, const SiteItems& items,
+                     const std::string& file, RunError& error) {
+    const struct {
+        double value;
+        double limit;
+        const char* what;
+        int item;
+    } checks[] = {
+        {longitude, kLargestLongitude, "Longitude beyond %s degrees", items.longitude},
+        {latitude, kLargestLatitude, "Latitude beyond %s degrees", items.latitude},
+        {zoneHours, kLargestZoneHours, "Zone of more than %s hours", items.zone},
+    };
+    for (const auto& check : checks) {
+        if (std::fabs(check.value) <= check.limit) continue;
+        char message[64];
+        std::snprintf(message, sizeof message, check.what, Limit(check.limit).c_str());
+        error = {std::string(message) + " in item " + std::to_string(check.item), file};
         return false;
     }
     return true;
 }
-
-}  // namespace
 
 int NightPlan::OffsetMinutes(double dayNumber) const {
     if (options.civilZone && !options.asFiled) return options.civilZone->OffsetAt(dayNumber).minutes;

@@ -34,6 +34,33 @@ struct NightPlan {
     LocalMinute LocalAt(double dayNumber) const;
 };
 
+// The ranges a plan's site lies in: longitude and latitude (degrees), and
+// the zone (hours), as far as any clock on the Earth is from UT.
+inline constexpr double kLargestLongitude = 180;
+inline constexpr double kLargestLatitude = 90;
+inline constexpr double kLargestZoneHours = 14;
+
+// The nights a plan covers: Gregorian dates throughout, and years in which
+// the ephemeris and its Delta T model keep the times within a minute or so.
+inline constexpr CivilDate kFirstPlanDate{1600, 1, 1};
+inline constexpr CivilDate kLastPlanDate{2500, 12, 31};
+// "The plan covers the nights from 1600-01-01 to 2500-12-31".
+std::string PlanYearsText();
+// Whether `nights` nights from the one of 0h UT day number `first` all lie
+// within those dates.
+bool WithinPlanYears(double firstDayNumber, int nights);
+
+// Where the site's items of a file stand, for the report.
+struct SiteItems {
+    int longitude = 0;
+    int latitude = 0;
+    int zone = 0;
+};
+// False, naming the item and the file, when a value lies outside its range
+// ("Latitude beyond 90 degrees in item 8: INITAL.DAT").
+bool CheckSiteRanges(double longitude, double latitude, double zoneHours, const SiteItems& items,
+                     const std::string& file, RunError& error);
+
 // The spans of the window that are dark (by the plan's twilight) with the
 // moon down, in hours from the window start, in time order.
 std::vector<Interval> MoonFreeDarkSpans(const PlanNight& night);

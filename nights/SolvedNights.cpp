@@ -11,6 +11,9 @@
 namespace vesperin {
 namespace {
 
+// Windows shorter than this are of dates a zone skips, days.
+constexpr double kShortestWindowDays = 1.0 / 24;
+
 // Events of one kind as UT day numbers, in time order.
 using Instants = std::vector<double>;
 
@@ -98,10 +101,18 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     // The classic printout keeps the files' zone and astronomical twilight.
     const TwilightKind twilight = options.asFiled ? TwilightKind::Astronomical : options.twilight;
     const bool civil = options.civilZone && !options.asFiled;
+    // A date the zone skips (Samoa's 2011 December 30) has no noon and no
+    // night of its own: its window would be empty, and the night before
+    // already runs to the next noon there is.
+    std::vector<int> dates;  // the run's date of each night
     for (int k = 0; k < nightCount; ++k) {
-        solved.windows.push_back(civil ? CivilWindowOf(values, *options.civilZone, k)
-                                       : WindowOf(values, values.zoneHours, k));
+        const DayNumberWindow window =
+            civil ? CivilWindowOf(values, *options.civilZone, k) : WindowOf(values, values.zoneHours, k);
+        if (window.end - window.start < kShortestWindowDays) continue;
+        solved.windows.push_back(window);
+        dates.push_back(k);
     }
+    if (solved.windows.empty()) return solved;
     const DayNumberWindow& firstWindow = solved.windows.front();
     const DayNumberWindow& lastWindow = solved.windows.back();
     const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
@@ -112,8 +123,9 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     const SiteFrame site = MakeSiteFrame({double(values.longitude), double(values.latitude)});
 
     Instants solvedLists[kFiledKinds];
-    for (int k = 0; k < nightCount; ++k) {
-        const DayNumberWindow& window = solved.windows[std::size_t(k)];
+    for (std::size_t n = 0; n < solved.windows.size(); ++n) {
+        const DayNumberWindow& window = solved.windows[n];
+        const int k = dates[n];
         const double startJd = JulianDateFromDayNumber(window.start);
         const double endJd = JulianDateFromDayNumber(window.end);
         const SkyWindow sky = SolveSkyWindow(nodes, site, startJd, endJd, twilight);

@@ -147,9 +147,12 @@ std::string NightLine(const NightPlan& plan, const PlanNight& night) {
         char hours[16];
         const double length = std::round(night.WindowHours() * 2) / 2;
         std::snprintf(hours, sizeof hours, length == std::floor(length) ? "%.0f" : "%.1f", length);
-        line += "  clocks " + HoursAndMinutes(LocalMinuteOf(change.dayNumber, change.beforeMinutes).minutes) + " -> " +
-                HoursAndMinutes(LocalMinuteOf(change.dayNumber, change.afterMinutes).minutes) + ", a " + hours +
-                "-hour night";
+        const LocalMinute before = LocalMinuteOf(change.dayNumber, change.beforeMinutes);
+        const LocalMinute after = LocalMinuteOf(change.dayNumber, change.afterMinutes);
+        // A jump across a date line skips or repeats a date: the date says so.
+        const std::string afterDate = after.date == before.date ? "" : IsoDate(after.date) + " ";
+        line += "  clocks " + HoursAndMinutes(before.minutes) + " -> " + afterDate + HoursAndMinutes(after.minutes) +
+                ", a " + hours + "-hour night";
     }
     return line;
 }

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <regex>
+#include <tuple>
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
 #include "files/EventFile.h"
 #include "files/FileSet.h"
+#include "files/Items.h"
 #include "files/LocationFile.h"
 #include "files/NumberText.h"
 #include "files/SafeFile.h"
@@ -25,9 +27,6 @@ namespace {
 constexpr int kFewestNights = 5;
 constexpr int kMostNights = 399;
 constexpr int kDefaultNights = 30;
-constexpr float kLargestZoneHours = 14;
-constexpr float kLargestLatitude = 90;    // degrees
-constexpr float kLargestLongitude = 180;  // degrees
 
 // A number option as the dialog reads a typed number, so that the same text
 // gives the same float in INITAL.DAT.
@@ -37,11 +36,11 @@ bool NumberOption(const std::string& option, const std::string& text, float& val
     return false;
 }
 
-bool WithinOption(const std::string& option, float value, float limit, const std::string& unit,
-                  std::string& error) {
+// The value as typed in the message, as the user will look for it.
+bool WithinOption(const std::string& option, const std::string& text, float value, double limit,
+                  const std::string& unit, std::string& error) {
     if (std::fabs(value) <= limit) return true;
-    error = option + ": " + FormatNumber(value).substr(value < 0 ? 0 : 1) + " is beyond +-" +
-            FormatNumber(limit).substr(1) + " " + unit;
+    error = option + ": " + text + " is beyond +-" + FormatNumber(float(limit)).substr(1) + " " + unit;
     return false;
 }
 
@@ -53,6 +52,13 @@ bool DateOption(const std::string& text, CivilDate& date, std::string& error) {
         return false;
     }
     date = {std::stoi(parts[1]), std::stoi(parts[2]), std::stoi(parts[3])};
+    // Before the calendar's own check: a date of 1500 may be one of the
+    // Julian calendar, but it is outside the plan's years either way.
+    const auto order = [](const CivilDate& d) { return std::tuple(d.year, d.month, d.day); };
+    if (order(date) < order(kFirstPlanDate) || order(date) > order(kLastPlanDate)) {
+        error = "--start: " + PlanYearsText() + "; " + text + " is not within them";
+        return false;
+    }
     const date::year_month_day day =
         date::year(date.year) / date::month(unsigned(date.month)) / date::day(unsigned(date.day));
     if (!day.ok()) {
@@ -63,12 +69,12 @@ bool DateOption(const std::string& text, CivilDate& date, std::string& error) {
 }
 
 bool NightsOption(const std::string& text, int& nights, std::string& error) {
-    float value = 0;
-    if (!NumberOption("--nights", text, value, error)) return false;
-    if (value != std::floor(value)) {
-        error = "--nights: " + text + " is not a whole number of nights";
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        error = "--nights: '" + text + "' is not a whole number of nights in digits";
         return false;
     }
+    float value = 0;
+    if (!NumberOption("--nights", text, value, error)) return false;
     if (value < kFewestNights || value > kMostNights) {
         error = "--nights: " + text + " is outside " + std::to_string(kFewestNights) + " to " +
                 std::to_string(kMostNights);
@@ -90,6 +96,10 @@ bool NameOption(const std::string& text, std::string& name, std::string& error) 
     const std::size_t first = text.find_first_not_of(" \t");
     const std::size_t last = text.find_last_not_of(" \t");
     name = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    if (Utf8Length(name) > kLongestText) {
+        error = "--name: longer than " + std::to_string(kLongestText) + " characters";
+        return false;
+    }
     return true;
 }
 
@@ -137,22 +147,23 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
             return false;
         }
         if (!NumberOption("--lon", options.longitude, site.longitude, usageError) ||
-            !WithinOption("--lon", site.longitude, kLargestLongitude, "degrees", usageError) ||
+            !WithinOption("--lon", options.longitude, site.longitude, kLargestLongitude, "degrees", usageError) ||
             !NumberOption("--lat", options.latitude, site.latitude, usageError) ||
-            !WithinOption("--lat", site.latitude, kLargestLatitude, "degrees", usageError)) {
+            !WithinOption("--lat", options.latitude, site.latitude, kLargestLatitude, "degrees", usageError)) {
             return false;
         }
-        if (!options.zone.empty() && (!NumberOption("--zone", options.zone, typedZone, usageError) ||
-                                      !WithinOption("--zone", typedZone, kLargestZoneHours, "hours", usageError))) {
+        if (!options.zone.empty() &&
+            (!NumberOption("--zone", options.zone, typedZone, usageError) ||
+             !WithinOption("--zone", options.zone, typedZone, kLargestZoneHours, "hours", usageError))) {
             return false;
         }
         if (!NameOption(options.name, site.siteName, usageError)) return false;
     }
     made.options = options.options;
     CivilDate start;
-    if (!options.start.empty() && !DateOption(options.start, start, usageError)) return false;
+    if (options.start && !DateOption(*options.start, start, usageError)) return false;
     int nights = kDefaultNights;
-    if (!options.nights.empty() && !NightsOption(options.nights, nights, usageError)) return false;
+    if (options.nights && !NightsOption(*options.nights, nights, usageError)) return false;
     std::error_code ignored;
     if (!std::filesystem::is_directory(options.directory, ignored)) {
         usageError = "--dir: no folder '" + options.directory + "'";
@@ -162,13 +173,22 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     made.now = now;
 
     if (!options.site.empty()) {
-        if (!ReadLocationFile(options.site, site, fileError)) return false;
+        // Held to the ranges of the options, before anything is written.
+        if (!ReadLocationFile(options.site, site, fileError) ||
+            !CheckSiteRanges(site.longitude, site.latitude, site.zoneHours, {1, 2, 3}, options.site, fileError)) {
+            return false;
+        }
         made.parameters.siteLoaded = "Y";
     } else if (!options.zone.empty()) {
         // Hours subtracted from UT, as the dialog stores a typed zone.
         site.zoneHours = typedZone == 0 ? 0.0f : -typedZone;
     }
-    if (options.start.empty()) start = Today(now, made);
+    if (!options.start) start = Today(now, made);
+    if (!WithinPlanYears(DayNumberOfNoon(start) - 0.5, nights)) {
+        usageError = "--start: " + PlanYearsText() + "; " + IsoDate(start) + " and " + std::to_string(nights) +
+                     " nights are not within them";
+        return false;
+    }
     if (options.site.empty() && options.zone.empty()) {
         site.zoneHours = StoreFloat(-double(made.options.civilZone->StandardOffsetMinutes(start)) / 60);
     }
@@ -179,7 +199,24 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     return true;
 }
 
+namespace {
+
+bool RunInFolder(Console& console, const PlanJob& job, RunError& error);
+
+}  // namespace
+
 bool RunPlanJob(Console& console, const PlanJob& job, RunError& error) {
+    if (RunInFolder(console, job, error)) return true;
+    // The files are named in the folder's terms; the report names the folder too.
+    if (job.directory != "." && !error.subject.empty() && std::filesystem::path(error.subject).is_relative()) {
+        error.subject = (std::filesystem::path(job.directory) / error.subject).string();
+    }
+    return false;
+}
+
+namespace {
+
+bool RunInFolder(Console& console, const PlanJob& job, RunError& error) {
     std::error_code failed;
     // Every file of the run is named relative to the run's folder.
     std::filesystem::current_path(job.directory, failed);
@@ -210,5 +247,7 @@ bool RunPlanJob(Console& console, const PlanJob& job, RunError& error) {
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
     return true;
 }
+
+}  // namespace
 
 }  // namespace vesperin

@@ -6,6 +6,7 @@
 // as one set.
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "console/Console.h"
@@ -18,7 +19,8 @@ namespace vesperin {
 // vesperin plan's values as typed; checked by MakePlanJob.
 struct PlanRequest {
     std::string site;  // NAME.loc
-    std::string longitude, latitude, zone, name, start, nights;
+    std::string longitude, latitude, zone, name;
+    std::optional<std::string> start, nights;  // given, even empty, or not
     std::string directory = ".";
     PlanOptions options;
 };

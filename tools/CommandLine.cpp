@@ -1,6 +1,11 @@
 #include "tools/CommandLine.h"
 
+#include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
+
+#include "files/NearestNames.h"
 
 namespace vesperin {
 
@@ -19,6 +24,57 @@ int RefuseCommandLine(const std::string& command, const std::string& message) {
     return kUsageError;
 }
 
+namespace {
+
+// The long options of the command in use ("--nights"), its own and its
+// program's.
+std::vector<std::string> LongOptions(const CLI::App& app) {
+    std::vector<std::string> names;
+    const auto add = [&names](const CLI::App& from) {
+        for (const CLI::Option* option : from.get_options()) {
+            for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+        }
+    };
+    add(app);
+    for (const CLI::App* sub : app.get_subcommands()) add(*sub);
+    return names;
+}
+
+// The first argument that looks like an option and that the command does not
+// know, with the nearest it does; empty when there is none.
+std::string UnknownOption(const CLI::App& app, int argc, const char* const* argv) {
+    const std::vector<std::string> known = LongOptions(app);
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--") break;
+        if (argument.rfind("--", 0) != 0) continue;
+        const std::string name = argument.substr(0, argument.find('='));
+        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+        std::string message = "unknown option " + name;
+        const std::vector<std::string> near = NearestNames(name, known, 1);
+        if (!near.empty()) message += "; did you mean " + near.front() + "?";
+        return message;
+    }
+    return "";
+}
+
+// The words of a refusal: the program's own where CLI11's would puzzle.
+std::string RefusalText(const CLI::App& app, const CLI::ParseError& e, int argc, const char* const* argv) {
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+        const std::string unknown = UnknownOption(app, argc, argv);
+        if (!unknown.empty()) return unknown;
+        return e.what();
+    }
+    const std::string what = e.what();
+    // "--lon: At Most 1 required but received 2": the option given twice.
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && what.find("At Most 1 required") != std::string::npos) {
+        return what.substr(0, what.find(':')) + " is given more than once; give it once";
+    }
+    return what;
+}
+
+}  // namespace
+
 int ParseCommandLine(CLI::App& app, int argc, const char* const* argv) {
     try {
         app.parse(argc, argv);
@@ -27,7 +83,7 @@ int ParseCommandLine(CLI::App& app, int argc, const char* const* argv) {
         // The program's name and the subcommand in use, for the hint.
         std::string command = app.get_name();
         for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
-        return RefuseCommandLine(command, e.what());
+        return RefuseCommandLine(command, RefusalText(app, e, argc, argv));
     }
     return -1;
 }

@@ -12,7 +12,13 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
            "--tz",
            [&options](const std::string& name) {
                options.civilZone = CivilZone::Find(name);
-               if (!options.civilZone) throw CLI::ValidationError("--tz", "no zone '" + name + "' in the tz database");
+               if (options.civilZone) return;
+               std::string message = "no zone '" + name + "' in the tz database";
+               const std::vector<std::string> near = CivilZone::NearestNames(name, 3);
+               for (std::size_t i = 0; i < near.size(); ++i) {
+                   message += (i == 0 ? "; did you mean " : i + 1 == near.size() ? " or " : ", ") + near[i];
+               }
+               throw CLI::ValidationError("--tz", near.empty() ? message : message + "?");
            },
            "Show every time in the civil time of a zone of the tz database, daylight\n"
            "saving included; the windows run from civil noon to civil noon")

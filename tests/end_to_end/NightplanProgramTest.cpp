@@ -358,9 +358,17 @@ TEST_F(NightplanProgramTest, BadFilesStopTheRunNamingTheFile) {
         {"a first date beyond the day numbers of single precision",
          [](NightplanProgramTest& t) { t.WriteInitial(14, -100, 40, 1, 1, 1e6f, 7); },
          "First date out of range in items 4 to 6: INITAL.DAT"},
-        {"a zone of more than a day",
-         [](NightplanProgramTest& t) { t.WriteInitial(14, -100, 40, 1, 1, 1990, 30); },
-         "Zone of more than 24 hours in item 7: INITAL.DAT"},
+        // Refused before the sky is asked: out of range, the files could only
+        // be called foreign.
+        {"a zone of more than 14 hours",
+         [](NightplanProgramTest& t) { t.WriteInitial(14, -100, 40, 1, 1, 1990, 15); },
+         "Zone of more than 14 hours in item 7: INITAL.DAT"},
+        {"a latitude beyond the pole",
+         [](NightplanProgramTest& t) { t.WriteInitial(14, -100, 95, 1, 1, 1990, 7); },
+         "Latitude beyond 90 degrees in item 8: INITAL.DAT"},
+        {"a longitude beyond 180 degrees",
+         [](NightplanProgramTest& t) { t.WriteInitial(14, -190, 40, 1, 1, 1990, 7); },
+         "Longitude beyond 180 degrees in item 2: INITAL.DAT"},
         {"no MOON.DAT",
          [&](NightplanProgramTest& t) {
              t.WriteInitial(14, -100, 40, 1, 1, 1990, 7);

@@ -21,7 +21,7 @@ ALLOWED = {
     "ephemeris": {"astro"},
     "setup": {"console", "files", "astro"},
     "runs": {"moon", "sun", "files", "astro"},
-    "civil": {"astro"},
+    "civil": {"files", "astro"},
     "nights": {"civil", "ephemeris", "files", "astro"},
     "outputs": {"nights", "civil", "ephemeris", "files", "astro"},
     "planning": {"outputs", "nights", "civil", "runs", "ephemeris", "console", "files", "astro"},
