@@ -22,7 +22,7 @@ bool CheckPlanRun(const InitialValues& run, RunError& error) {
         return false;
     }
     if (!WithinPlanYears(FirstDateDayNumber(run), EventFileLines(run.dayCount) - 1)) {
-        error = {PlanYearsText() + "; the run's are outside them, items 4 to 6", kInitialFileName};
+        error = {PlanYearsText() + ", not the run's in items 4 to 6", kInitialFileName};
         return false;
     }
     return CheckSiteRanges(run.longitude, run.latitude, run.zoneHours, {2, 8, 7}, kInitialFileName, error);

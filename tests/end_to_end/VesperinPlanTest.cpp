@@ -182,6 +182,20 @@ TEST(VesperinPlanTest, RefusedValuesNameTheOptionAndWriteNothing) {
         {with({"--bogus"}), "--bogus"},
         {with({"--twilight", "dusk"}), "--twilight"},
         {with({"--nights"}), "--nights"},
+        // In the program's own words, each value as typed.
+        {with({"--start", ""}), "--start: '' is not a date"},
+        {with({"--nights", ""}), "--nights: '' is not a whole number of nights in digits"},
+        {with({"--nights", "1e2"}), "--nights: '1e2' is not a whole number of nights in digits"},
+        {with({"--name", std::string(401, 'x')}), "--name: longer than 400 characters"},
+        {{"--lon", "180.00001", "--lat", "40", "--zone", "-7"}, "--lon: 180.00001 is beyond +-180 degrees"},
+        {with({"--nigths", "5"}), "unknown option --nigths; did you mean --nights?"},
+        {with({"--lat", "41"}), "--lat is given more than once; give it once"},
+        {{"--lon", "-100", "--lat", "40", "--tz", "europe/berlin"}, "; did you mean Europe/Berlin?"},
+        // The years of the plan: Gregorian dates, the ephemeris' good span.
+        {with({"--start", "1500-02-29"}), "--start: The plan covers the nights from 1600-01-01 to 2500-12-31; 1500-02-29"},
+        {with({"--start", "1582-10-05"}), "1582-10-05 is not within them"},
+        {with({"--start", "2500-12-20", "--nights", "30"}), "2500-12-20 and 30 nights are not within them"},
+        {with({"--start", "9999-12-20"}), "9999-12-20 is not within them"},
     };
     for (const Refused& c : cases) {
         std::string shown;
@@ -197,6 +211,46 @@ TEST(VesperinPlanTest, RefusedValuesNameTheOptionAndWriteNothing) {
         EXPECT_EQ(run.output, "");
         EXPECT_TRUE(fs::is_empty(plan.path()));
     }
+}
+
+// A saved site is held to the ranges of the options, with the file and the
+// item named, before anything is written.
+TEST(VesperinPlanTest, SavedSiteOutOfRangeIsRefused) {
+    const struct {
+        const char* content;
+        const char* report;
+    } cases[] = {
+        {"-190 40 7 Far west\r\n", "Longitude beyond 180 degrees in item 1: far.loc"},
+        {"-100 95 7 Past the pole\r\n", "Latitude beyond 90 degrees in item 2: far.loc"},
+        {"-100 40 20 Odd zone\r\n", "Zone of more than 14 hours in item 3: far.loc"},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory plan;
+        WriteWholeFile(plan.path() / "far.loc", c.content);
+        const testing::ProgramRun run = RunProgram("vesperin", {"plan", "--site", "far.loc"}, plan.path(), "");
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.errors.find(c.report), std::string::npos) << run.errors;
+        EXPECT_EQ(std::distance(fs::directory_iterator(plan.path()), fs::directory_iterator()), 1);
+    }
+}
+
+// Samoa skipped 2011 December 30: no line for it, and the night before runs
+// from noon on the 29th to noon on the 31st, 24 hours later.
+TEST(VesperinPlanTest, ADateTheZoneSkipsHasNoNight) {
+    TemporaryDirectory plan;
+    const testing::ProgramRun run =
+        RunProgram("vesperin", PlanArguments({"--lon", "-171.75", "--lat", "-13.83", "--tz", "Pacific/Apia", "--start",
+                                              "2011-12-26", "--nights", "8", "--csv"},
+                                             plan.path()),
+                   plan.path(), "");
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    const std::string text = ReadWholeFile(plan.path() / "PLAN.TXT");
+    EXPECT_EQ(text.find("2011-12-30"), std::string::npos) << text;
+    EXPECT_NE(text.find("2011-12-29 Thu"), std::string::npos);
+    EXPECT_NE(text.find("clocks 00:00 -> 2011-12-31 00:00, a 24-hour night"), std::string::npos) << text;
+    EXPECT_NE(text.find("2011-12-31 Sat"), std::string::npos);
+    const std::string csv = ReadWholeFile(plan.path() / "PLAN.CSV");
+    EXPECT_EQ(csv.find("2011-12-30,"), std::string::npos) << csv;
 }
 
 TEST(VesperinPlanTest, MissingSiteFileIsAFileError) {
