@@ -99,6 +99,10 @@ Night AssembleNight(const CivilDate& date, NightInput input) {
     };
     night.noTwilightCrossing = !has(EventCode::TwilightEnds, EventCode::TwilightStarts);
     night.noMoonEvent = !has(EventCode::Moonrise, EventCode::Moonset);
+    const bool sunMarker = std::any_of(night.markers.begin(), night.markers.end(), [](EventCode code) {
+        return code == EventCode::Sunrise || code == EventCode::Sunset;
+    });
+    night.noSunEvent = !has(EventCode::Sunrise, EventCode::Sunset) && !sunMarker;
     return night;
 }
 

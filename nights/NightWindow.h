@@ -74,6 +74,7 @@ struct Night {
     // No twilight crossing in the window: the darkness state holds throughout.
     bool noTwilightCrossing = false;
     bool noMoonEvent = false;
+    bool noSunEvent = false;  // no sunrise or sunset, nor a failed search for one
     // A filed event of the night is more than 2 minutes from the solved one,
     // or has no counterpart (solved plans only).
     bool fileDisagrees = false;
@@ -81,6 +82,9 @@ struct Night {
     bool DarkThroughout() const { return noTwilightCrossing && !dark.empty(); }
     bool MoonUpThroughout() const { return noMoonEvent && !moonUp.empty(); }
     bool MoonDownThroughout() const { return noMoonEvent && moonUp.empty(); }
+    // The sun up from noon to noon (the midnight sun), or down (the polar night).
+    bool MidnightSun() const { return noSunEvent && !sunUp.empty(); }
+    bool PolarNight() const { return noSunEvent && sunUp.empty(); }
 };
 
 Night AssembleNight(const CivilDate& date, NightInput input);
