@@ -19,6 +19,9 @@ struct PlanOptions {
     // A zone's civil time instead of the files' zone: each window runs from
     // civil noon to civil noon, 23 or 25 hours on a night the clocks change.
     std::optional<CivilZone> civilZone;
+    // The ! mark on nights whose filed events differ from the solved ones:
+    // for files that may come from elsewhere.
+    bool crossCheck = true;
     bool csv = false;  // PLAN.CSV as well
     bool ics = false;  // PLAN.ICS as well
 };

@@ -20,6 +20,16 @@ std::string UtcStamp(double dayNumber) {
     return text;
 }
 
+// What the dark of a plan is, in words.
+std::string DarkWords(TwilightKind kind) {
+    switch (kind) {
+    case TwilightKind::Astronomical: return "astronomically dark (the sun 18 degrees or more below the horizon)";
+    case TwilightKind::Nautical: return "past nautical twilight (the sun 12 degrees or more below the horizon)";
+    case TwilightKind::Civil: return "past civil twilight (the sun 6 degrees or more below the horizon)";
+    }
+    return "dark";
+}
+
 // "20240330".
 std::string CompactDate(const CivilDate& date) {
     std::string text = IsoDate(date);
@@ -73,31 +83,45 @@ std::string PlanCalendar(const NightPlan& plan, double stampDayNumber) {
     add("PRODID:-//Vesperin//Vesperin night plan//EN");
     add("CALSCALE:GREGORIAN");
     const std::string stamp = UtcStamp(stampDayNumber);
+    const std::string place = PlaceText(site.longitude, site.latitude);
+    const std::string location = site.siteName.empty() ? place : ShownText(site.siteName);
+    bool anyEvent = false;
     for (const PlanNight& night : plan.nights) {
         int number = 0;
         for (const Interval& span : MoonFreeDarkSpans(night)) {
             if (span.end - span.begin < kShortestCalendarSpanHours) continue;
             const double begin = night.start + span.begin / 24;
             const double end = night.start + span.end / 24;
-            // The same night, span and site give the same UID in every run.
+            // The same night, span, site and twilight give the same UID in
+            // every run, and no other plan's.
+            anyEvent = true;
             add("BEGIN:VEVENT");
             add("UID:" + CompactDate(night.night.date) + "-" + std::to_string(++number) + "-" + NumberText(site.longitude) +
-                "-" + NumberText(site.latitude) + "@vesperin");
+                "-" + NumberText(site.latitude) + "-" + twilight + "@vesperin");
             add("DTSTAMP:" + stamp);
             add("DTSTART:" + UtcStamp(begin));
             add("DTEND:" + UtcStamp(end));
             add("SUMMARY:" + CalendarText("Moon-free dark sky (" + twilight + ")"));
-            add("LOCATION:" + CalendarText(ShownText(site.siteName)));
-            char geo[64];
-            std::snprintf(geo, sizeof geo, "GEO:%.6f;%.6f", double(site.latitude), double(site.longitude));
-            add(geo);
+            add("LOCATION:" + CalendarText(location));
+            add("GEO:" + NumberText(site.latitude) + ";" + NumberText(site.longitude));
             char percent[16];
             std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.night.illuminatedFraction * 100));
-            add("DESCRIPTION:" + CalendarText("Night of " + DateText(night.night.date, night.night.weekday) + ": dark by " + twilight +
-                                              " twilight with the moon down; moon " + percent + " illuminated."));
+            add("DESCRIPTION:" + CalendarText("Night of " + DateText(night.night.date, night.night.weekday) + ": " +
+                                              DarkWords(plan.options.twilight) + ", with the moon down; moon " +
+                                              percent + " illuminated."));
             add("TRANSP:TRANSPARENT");
             add("END:VEVENT");
         }
+    }
+    if (!anyEvent) {
+        // A calendar holds at least one component: a note that says why it
+        // holds no event.
+        add("BEGIN:VJOURNAL");
+        add("UID:" + CompactDate(DateOfNight(site, 0)) + "-none-" + NumberText(site.longitude) + "-" +
+            NumberText(site.latitude) + "-" + twilight + "@vesperin");
+        add("DTSTAMP:" + stamp);
+        add("SUMMARY:" + CalendarText("No moon-free dark span of 30 minutes or more at " + location));
+        add("END:VJOURNAL");
     }
     add("END:VCALENDAR");
     return ics;

@@ -1,8 +1,12 @@
 #include "outputs/PlanCsv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "files/ShownText.h"
+#include "outputs/PlanText.h"
 
 namespace vesperin {
 namespace {
@@ -41,22 +45,74 @@ std::string IsoTime(const NightPlan& plan, double dayNumber) {
     return IsoDate(local.date) + "T" + HoursAndMinutes(local.minutes) + zone;
 }
 
+namespace {
+
+// "2024-03-30 18:38": a local date and time as a spreadsheet reads one.
+std::string SheetTime(const NightPlan& plan, double dayNumber) {
+    const LocalMinute local = plan.LocalAt(dayNumber);
+    return IsoDate(local.date) + " " + HoursAndMinutes(local.minutes);
+}
+
+std::string OffsetField(int minutes) {
+    char text[16];
+    const int size = std::abs(minutes);
+    std::snprintf(text, sizeof text, "%c%02d:%02d", minutes < 0 ? '-' : '+', size / 60, size % 60);
+    return text;
+}
+
+// The markers of what holds all night, as PLAN.TXT shows them.
+std::string AllNight(const Night& night) {
+    std::string markers;
+    const auto add = [&markers](bool holds, const char* marker) {
+        if (holds) markers += (markers.empty() ? "" : " ") + std::string(marker);
+    };
+    add(night.NoDarkness(), "NODARK");
+    add(night.DarkThroughout(), "ALLDARK");
+    add(night.MoonUpThroughout(), "MOONUP");
+    add(night.MoonDownThroughout(), "MOONDOWN");
+    add(night.MidnightSun(), "SUNUP");
+    add(night.PolarNight(), "SUNDOWN");
+    return markers;
+}
+
+
+}  // namespace
+
 std::string PlanCsv(const NightPlan& plan) {
-    std::vector<std::string> headings = {"date"};
-    for (const auto& column : kEventColumns) headings.push_back(column.heading);
-    headings.insert(headings.end(), {"moon_illuminated_percent", "moon_free_dark_minutes",
-                                     "longest_moon_free_dark_start", "longest_moon_free_dark_end"});
-    std::string csv = Row(headings);
-    for (const PlanNight& night : plan.nights) {
-        std::vector<std::string> fields = {IsoDate(night.night.date)};
-        for (const auto& column : kEventColumns) {
-            std::string times;
-            for (const NightEvent& event : night.night.events) {
-                if (event.code != column.code) continue;
-                times += (times.empty() ? "" : " ") + IsoTime(plan, night.start + event.hours / 24);
-            }
-            fields.push_back(times);
+    // As many columns of a kind as the most events of that kind in a night
+    // (a second moonrise gets "moonrise_2"), at least one.
+    std::vector<std::size_t> columns;
+    for (const auto& column : kEventColumns) {
+        std::size_t most = 1;
+        for (const PlanNight& night : plan.nights) {
+            most = std::max<std::size_t>(most, std::count_if(night.night.events.begin(), night.night.events.end(),
+                                                             [&](const NightEvent& e) { return e.code == column.code; }));
         }
+        columns.push_back(most);
+    }
+    std::vector<std::string> headings = {"date", "utc_offset"};
+    for (std::size_t c = 0; c < std::size(kEventColumns); ++c) {
+        for (std::size_t k = 0; k < columns[c]; ++k) {
+            headings.push_back(kEventColumns[c].heading + (k == 0 ? std::string() : "_" + std::to_string(k + 1)));
+        }
+    }
+    headings.insert(headings.end(), {"all_night", "moon_illuminated_percent", "moon_free_dark_minutes",
+                                     "longest_moon_free_dark_start", "longest_moon_free_dark_end", "clocks_change",
+                                     "site", "longitude", "latitude", "twilight"});
+    std::string csv = Row(headings);
+    const std::vector<std::string> site = {ShownText(plan.run.siteName), NumberText(plan.run.longitude),
+                                           NumberText(plan.run.latitude), TwilightKindName(plan.options.twilight)};
+    for (const PlanNight& night : plan.nights) {
+        std::vector<std::string> fields = {IsoDate(night.night.date), OffsetField(plan.OffsetMinutes(night.start))};
+        for (std::size_t c = 0; c < std::size(kEventColumns); ++c) {
+            std::vector<std::string> times;
+            for (const NightEvent& event : night.night.events) {
+                if (event.code == kEventColumns[c].code) times.push_back(SheetTime(plan, night.start + event.hours / 24));
+            }
+            times.resize(columns[c]);
+            fields.insert(fields.end(), times.begin(), times.end());
+        }
+        fields.push_back(AllNight(night.night));
         fields.push_back(std::to_string(std::lround(night.night.illuminatedFraction * 100)));
         fields.push_back(std::to_string(std::lround(night.night.freeHours * 60)));
         const std::vector<Interval> spans = MoonFreeDarkSpans(night);
@@ -64,8 +120,16 @@ std::string PlanCsv(const NightPlan& plan) {
         for (const Interval& span : spans) {
             if (longest == nullptr || span.end - span.begin > longest->end - longest->begin) longest = &span;
         }
-        fields.push_back(longest ? IsoTime(plan, night.start + longest->begin / 24) : "");
-        fields.push_back(longest ? IsoTime(plan, night.start + longest->end / 24) : "");
+        fields.push_back(longest ? SheetTime(plan, night.start + longest->begin / 24) : "");
+        fields.push_back(longest ? SheetTime(plan, night.start + longest->end / 24) : "");
+        std::string changes;
+        for (const ClockChange& change : night.clockChanges) {
+            const LocalMinute after = LocalMinuteOf(change.dayNumber, change.afterMinutes);
+            changes += (changes.empty() ? "" : "; ") + IsoDate(after.date) + " " + HoursAndMinutes(after.minutes) + " " +
+                       OffsetField(change.afterMinutes);
+        }
+        fields.push_back(changes);
+        fields.insert(fields.end(), site.begin(), site.end());
         csv += Row(fields);
     }
     return csv;

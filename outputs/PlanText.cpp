@@ -6,6 +6,7 @@
 
 #include "astro/Calendar.h"
 #include "files/InitialFile.h"
+#include "files/Items.h"
 #include "files/NumberText.h"
 #include "files/PrintoutFormat.h"
 #include "files/ShownText.h"
@@ -31,7 +32,15 @@ std::string DateText(const CivilDate& date, int weekday) { return IsoDate(date) 
 std::string NumberText(float value) {
     std::string text = FormatNumber(value);
     if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    // For people, not for the files: -0.13, not -.13.
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos && (point == 0 || (point == 1 && text[0] == '-'))) text.insert(point, "0");
     return text;
+}
+
+std::string PlaceText(float longitude, float latitude) {
+    return NumberText(std::fabs(longitude)) + (longitude < 0 ? " W, " : " E, ") + NumberText(std::fabs(latitude)) +
+           (latitude < 0 ? " S" : " N");
 }
 
 std::string ZoneText(float zoneHours) {
@@ -61,13 +70,16 @@ std::string EventsLine(const NightPlan& plan, const PlanNight& planned) {
     if (night.DarkThroughout()) tokens.push_back("ALLDARK");
     if (night.MoonUpThroughout()) tokens.push_back("MOONUP");
     if (night.MoonDownThroughout()) tokens.push_back("MOONDOWN");
+    if (night.MidnightSun()) tokens.push_back("SUNUP");
+    if (night.PolarNight()) tokens.push_back("SUNDOWN");
 
     std::string events;
     for (const std::string& token : tokens) events += (events.empty() ? "" : " ") + token;
     char percent[16];
     std::snprintf(percent, sizeof percent, "%3ld%%", std::lround(night.illuminatedFraction * 100));
     // The cross-check mark stands right after the weekday.
-    return PadTo(DateText(night.date, night.weekday) + (night.fileDisagrees ? "!" : ""), kDateWidth) + PadTo(events, kEventsWidth) + " " + percent + "  " +
+    const bool marked = night.fileDisagrees && plan.options.crossCheck;
+    return PadTo(DateText(night.date, night.weekday) + (marked ? "!" : ""), kDateWidth) + PadTo(events, kEventsWidth) + " " + percent + "  " +
            DurationText(night.freeHours) + "VT";
 }
 
@@ -77,26 +89,95 @@ std::string ColumnHeadings() {
     return PadTo("Date", kDateWidth) + PadTo("Events, local time", kEventsWidth) + " Moon  Free";
 }
 
+namespace {
+
+constexpr std::size_t kPageColumns = 80;
+
+// A text broken at blanks into lines of at most kPageColumns characters,
+// the lines after the first indented by two blanks.
+std::vector<std::string> PageLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        const std::string joined = line.empty() ? (lines.empty() ? "" : "  ") + word : line + " " + word;
+        if (!line.empty() && std::size_t(Utf8Length(joined)) > kPageColumns) {
+            lines.push_back(line);
+            line = "  " + word;
+        } else {
+            line = joined;
+        }
+        start = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+void AddPageLines(std::vector<std::string>& lines, const std::string& text) {
+    // A text that fits keeps its every blank.
+    if (std::size_t(Utf8Length(text)) <= kPageColumns) {
+        lines.push_back(text);
+        return;
+    }
+    for (std::string& line : PageLines(text)) lines.push_back(std::move(line));
+}
+
+// "Local time: ...", the offsets of a civil zone as many to a line as fit,
+// never cut inside one.
+void AddClockLines(std::vector<std::string>& lines, const NightPlan& plan, const PlanLegend& legend) {
+    if (legend.clock.empty()) {
+        lines.push_back("Local time: " + ZoneText(plan.run.zoneHours));
+        return;
+    }
+    std::string line = "Local time:";
+    std::size_t start = 0;
+    while (start < legend.clock.size()) {
+        std::size_t end = legend.clock.find(", ", start);
+        if (end == std::string::npos) end = legend.clock.size();
+        const std::string piece = legend.clock.substr(start, end - start);
+        const bool last = end == legend.clock.size();
+        if (line != "Local time:" && std::size_t(Utf8Length(line + " " + piece + ",")) > kPageColumns) {
+            lines.push_back(line);
+            line = " ";
+        }
+        line += " " + piece + (last ? "" : ",");
+        start = end + 2;
+    }
+    lines.push_back(line);
+}
+
+}  // namespace
+
 std::vector<std::string> PlanHeader(const NightPlan& plan) {
     const InitialValues& v = plan.run;
     const PlanLegend legend = LegendOf(plan);
     const int nights = int(plan.nights.size());
-    std::vector<std::string> header = {
-        "VESPERIN NIGHT PLAN",
-        "Site: " + ShownText(v.siteName),
-        "Longitude " + NumberText(v.longitude) + " (west negative), latitude " + NumberText(v.latitude) +
-            " (south negative), " + (legend.clock.empty() ? "local time = " + ZoneText(v.zoneHours) : legend.clock),
-        "First date " + DateText(DateOfNight(v, 0), WeekdayOfNight(v, 0)) + ", " + std::to_string(nights) + (nights == 1 ? " night" : " nights"),
-        legend.window.empty() ? "Each line runs from noon on the listed date to noon the next day, local time."
-                              : legend.window,
-        "",
-    };
+    std::vector<std::string> header = {"VESPERIN NIGHT PLAN"};
+    AddPageLines(header, "Site: " + ShownText(v.siteName));
+    header.push_back("Longitude " + NumberText(v.longitude) + " (west negative), latitude " + NumberText(v.latitude) +
+                     " (south negative)");
+    AddClockLines(header, plan, legend);
+    header.push_back("First date " + DateText(DateOfNight(v, 0), WeekdayOfNight(v, 0)) + ", " +
+                     std::to_string(nights) + (nights == 1 ? " night" : " nights"));
+    AddPageLines(header, legend.window.empty()
+                             ? "Each line runs from noon on the listed date to noon the next day, local time."
+                             : legend.window);
+    header.push_back("");
     header.insert(header.end(), std::begin(kPrintoutFormat), std::end(kPrintoutFormat));
+    const std::string kind = TwilightKindName(legend.twilight);
+    header.insert(header.end(), {
+        "                  ##%=Moon illuminated at local midnight",
+        "Markers-        NODARK=no " + kind + " darkness" + std::string(kind.size() < 14 ? 14 - kind.size() : 1, ' ') +
+            "ALLDARK=dark from noon to noon",
+        "                MOONUP=moon up all night         MOONDOWN=moon down all night",
+        "                SUNUP=sun up all night (midnight sun)",
+        "                SUNDOWN=sun down all day (polar night)",
+    });
     if (!legend.solved) {
         header.insert(header.end(), {
-            "                  ##%=Moon illuminated at local midnight",
-            "Markers-        NODARK=no astronomical darkness  ALLDARK=dark from noon to noon",
-            "                MOONUP=moon up all night         MOONDOWN=moon down all night",
             "                --:--MR=moon never rises on the date (--:--SR: the sun)",
             "                ??:??MS=moonset impossible to calculate (??:??SS: sunset)",
             "Twilight is astronomical: the sun's centre 18 degrees below the horizon.",
@@ -105,14 +186,13 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
         return header;
     }
     const int degrees = -int(TwilightAltitudeDegrees(legend.twilight));
-    const std::string kind = TwilightKindName(legend.twilight);
+    if (legend.crossCheck) {
+        header.insert(header.end(), {
+            "                !=after the date: MOON.DAT or SUN.DAT differs from the computed",
+            "                  events that night by more than 2 minutes, or lacks or adds one",
+        });
+    }
     header.insert(header.end(), {
-        "                  ##%=Moon illuminated at local midnight",
-        "Markers-        NODARK=no " + kind + " darkness" + std::string(kind.size() < 14 ? 14 - kind.size() : 1, ' ') +
-            "ALLDARK=dark from noon to noon",
-        "                MOONUP=moon up all night         MOONDOWN=moon down all night",
-        "                !=after the date: MOON.DAT or SUN.DAT differs from the computed",
-        "                  events that night by more than 2 minutes, or lacks or adds one",
         "Times are computed for the site and rounded to the minute.",
         "Twilight is " + kind + ": the sun's centre " + std::to_string(degrees) + " degrees below the horizon.",
         "",
@@ -123,6 +203,7 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
 PlanLegend LegendOf(const NightPlan& plan) {
     PlanLegend legend;
     legend.solved = !plan.options.asFiled;
+    legend.crossCheck = plan.options.crossCheck;
     legend.twilight = plan.options.twilight;
     const std::optional<CivilZone>& civil = plan.options.civilZone;
     if (!civil || plan.options.asFiled || plan.nights.empty()) return legend;
@@ -172,7 +253,22 @@ std::string PlanText(const NightPlan& plan, const std::vector<std::string>& line
 }
 
 std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vector<std::string>& lines) {
-    std::vector<std::string> shown{"Site: " + ShownText(plan.run.siteName), ColumnHeadings()};
+    const InitialValues& v = plan.run;
+    const PlanLegend legend = LegendOf(plan);
+    std::vector<std::string> shown;
+    AddPageLines(shown, "Site: " + ShownText(v.siteName));
+    shown.push_back("Longitude " + NumberText(v.longitude) + " (west negative), latitude " + NumberText(v.latitude) +
+                    " (south negative)");
+    AddClockLines(shown, plan, legend);
+    const int degrees = -int(TwilightAltitudeDegrees(legend.twilight));
+    shown.push_back("Twilight: " + std::string(TwilightKindName(legend.twilight)) + ", the sun's centre " +
+                    std::to_string(degrees) + " degrees below the horizon");
+    shown.push_back("Events: SS/SR sunset/sunrise, TE/TS twilight ends/starts, MR/MS moonrise/moonset");
+    shown.push_back("All night: NODARK ALLDARK MOONUP MOONDOWN SUNUP SUNDOWN; VT moon-free dark time");
+    if (legend.solved && legend.crossCheck) {
+        shown.push_back("! after a date: MOON.DAT or SUN.DAT differs from the computed events");
+    }
+    shown.push_back(ColumnHeadings());
     for (const std::string& line : lines) shown.push_back(ShownText(line));
     return shown;
 }

@@ -20,8 +20,11 @@ inline constexpr const char* kPlanTextFileName = "PLAN.TXT";
 std::string DurationText(double hours);
 // "1990-01-01 Mon"; weekday 0 is Sunday.
 std::string DateText(const CivilDate& date, int weekday);
-// The text form of a number, without its sign position when it is positive.
+// The text form of a number for people: without the sign position when it
+// is positive, with a 0 before a leading decimal point.
 std::string NumberText(float value);
+// Where a site is, for people: "13.4 E, 52.5 N".
+std::string PlaceText(float longitude, float latitude);
 // How local time follows from universal time: "UT-7", "UT+10", "UT".
 std::string ZoneText(float zoneHours);
 
@@ -39,6 +42,7 @@ std::string ColumnHeadings();
 // and the plan's clock.
 struct PlanLegend {
     bool solved = false;
+    bool crossCheck = true;  // the ! mark and its key
     TwilightKind twilight = TwilightKind::Astronomical;
     std::string clock;   // how local time follows from UT; empty: "local time = " and the files' zone
     std::string window;  // how a line runs; empty: noon to noon, local time

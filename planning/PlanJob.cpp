@@ -112,17 +112,16 @@ EventTable AsFiled(EventTable table) {
     return table;
 }
 
-CivilDate DateOfInstant(std::chrono::system_clock::time_point instant) {
-    const date::year_month_day day(date::floor<date::days>(instant));
-    return {int(day.year()), int(unsigned(day.month())), int(unsigned(day.day()))};
-}
-
-// Today's date at the site: the civil date of the zone, or the date of UT less zoneHours.
-CivilDate Today(std::chrono::system_clock::time_point now, const PlanJob& job) {
-    if (job.options.civilZone) return job.options.civilZone->LocalMinuteAt(DayNumberOfInstant(now)).date;
-    const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double, std::ratio<3600>>(-double(job.parameters.site.zoneHours)));
-    return DateOfInstant(now + offset);
+// The night in progress at the site: tonight's from local noon on, before
+// noon last night's (at 05:07 in Tokyo the plan starts with the night that
+// is ending).
+CivilDate Tonight(std::chrono::system_clock::time_point now, const PlanJob& job) {
+    const double instant = DayNumberOfInstant(now);
+    const int offset = job.options.civilZone ? job.options.civilZone->OffsetAt(instant).minutes
+                                             : int(std::lround(-double(job.parameters.site.zoneHours) * 60));
+    const LocalMinute local = LocalMinuteOf(instant, offset);
+    if (local.minutes >= 12 * 60) return local.date;
+    return DateOfDayNumber(DayNumberOfNoon(local.date) - 1);
 }
 
 }  // namespace
@@ -183,7 +182,7 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
         // Hours subtracted from UT, as the dialog stores a typed zone.
         site.zoneHours = typedZone == 0 ? 0.0f : -typedZone;
     }
-    if (!options.start) start = Today(now, made);
+    if (!options.start) start = Tonight(now, made);
     if (!WithinPlanYears(DayNumberOfNoon(start) - 0.5, nights)) {
         usageError = "--start: " + PlanYearsText() + "; " + IsoDate(start) + " and " + std::to_string(nights) +
                      " nights are not within them";

@@ -61,6 +61,11 @@ void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
     site->excludes(lon)->excludes(lat)->excludes(zone)->excludes(name);
     AddPlanOptions(plan, request.options);
     zone->excludes(plan.get_option("--tz"));
+    // This run writes the files it plans: their agreement is news only to
+    // someone checking the computation.
+    request.options.crossCheck = false;
+    plan.add_flag("--cross-check", request.options.crossCheck,
+                  "Mark with ! the nights on which MOON.DAT or SUN.DAT differs from the computed events");
 }
 
 int ReportPlanError(const RunError& error) {

@@ -86,7 +86,10 @@ TEST(VesperinPlanTest, SameFilesAsTheDialogPath) {
         TemporaryDirectory dialog;
         TemporaryDirectory plan;
         RunDialogPath(dialog.path(), c.answers);
-        const testing::ProgramRun run = RunProgram("vesperin", PlanArguments(c.options, plan.path()), plan.path(), "");
+        // With the cross-check, as nightplan plans files that may come from elsewhere.
+        std::vector<std::string> options = c.options;
+        options.push_back("--cross-check");
+        const testing::ProgramRun run = RunProgram("vesperin", PlanArguments(options, plan.path()), plan.path(), "");
         ASSERT_EQ(run.exitStatus, 0) << run.output << run.errors;
         EXPECT_EQ(run.errors, "");
         for (const char* name : kRunFiles) {
@@ -114,7 +117,8 @@ TEST(VesperinPlanTest, SavedSiteSameAsTheDialogPath) {
     fs::copy_file(dialog.path() / "mission.loc", plan.path() / "mission.loc");
     RunDialogPath(dialog.path(), "\n\nY\nmission\n\n3,1,2025\n5\n");
     const testing::ProgramRun run = RunProgram(
-        "vesperin", {"plan", "--site", "mission.loc", "--start", "2025-03-01", "--nights", "5"}, plan.path(), "");
+        "vesperin", {"plan", "--site", "mission.loc", "--start", "2025-03-01", "--nights", "5", "--cross-check"},
+        plan.path(), "");
     ASSERT_EQ(run.exitStatus, 0) << run.output << run.errors;
     for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG"}) {
         EXPECT_EQ(ReadWholeFile(plan.path() / name), ReadWholeFile(dialog.path() / name)) << name;
@@ -131,9 +135,11 @@ TEST(VesperinPlanTest, DefaultsAreTonightAndThirtyNights) {
         RunProgram("vesperin", {"plan", "--lon", "0", "--lat", "51.5", "--zone", "0"}, plan.path(), "");
     const std::time_t after = std::time(nullptr);
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    // The night in progress at Greenwich: the date twelve hours ago.
     auto dateOf = [](std::time_t t) {
         char text[16];
-        std::strftime(text, sizeof text, "%Y-%m-%d", std::gmtime(&t));
+        const std::time_t noonBefore = t - 12 * 3600;
+        std::strftime(text, sizeof text, "%Y-%m-%d", std::gmtime(&noonBefore));
         return std::string(text);
     };
     const std::string text = ReadWholeFile(plan.path() / "PLAN.TXT");
