@@ -30,12 +30,15 @@ int Nightplan(Console& console, const PlanSettings& settings, double nowDayNumbe
     PlanSettings shared = settings;
     shared.plan.shares = helpers != nullptr ? helpers : &own.emplace();
     PlannedRun plan;
+    bool read = false;
     {
         // The three files are read while no run commits its set here; the
-        // lock goes before the plan's own files are committed under it.
-        const FolderLock reading(".", FolderLock::Mode::Shared);
-        if (!ReadPlannedRun(shared, plan, error)) return ReportRunError(console, error);
+        // lock goes before the plan's own files are committed under it, and
+        // before a report waits for a key.
+        FolderLock reading;
+        read = reading.Take(".", FolderLock::Mode::Shared, error) && ReadPlannedRun(shared, plan, error);
     }
+    if (!read) return ReportRunError(console, error);
     // The site's name comes from INITAL.DAT; the lines are shown safe.
     const auto show = [&console](const std::string& line) { console.WriteLine(line); };
     if (!WritePlannedFiles(plan, nowDayNumber, error, show)) return ReportRunError(console, error);
