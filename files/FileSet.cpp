@@ -9,10 +9,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <map>
+
+#include "files/CommitRecord.h"
 
 namespace vesperin {
 namespace {
@@ -137,10 +139,22 @@ std::string FolderOf(const std::string& name) {
     return folder.empty() ? "." : folder;
 }
 
+std::string BaseName(const std::string& name) { return std::filesystem::path(name).filename().string(); }
+
+// A name of the folder as the reports show it.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return folder == "." ? name : (std::filesystem::path(folder) / name).string();
+}
+
+// Makes the folder's entries (renames, removals) durable. A file system that
+// cannot sync a folder says EINVAL; there is nothing more to do then.
+bool SyncFolder(int folderFd) { return ::fsync(folderFd) == 0 || errno == EINVAL; }
+
 // One file of the set on its way: its temporary, once written.
 struct Staged {
     const OutputFile* file = nullptr;
     std::string temporary;
+    std::uint64_t inode = 0;
     int slot = -1;
 };
 
@@ -148,6 +162,15 @@ void RemoveTemporaries(std::vector<Staged>& staged) {
     for (Staged& s : staged) {
         if (s.temporary.empty()) continue;
         ::unlink(s.temporary.c_str());
+        ForgetTemporary(s.slot);
+        s.temporary.clear();
+    }
+}
+
+// The temporaries handed to the commit records: neither a signal nor the
+// end of the commit removes them any more.
+void ForgetTemporaries(std::vector<Staged>& staged) {
+    for (Staged& s : staged) {
         ForgetTemporary(s.slot);
         s.temporary.clear();
     }
@@ -202,7 +225,9 @@ bool WriteTemporary(Staged& staged) {
     if (::lstat(name.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
         ok = ::fchmod(fd, replaced.st_mode & 0777) == 0;
     }
-    ok = ok && WriteAll(fd, staged.file->content()) && ::fsync(fd) == 0;
+    struct stat written {};
+    ok = ok && ::fstat(fd, &written) == 0 && WriteAll(fd, staged.file->content()) && ::fsync(fd) == 0;
+    staged.inode = written.st_ino;
     int reason = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -212,29 +237,198 @@ bool WriteTemporary(Staged& staged) {
     return ok;
 }
 
+// Whether the temporary a record names still stands: the same file, not
+// one of a later run that happens to have its name (a process id used
+// again after a power cut).
+bool StillStaged(int folderFd, const CommitRecord::Rename& rename) {
+    struct stat status {};
+    return ::fstatat(folderFd, rename.temporary.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(status.st_mode) && std::uint64_t(status.st_ino) == rename.inode;
+}
+
+// Writes the record through its own temporary and renames it in, both
+// flushed with the folder, so that it stands whole before the first rename
+// it names; errno tells why when it fails.
+bool WriteCommitRecord(int folderFd, const CommitRecord& record) {
+    const int fd = ::openat(folderFd, kCommitRecordTemporaryName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, CommitRecordText(record)) && ::fsync(fd) == 0;
+    int reason = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = errno;
+    }
+    if (ok && ::renameat(folderFd, kCommitRecordTemporaryName, folderFd, kCommitRecordName) == 0) {
+        if (SyncFolder(folderFd)) return true;
+        reason = errno;
+        ::unlinkat(folderFd, kCommitRecordName, 0);
+    } else if (ok) {
+        reason = errno;
+    }
+    ::unlinkat(folderFd, kCommitRecordTemporaryName, 0);
+    errno = reason;
+    return false;
+}
+
+// Does what a record says, as far as it is not done yet (a temporary that
+// is gone was renamed before), then removes the record. False with errno
+// and the name that failed; the record then stays for the next run.
+bool CarryOut(int folderFd, const CommitRecord& record, std::string& failed) {
+    for (const CommitRecord::Rename& rename : record.renames) {
+        if (!StillStaged(folderFd, rename)) continue;
+        if (::renameat(folderFd, rename.temporary.c_str(), folderFd, rename.target.c_str()) != 0) {
+            failed = rename.target;
+            return false;
+        }
+    }
+    for (const std::string& removal : record.removals) {
+        if (::unlinkat(folderFd, removal.c_str(), 0) != 0 && errno != ENOENT) {
+            failed = removal;
+            return false;
+        }
+    }
+    // The renames are on the disk before the record that would redo them goes.
+    failed = kCommitRecordName;
+    if (!SyncFolder(folderFd)) return false;
+    if (::unlinkat(folderFd, kCommitRecordName, 0) != 0) return false;
+    SyncFolder(folderFd);  // a record that comes back after a power cut finds its work done
+    return true;
+}
+
+enum class RecordRead { None, Whole, NoRecord, Failed };
+
+// Reads a record of the folder: NoRecord for what cannot be one (not a
+// regular file, or far larger than any), Failed with errno when it cannot
+// be read.
+RecordRead ReadRecord(int folderFd, const char* name, std::string& text) {
+    constexpr std::size_t kLargestRecord = std::size_t(1) << 20;  // bytes
+    struct stat status {};
+    if (::fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? RecordRead::None : RecordRead::Failed;
+    }
+    if (!S_ISREG(status.st_mode) || std::size_t(status.st_size) > kLargestRecord) return RecordRead::NoRecord;
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return RecordRead::Failed;
+    text.assign(std::size_t(status.st_size), '\0');
+    std::size_t filled = 0;
+    ssize_t got = 1;
+    while (filled < text.size() && got != 0) {
+        got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        filled += std::size_t(got);
+    }
+    const int reason = errno;
+    ::close(fd);
+    text.resize(filled);  // shorter if it shrank meanwhile: then cut short
+    errno = reason;
+    return got < 0 ? RecordRead::Failed : RecordRead::Whole;
+}
+
+// Removes a record that is not whole, and the temporaries it names that
+// still stand; nothing it names beyond them is touched.
+bool Discard(int folderFd, const char* name, const std::string& text) {
+    CommitRecord partial;
+    ParseCommitRecord(text, partial);
+    for (const CommitRecord::Rename& rename : partial.renames) {
+        if (StillStaged(folderFd, rename)) ::unlinkat(folderFd, rename.temporary.c_str(), 0);
+    }
+    if (::unlinkat(folderFd, name, 0) != 0 && errno != ENOENT) return false;
+    SyncFolder(folderFd);
+    return true;
+}
+
+// Finishes the commit that a run cut short in the folder, with its lock
+// held exclusively: a whole record is carried out; one cut short or
+// garbled is discarded with its temporaries, and so is the record's own
+// temporary (its commit had renamed nothing).
+bool FinishInterruptedCommit(int folderFd, const std::string& folder, RunError& error) {
+    const SignalsHeld held;
+    const auto failed = [&](const std::string& name) {
+        error = {"Cannot finish an interrupted commit: " + SystemReason(errno), InFolder(folder, name)};
+        return false;
+    };
+    for (const char* name : {kCommitRecordTemporaryName, kCommitRecordName}) {
+        std::string text;
+        const RecordRead read = ReadRecord(folderFd, name, text);
+        if (read == RecordRead::None) continue;
+        if (read == RecordRead::Failed) return failed(name);
+        CommitRecord record;
+        if (name == std::string(kCommitRecordName) && read == RecordRead::Whole && ParseCommitRecord(text, record)) {
+            std::string where;
+            if (!CarryOut(folderFd, record, where)) return failed(where);
+        } else if (!Discard(folderFd, name, text)) {
+            return failed(name);
+        }
+    }
+    return true;
+}
+
+bool RecordStands(int folderFd) {
+    struct stat status {};
+    return ::fstatat(folderFd, kCommitRecordName, &status, AT_SYMLINK_NOFOLLOW) == 0 ||
+           ::fstatat(folderFd, kCommitRecordTemporaryName, &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool Flock(int fd, int operation) {
+    while (::flock(fd, operation) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-FolderLock::FolderLock(const std::string& folder, Mode mode) {
+bool FolderLock::Take(const std::string& folder, Mode mode, RunError& error) {
+    Release();
+    const auto cannotLock = [&] {
+        error = {"Cannot lock the folder: " + SystemReason(errno), folder};
+        Release();
+        return false;
+    };
+    if (folder.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return cannotLock();
+    }
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    while (::flock(fd_, mode == Mode::Shared ? LOCK_SH : LOCK_EX) != 0 && errno == EINTR) {
+    if (fd_ < 0) return cannotLock();
+    for (;;) {
+        if (!Flock(fd_, mode == Mode::Shared ? LOCK_SH : LOCK_EX)) return cannotLock();
+        if (!RecordStands(fd_)) return true;
+        // Only an exclusive holder finishes it. A shared one then takes its
+        // lock again and looks once more: another commit may have come in
+        // between (flock changes a lock by releasing it first).
+        if (mode == Mode::Shared && !Flock(fd_, LOCK_EX)) return cannotLock();
+        if (!FinishInterruptedCommit(fd_, folder, error)) {
+            Release();
+            return false;
+        }
     }
 }
 
-FolderLock::~FolderLock() {
+void FolderLock::Release() {
     if (fd_ >= 0) ::close(fd_);  // releases the lock
+    fd_ = -1;
 }
 
 bool FileSet::Commit(RunError& error) const {
     // Past a file size limit a write should fail with a reason to report,
     // not end the program by the signal.
     std::signal(SIGXFSZ, SIG_IGN);
-    for (const OutputFile& file : files_) {
+    std::vector<std::string> removals;  // a file the set writes is replaced, not removed
+    for (const std::string& name : removals_) {
+        const auto same = [&name](const OutputFile& file) { return file.name() == name; };
+        if (std::none_of(files_.begin(), files_.end(), same)) removals.push_back(name);
+    }
+    std::vector<std::string> names;
+    for (const OutputFile& file : files_) names.push_back(file.name());
+    names.insert(names.end(), removals.begin(), removals.end());
+    for (const std::string& name : names) {
         // The system sees a name only up to its first NUL byte, so such a
         // name would reach another file; it is refused as the system refuses
-        // a bad name.
-        if (file.name().find('\0') != std::string::npos) {
-            error = {SystemReason(EINVAL), file.name()};
+        // a bad name, and so is one that names no file in a folder ("..").
+        if (name.find('\0') != std::string::npos || !IsFileOfTheFolder(BaseName(name))) {
+            error = {SystemReason(EINVAL), name};
             return false;
         }
     }
@@ -251,23 +445,34 @@ bool FileSet::Commit(RunError& error) const {
             return false;
         }
     }
-    // A rename over a directory fails; checked before the first rename, so
-    // that the set is not left half replaced.
-    for (const OutputFile& file : files_) {
+    // A rename over a directory fails, and so does a directory's removal;
+    // checked before the first rename, so that the set is not left half
+    // replaced.
+    for (const std::string& name : names) {
         struct stat target {};
-        if (::lstat(file.name().c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+        if (::lstat(name.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
             RemoveTemporaries(staged);
-            error = {SystemReason(EISDIR), file.name()};
+            error = {SystemReason(EISDIR), name};
             return false;
         }
     }
 
-    std::vector<std::string> folders;
-    for (const OutputFile& file : files_) folders.push_back(FolderOf(file.name()));
-    std::sort(folders.begin(), folders.end());  // one order for every run: no deadlock
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    std::vector<std::unique_ptr<FolderLock>> locks;
-    for (const std::string& folder : folders) locks.push_back(std::make_unique<FolderLock>(folder, FolderLock::Mode::Exclusive));
+    // A record for each folder, the folders locked in one order for every
+    // run (no deadlock).
+    struct FolderCommit {
+        CommitRecord record;
+        FolderLock lock;
+        bool recorded = false;
+    };
+    std::map<std::string, FolderCommit> folders;
+    for (const Staged& s : staged) {
+        const std::string& name = s.file->name();
+        folders[FolderOf(name)].record.renames.push_back({BaseName(s.temporary), s.inode, BaseName(name)});
+    }
+    for (const std::string& name : removals) folders[FolderOf(name)].record.removals.push_back(BaseName(name));
+    for (auto& [name, folder] : folders) {
+        if (!folder.lock.Take(name, FolderLock::Mode::Exclusive, error)) return false;
+    }
 
     for (const Source& source : sources_) {
         InputFile now("", "");
@@ -278,28 +483,34 @@ bool FileSet::Commit(RunError& error) const {
         }
     }
 
-    bool ok = true;
-    {
-        SignalsHeld held;
-        for (Staged& s : staged) {
-            if (std::rename(s.temporary.c_str(), s.file->name().c_str()) != 0) {
-                error = {SystemReason(errno), s.file->name()};
-                ok = false;
-                break;
-            }
-            ForgetTemporary(s.slot);
-            s.temporary.clear();
+    // From the first record to the last rename no signal ends the run.
+    const SignalsHeld held;
+    // Every folder's record stands before the first rename, so that a run
+    // cut short after that leaves work that the next run there finishes.
+    for (auto& [name, folder] : folders) {
+        if (WriteCommitRecord(folder.lock.fd(), folder.record)) {
+            folder.recorded = true;
+            continue;
         }
-        if (ok) {
-            for (const std::string& name : removals_) ::unlink(name.c_str());
+        error = {SystemReason(errno), InFolder(name, kCommitRecordName)};
+        for (auto& [other, written] : folders) {
+            if (!written.recorded) continue;
+            ::unlinkat(written.lock.fd(), kCommitRecordName, 0);
+            SyncFolder(written.lock.fd());
         }
-        RemoveTemporaries(staged);
-        // Makes the renames themselves durable; the files are complete either way.
-        for (const auto& lock : locks) {
-            if (lock->fd() >= 0) ::fsync(lock->fd());
+        return false;
+    }
+    // The records hold the temporaries now: after a failed rename they stay
+    // for the next run that takes the folder's lock.
+    ForgetTemporaries(staged);
+    for (auto& [name, folder] : folders) {
+        std::string failed;
+        if (!CarryOut(folder.lock.fd(), folder.record, failed)) {
+            error = {SystemReason(errno), InFolder(name, failed)};
+            return false;
         }
     }
-    return ok;
+    return true;
 }
 
 }  // namespace vesperin

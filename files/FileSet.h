@@ -1,13 +1,17 @@
 #pragma once
 // The files of one run, replaced together. Each is written whole to a
 // temporary file beside its target and flushed to the disk; only when every
-// one is complete are they renamed over their targets, one after the other,
-// while the run holds the lock of their folder, so that another run
-// committing there waits and the folder holds the whole set of one run or
-// the other, never a mix. A failed write leaves every target as it was and
-// no temporary file; so do SIGINT, SIGTERM and SIGHUP while the files are
-// written (the temporaries are removed, then the signal ends the program as
-// it would have).
+// one is complete does the run take the lock of their folder, write a
+// commit record there (files/CommitRecord.h) naming each temporary and its
+// target, and rename them over their targets one after the other. A run
+// that another one holds the lock from waits, so the folder holds the whole
+// set of one run or the other, never a mix; a run cut short between two
+// renames (SIGKILL, a power cut) leaves the record, and the next run that
+// takes the folder's lock finishes the renames first. A failed write leaves
+// every target as it was and no temporary file; so do SIGINT, SIGTERM and
+// SIGHUP while the files are written (the temporaries are removed, then the
+// signal ends the program as it would have). From the record to the last
+// rename these signals are held back.
 
 #include <string>
 #include <vector>
@@ -20,7 +24,8 @@ namespace vesperin {
 class FileSet {
 public:
     void Add(OutputFile file) { files_.push_back(std::move(file)); }
-    // A file of an earlier set that this one does not write, removed in the same commit.
+    // A file of an earlier set that this one does not write (an export that
+    // this plan was not asked for): it goes in the same commit.
     void Remove(std::string name) { removals_.push_back(std::move(name)); }
     const std::vector<OutputFile>& files() const { return files_; }
     // The set is made from a file read before: it is committed only while
@@ -28,10 +33,11 @@ public:
     // that replaced it meanwhile is not followed by files for the old one.
     void MadeFrom(std::string name, std::string bytes) { sources_.push_back({std::move(name), std::move(bytes)}); }
     // False, with the file and the system's reason, when any file cannot be
-    // written or renamed, or with "Replaced by another run" and the file
-    // when a source has changed: then no target has changed, except when a
-    // rename fails after others were done (a target that turned into a
-    // directory is refused before any rename).
+    // written, renamed or removed, with "Replaced by another run" and the
+    // file when a source has changed, or with FolderLock's error: then no
+    // target has changed, except when a rename fails after others were done
+    // (a target that turned into a directory is refused before any rename);
+    // the record then stays, and the next run to take the lock tries again.
     bool Commit(RunError& error) const;
 
 private:
@@ -46,18 +52,25 @@ private:
 
 // The advisory lock (flock) of a folder, held while the object lives: the
 // lock under which every FileSet there commits. A reader that takes it
-// shared reads a set that no commit is changing. The folder that cannot be
-// opened is not locked (nothing can be committed there either).
+// shared reads a set that no commit is changing.
 class FolderLock {
 public:
     enum class Mode { Shared, Exclusive };
-    FolderLock(const std::string& folder, Mode mode);
-    ~FolderLock();
+    FolderLock() = default;
+    ~FolderLock() { Release(); }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
+    // Takes the lock, waiting while another run holds it, and first
+    // finishes a commit that a run cut short there (a record that is not
+    // whole is discarded with its temporaries). False, and nothing held,
+    // with "Cannot lock the folder: <reason>" and the folder when it cannot
+    // be opened or locked (a missing folder, one that may not be read), or
+    // with "Cannot finish an interrupted commit: <reason>" and the file.
+    bool Take(const std::string& folder, Mode mode, RunError& error);
     int fd() const { return fd_; }
 
 private:
+    void Release();
     int fd_ = -1;
 };
 

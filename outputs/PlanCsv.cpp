@@ -53,6 +53,13 @@ std::string SheetTime(const NightPlan& plan, double dayNumber) {
     return IsoDate(local.date) + " " + HoursAndMinutes(local.minutes);
 }
 
+// Hours ahead of UT as a number a spreadsheet reads: "1", "-7", "5.75".
+std::string OffsetHours(int minutes) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", minutes / 60.0);
+    return text;
+}
+
 std::string OffsetField(int minutes) {
     char text[16];
     const int size = std::abs(minutes);
@@ -90,7 +97,7 @@ std::string PlanCsv(const NightPlan& plan) {
         }
         columns.push_back(most);
     }
-    std::vector<std::string> headings = {"date", "utc_offset"};
+    std::vector<std::string> headings = {"date", "utc_offset_hours"};
     for (std::size_t c = 0; c < std::size(kEventColumns); ++c) {
         for (std::size_t k = 0; k < columns[c]; ++k) {
             headings.push_back(kEventColumns[c].heading + (k == 0 ? std::string() : "_" + std::to_string(k + 1)));
@@ -103,7 +110,7 @@ std::string PlanCsv(const NightPlan& plan) {
     const std::vector<std::string> site = {ShownText(plan.run.siteName), NumberText(plan.run.longitude),
                                            NumberText(plan.run.latitude), TwilightKindName(plan.options.twilight)};
     for (const PlanNight& night : plan.nights) {
-        std::vector<std::string> fields = {IsoDate(night.night.date), OffsetField(plan.OffsetMinutes(night.start))};
+        std::vector<std::string> fields = {IsoDate(night.night.date), OffsetHours(plan.OffsetMinutes(night.start))};
         for (std::size_t c = 0; c < std::size(kEventColumns); ++c) {
             std::vector<std::string> times;
             for (const NightEvent& event : night.night.events) {
@@ -124,9 +131,12 @@ std::string PlanCsv(const NightPlan& plan) {
         fields.push_back(longest ? SheetTime(plan, night.start + longest->end / 24) : "");
         std::string changes;
         for (const ClockChange& change : night.clockChanges) {
+            // As the clocks show it: "2024-10-27 03:00 -> 02:00 +01:00".
+            const LocalMinute before = LocalMinuteOf(change.dayNumber, change.beforeMinutes);
             const LocalMinute after = LocalMinuteOf(change.dayNumber, change.afterMinutes);
-            changes += (changes.empty() ? "" : "; ") + IsoDate(after.date) + " " + HoursAndMinutes(after.minutes) + " " +
-                       OffsetField(change.afterMinutes);
+            changes += (changes.empty() ? "" : "; ") + IsoDate(before.date) + " " + HoursAndMinutes(before.minutes) +
+                       " -> " + (after.date == before.date ? "" : IsoDate(after.date) + " ") +
+                       HoursAndMinutes(after.minutes) + " " + OffsetField(change.afterMinutes);
         }
         fields.push_back(changes);
         fields.insert(fields.end(), site.begin(), site.end());

@@ -2,11 +2,12 @@
 // PLAN.CSV: the plan for spreadsheets and scripts (RFC 4180: a header row,
 // fields separated by commas, quoted where they must be, lines ended by CR LF).
 // One row per night, in the form a spreadsheet reads as its own: the date and
-// the UTC offset at the night's start; each event in a cell of its own as a
+// the hours the clock is ahead of UT at the night's start; each event in a cell of its own as a
 // local date and time ("2024-03-30 18:38"; a second moonrise in a night in
 // "moonrise_2"); the markers of what holds all night; the moon's illuminated
 // percentage; the moon-free dark minutes; the longest moon-free dark span; a
-// change of the clocks (the local time and offset from which it holds); and
+// change of the clocks as they show it ("2024-10-27 03:00 -> 02:00 +01:00":
+// later times carry the new offset; in a repeated hour either); and
 // the site and the twilight kind, on every row.
 
 #include <string>

@@ -12,6 +12,12 @@ namespace {
 int Moonrise(Console& console, DirectoryLister& lister) {
     RunParameters parameters;
     RunError error;
+    {
+        // A commit that a run cut short here is finished before the dialog
+        // looks at the folder's files.
+        FolderLock start;
+        if (!start.Take(".", FolderLock::Mode::Shared, error)) return ReportRunError(console, error);
+    }
     // INITAL.DAT and MOON.DAT go in together once both are complete.
     FileSet runFiles;
     if (!RunSetupDialog(console, lister, parameters, runFiles, error)) return ReportRunError(console, error);

@@ -15,12 +15,15 @@ int Nightplan(Console& console, const PlanOptions& options, double nowDayNumber)
     console.WriteLine("Night plan");
     RunError error;
     NightPlan plan;
+    bool read = false;
     {
         // The three files are read while no run commits its set here; the
-        // lock goes before the plan's own files are committed under it.
-        const FolderLock reading(".", FolderLock::Mode::Shared);
-        if (!ReadNightPlan(options, plan, error)) return ReportRunError(console, error);
+        // lock goes before the plan's own files are committed under it, and
+        // before a report waits for a key.
+        FolderLock reading;
+        read = reading.Take(".", FolderLock::Mode::Shared, error) && ReadNightPlan(options, plan, error);
     }
+    if (!read) return ReportRunError(console, error);
     // The site's name comes from INITAL.DAT; the lines are shown safe.
     const std::vector<std::string> lines = PlanLines(plan);
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);

@@ -15,9 +15,15 @@ int Sunrise(Console& console) {
     RunError error;
     InputFile initial("", "");
     InitialValues values;
-    if (!OpenInputFile(kInitialFileName, initial, error) || !ReadInitialValues(initial, values, error)) {
-        return ReportRunError(console, error);
+    bool read = false;
+    {
+        // Read while no run commits its set here (one cut short is finished
+        // first); the lock goes before a report waits for a key.
+        FolderLock reading;
+        read = reading.Take(".", FolderLock::Mode::Shared, error) && OpenInputFile(kInitialFileName, initial, error) &&
+               ReadInitialValues(initial, values, error);
     }
+    if (!read) return ReportRunError(console, error);
 
     ShowSunCalculationScreen(console);
     AstroContext context;

@@ -83,7 +83,7 @@ TEST_P(GoldenPlanTest, VesperinPlanWritesTheGoldenFiles) {
     const testing::ProgramRun run =
         RunProgram("vesperin",
                    {"plan", "--lon", s.lon, "--lat", s.lat, "--zone", s.zone, "--name", s.name, "--start", s.start,
-                    "--nights", "399", "--csv"},
+                    "--nights", "399", "--csv", "--cross-check"},
                    plan.path(), "");
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_EQ(run.errors, "");

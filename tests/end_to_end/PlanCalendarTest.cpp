@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -30,12 +32,33 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
     return lines;
 }
 
-// "2024-03-28T20:35+01:00" as UT "20240328T193500Z".
-std::string UtcOf(const std::string& iso) {
+// The fields of a CSV row, quotes as RFC 4180 writes them.
+std::vector<std::string> CsvFields(const std::string& row) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const char c = row[i];
+        if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// "2024-03-28 20:35" at "+01:00" (or at "1" hours) as UT "20240328T193500Z".
+std::string UtcOf(const std::string& local, const std::string& zone) {
     struct icaltimetype t = icaltime_null_time();
-    std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d", &t.year, &t.month, &t.day, &t.hour, &t.minute);
-    const int sign = iso[16] == '-' ? -1 : 1;
-    const int offset = sign * (std::stoi(iso.substr(17, 2)) * 60 + std::stoi(iso.substr(20, 2)));
+    std::sscanf(local.c_str(), "%4d-%2d-%2d %2d:%2d", &t.year, &t.month, &t.day, &t.hour, &t.minute);
+    const int offset = zone.find(':') == std::string::npos
+                           ? int(std::lround(std::stod(zone) * 60))
+                           : (zone[0] == '-' ? -1 : 1) * (std::stoi(zone.substr(1, 2)) * 60 + std::stoi(zone.substr(4, 2)));
     icaltime_adjust(&t, 0, 0, -offset, 0);
     char text[32];
     std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d00Z", t.year, t.month, t.day, t.hour, t.minute);
@@ -88,24 +111,32 @@ TEST(PlanCalendarTest, LibicalReadsTheWindows) {
     EXPECT_EQ(uids.size(), std::size_t(events));
     icalcomponent_free(calendar);
 
-    // The longest span of each night of PLAN.CSV (its two last fields) is an
-    // event when it lasts 30 minutes or more.
+    // The longest span of each night of PLAN.CSV is an event when it lasts
+    // 30 minutes or more. A time at or after a change of the clocks that
+    // night carries the change's offset.
     int longSpans = 0;
     const std::vector<std::string> rows = SplitLines(ReadWholeFile(folder.path() / "PLAN.CSV"), "\r\n");
     ASSERT_EQ(rows.size(), 21u);
+    const std::vector<std::string> headings = CsvFields(rows[0]);
+    const auto column = [&](const char* name) {
+        return std::size_t(std::find(headings.begin(), headings.end(), name) - headings.begin());
+    };
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        // No field of these rows holds a comma or a quote.
-        std::vector<std::string> fields;
-        std::size_t from = 0;
-        for (std::size_t comma; (comma = rows[i].find(',', from)) != std::string::npos; from = comma + 1) {
-            fields.push_back(rows[i].substr(from, comma - from));
-        }
-        fields.push_back(rows[i].substr(from));
-        ASSERT_EQ(fields.size(), 11u) << rows[i];
-        if (fields[9].empty()) continue;
-        const std::string start = UtcOf(fields[9]);
-        const std::string end = UtcOf(fields[10]);
-        if (std::stoi(fields[8]) < 30) continue;
+        const std::vector<std::string> fields = CsvFields(rows[i]);
+        ASSERT_EQ(fields.size(), headings.size()) << rows[i];
+        EXPECT_EQ(fields[column("site")], site);
+        const std::string& first = fields[column("longest_moon_free_dark_start")];
+        const std::string& last = fields[column("longest_moon_free_dark_end")];
+        if (first.empty()) continue;
+        const std::string& change = fields[column("clocks_change")];
+        const auto zoneAt = [&](const std::string& local) {
+            // "2024-03-31 02:00 -> 03:00 +02:00": later times carry the new offset.
+            return !change.empty() && local >= change.substr(0, 10) + " " + change.substr(20, 5) ? change.substr(26)
+                                                                                               : fields[column("utc_offset_hours")];
+        };
+        const std::string start = UtcOf(first, zoneAt(first));
+        const std::string end = UtcOf(last, zoneAt(last));
+        if (std::stoi(fields[column("moon_free_dark_minutes")]) < 30) continue;
         struct icaltimetype a = icaltime_from_string(start.c_str());
         struct icaltimetype b = icaltime_from_string(end.c_str());
         if (icaltime_as_timet(b) - icaltime_as_timet(a) < 30 * 60) continue;
@@ -114,6 +145,57 @@ TEST(PlanCalendarTest, LibicalReadsTheWindows) {
     }
     EXPECT_GT(longSpans, 10);
     EXPECT_GE(events, longSpans);
+}
+
+// Without a name the place is the LOCATION (an empty one is no valid
+// value); a run without a span of 30 minutes is still a valid calendar;
+// the plans of two twilight kinds share no UID.
+TEST(PlanCalendarTest, EveryCalendarIsValid) {
+    const auto calendarOf = [](const std::vector<std::string>& options) {
+        testing::TemporaryDirectory folder;
+        std::vector<std::string> arguments = {"plan", "--ics", "--nights", "5"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const testing::ProgramRun run = RunProgram("vesperin", arguments, folder.path(), "");
+        EXPECT_EQ(run.exitStatus, 0) << run.errors;
+        return ReadWholeFile(folder.path() / "PLAN.ICS");
+    };
+    const auto uidsOf = [](icalcomponent* calendar) {
+        std::set<std::string> uids;
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+            uids.insert(icalcomponent_get_uid(c));
+        }
+        return uids;
+    };
+    const std::vector<std::string> adelaide = {"--lon", "138.6", "--lat", "-34.93", "--zone", "9.5", "--start",
+                                               "2024-01-20"};
+    icalcomponent* unnamed = icalparser_parse_string(calendarOf(adelaide).c_str());
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(icalcomponent_count_errors(unnamed), 0);
+    icalcomponent* event = icalcomponent_get_first_component(unnamed, ICAL_VEVENT_COMPONENT);
+    ASSERT_NE(event, nullptr);
+    EXPECT_STREQ(icalcomponent_get_location(event), "138.6 E, 34.93 S");
+    const std::string ics = calendarOf(adelaide);
+    EXPECT_NE(ics.find("\r\nGEO:-34.93;138.6\r\n"), std::string::npos) << ics;
+
+    std::vector<std::string> nautical = adelaide;
+    nautical.insert(nautical.end(), {"--twilight", "nautical"});
+    icalcomponent* other = icalparser_parse_string(calendarOf(nautical).c_str());
+    ASSERT_NE(other, nullptr);
+    std::vector<std::string> common;
+    const std::set<std::string> a = uidsOf(unnamed), b = uidsOf(other);
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(common.empty());
+
+    // Tromso in June: never dark.
+    icalcomponent* none = icalparser_parse_string(
+        calendarOf({"--lon", "18.95", "--lat", "69.65", "--zone", "1", "--start", "2024-06-10"}).c_str());
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(icalcomponent_count_errors(none), 0);
+    EXPECT_EQ(icalcomponent_count_components(none, ICAL_VEVENT_COMPONENT), 0);
+    EXPECT_GE(icalcomponent_count_components(none, ICAL_ANY_COMPONENT), 1);
+    for (icalcomponent* c : {unnamed, other, none}) icalcomponent_free(c);
 }
 
 }  // namespace

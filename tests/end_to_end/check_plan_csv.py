@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs vesperin plan --csv and reads PLAN.CSV back with Python's csv module
 (strict): the header row, one row per night of PLAN.TXT with the same date,
-every event of the night's line at its ISO 8601 local time with the offset
-that Python's zoneinfo gives for that instant, the moon's percentage and the
-moon-free dark minutes as the line shows them, and a longest moon-free dark
-span that fits them. Lines end with CR LF.
+every event of the night's line in a cell of its own at its local time, the
+UTC offset (or the clocks' change) that Python's zoneinfo gives for that
+instant, the moon's percentage and the moon-free dark minutes as the line
+shows them, a longest moon-free dark span that fits them, and the site and
+twilight on every row. Lines end with CR LF.
 
     check_plan_csv.py path/to/vesperin
 """
@@ -18,9 +19,9 @@ import sys
 import tempfile
 import zoneinfo
 
-HEADER = ["date", "sunset", "twilight_ends", "moonrise", "moonset", "twilight_starts", "sunrise",
-          "moon_illuminated_percent", "moon_free_dark_minutes", "longest_moon_free_dark_start",
-          "longest_moon_free_dark_end"]
+FIRST = ["date", "utc_offset_hours"]
+LAST = ["all_night", "moon_illuminated_percent", "moon_free_dark_minutes", "longest_moon_free_dark_start",
+        "longest_moon_free_dark_end", "clocks_change", "site", "longitude", "latitude", "twilight"]
 COLUMNS = {"SS": "sunset", "TE": "twilight_ends", "MR": "moonrise", "MS": "moonset", "TS": "twilight_starts",
            "SR": "sunrise"}
 
@@ -53,7 +54,10 @@ def check(program, options, zone):
     if raw.count(b"\n") != raw.count(b"\r\n") or not raw.endswith(b"\r\n"):
         failures.append("%s: lines not ended by CR LF" % what)
     rows = list(csv.reader(io.StringIO(raw.decode("utf-8"), newline=""), strict=True))
-    if rows[0] != HEADER:
+    HEADER = rows[0]
+    events = HEADER[len(FIRST):len(HEADER) - len(LAST)]
+    if HEADER[:len(FIRST)] != FIRST or HEADER[len(HEADER) - len(LAST):] != LAST or \
+            sorted(set(e.split("_2")[0].split("_3")[0] for e in events)) != sorted(COLUMNS.values()):
         failures.append("%s: header %s" % (what, rows[0]))
     nights = [line for line in text if len(line) > 10 and line[4] == "-" and line[7] == "-"]
     if len(rows) - 1 != len(nights):
@@ -65,15 +69,42 @@ def check(program, options, zone):
         if len(row) != len(HEADER) or record["date"] != line[:10]:
             failures.append("%s: row %s for night %s" % (what, row, line[:10]))
             continue
+        if record["twilight"] not in ("astronomical", "nautical", "civil") or not record["site"]:
+            failures.append("%s %s: site %r, twilight %r" % (what, line[:10], record["site"], record["twilight"]))
+        change = record["clocks_change"]
+
+        def offsets(value):
+            # "2024-10-27 03:00 -> 02:00 +01:00": a time after the change
+            # carries the new offset, one in a repeated hour either.
+            hours = float(record["utc_offset_hours"])
+            old = "%s%02d:%02d" % ("-" if hours < 0 else "+", int(abs(hours)), round(abs(hours) * 60) % 60)
+            if not change:
+                return [old]
+            day, before, _, after, new = change.split(" ")
+            if value < day + " " + min(before, after):
+                return [old]
+            if value >= day + " " + max(before, after):
+                return [new]
+            return [old, new] if after < before else [new]
+
+        def aware(value, pick=0):
+            choices = offsets(value)
+            return datetime.datetime.fromisoformat(value + choices[min(pick, len(choices) - 1)])
+
         times = {}
-        for name in COLUMNS.values():
-            for value in record[name].split():
-                local = datetime.datetime.fromisoformat(value)
-                expected = local.astimezone(tz).utcoffset()
-                if local.utcoffset() != expected:
-                    failures.append("%s %s: %s has offset %s, zoneinfo says %s" % (what, line[:10], value,
-                                                                                  local.utcoffset(), expected))
-                times.setdefault(name, []).append(local)
+        for heading in events:
+            name = heading.split("_2")[0].split("_3")[0]
+            value = record[heading]
+            if not value:
+                continue
+            candidates = [datetime.datetime.fromisoformat(value + o) for o in offsets(value)]
+            matching = [c for c in candidates if c.astimezone(tz).utcoffset() == c.utcoffset()]
+            local = matching[0] if matching else candidates[0]
+            expected = local.astimezone(tz).utcoffset()
+            if local.utcoffset() != expected:
+                failures.append("%s %s: %s has offset %s, zoneinfo says %s" % (what, line[:10], value,
+                                                                              local.utcoffset(), expected))
+            times.setdefault(name, []).append(local)
         shown = []
         for token in line[16:].split():
             if len(token) == 7 and token[2] == ":" and token[:2].isdigit() and token[5:] in COLUMNS:
@@ -99,8 +130,8 @@ def check(program, options, zone):
             failures.append("%s %s: longest span %r to %r with %d free minutes" % (what, line[:10], start, end,
                                                                                    minutes))
         elif start:
-            length = (datetime.datetime.fromisoformat(end) - datetime.datetime.fromisoformat(start))
-            if not datetime.timedelta(0) < length <= datetime.timedelta(minutes=minutes + 1):
+            lengths = [aware(end, pick) - aware(start) for pick in (0, 1)]
+            if not any(datetime.timedelta(0) < length <= datetime.timedelta(minutes=minutes + 1) for length in lengths):
                 failures.append("%s %s: longest span %s to %s, %d free minutes" % (what, line[:10], start, end,
                                                                                    minutes))
     return failures

@@ -38,6 +38,7 @@ enum class Fault {
     FileSizeLimit1,    // 512 bytes: INITAL.DAT fits, MOON.DAT does not
     FileSizeLimit5,    // 2560 bytes: PLAN.TXT fits, PLAN.SVG does not
     UnwritableDirectory,
+    UnreadableDirectory,  // mode 0333: files may be made there, but the folder cannot be opened to lock it
     UnreadableFile,    // the file named by `target` may not be read
 };
 
@@ -139,6 +140,15 @@ std::vector<FaultCase> Cases() {
         {"PLAN.SVG where a directory stands", "nightplan",
          WithGoodFiles({dir("PLAN.SVG")}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}), "", Fault::None,
          "Is a directory: PLAN.SVG", {}},
+        // A folder whose lock cannot be taken: reported, nothing written
+        // (before, the lock was skipped there and the files went in).
+        {"folder that may not be read for moonrise", "moonrise", WithGoodFiles({}, {"INITAL.DAT", "MOON.DAT"}),
+         TypedRun(""), Fault::UnreadableDirectory, "Cannot lock the folder: Permission denied: .", {}},
+        {"folder that may not be read for sunrise", "sunrise", WithGoodFiles({}, {"INITAL.DAT", "SUN.DAT"}), "",
+         Fault::UnreadableDirectory, "Cannot lock the folder: Permission denied: .", {}},
+        {"folder that may not be read for nightplan", "nightplan",
+         WithGoodFiles({{"PLAN.TXT", "old text\r\n"}}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}), "",
+         Fault::UnreadableDirectory, "Cannot lock the folder: Permission denied: .", {}},
         // Input files that are missing or may not be read.
         {"INITAL.DAT missing for sunrise", "sunrise", {{"SUN.DAT", "old sun\r\n"}}, "", Fault::None,
          "File not found: INITAL.DAT", {}},
@@ -200,7 +210,8 @@ class ProgramFaults : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(ProgramFaults, OldFilesStayAndTheReportNamesTheFile) {
     const FaultCase& c = GetParam();
     const bool root = ::geteuid() == 0;
-    const bool needsNobody = c.fault == Fault::UnwritableDirectory || c.fault == Fault::UnreadableFile;
+    const bool needsNobody = c.fault == Fault::UnwritableDirectory || c.fault == Fault::UnreadableDirectory ||
+                             c.fault == Fault::UnreadableFile;
     if (needsNobody && root && !DroppedPrivilegesWork()) GTEST_SKIP() << "running as root without setpriv";
     {
         TemporaryDirectory directory;
@@ -229,6 +240,12 @@ TEST_P(ProgramFaults, OldFilesStayAndTheReportNamesTheFile) {
             // directory (root's, mode 755) is not writable.
             if (root) options.asNobody = true;
             else fs::permissions(directory.path(), fs::perms::owner_write, fs::perm_options::remove);
+            break;
+        case Fault::UnreadableDirectory:
+            // Root opens any folder: the run goes as nobody, for whom the
+            // folder's "other" bits hold.
+            options.asNobody = root;
+            fs::permissions(directory.path(), fs::perms(0333));
             break;
         case Fault::UnreadableFile:
             if (root) {

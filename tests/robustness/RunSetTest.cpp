@@ -10,8 +10,10 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "tests/robustness/ProgramRuns.h"
+#include "tests/robustness/TestScale.h"
 #include "testing/RunProgram.h"
 
 namespace vesperin {
@@ -226,13 +229,16 @@ bool WaitsForALock(int pid) {
     return false;
 }
 
-// The folder's lock, as another run committing there holds it.
+// The folder's lock, as another run committing there holds it (LOCK_EX),
+// or as a reader holds it (LOCK_SH): moonrise and sunrise take it shared
+// at their start (sunrise to read INITAL.DAT), so they go past a reader
+// and wait for it only at their commit.
 class HeldFolderLock {
 public:
-    explicit HeldFolderLock(const fs::path& directory)
+    explicit HeldFolderLock(const fs::path& directory, int operation = LOCK_EX)
         : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         EXPECT_GE(fd_, 0);
-        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+        EXPECT_EQ(::flock(fd_, operation), 0);
     }
     ~HeldFolderLock() { Release(); }
     void Release() {
@@ -307,15 +313,15 @@ TEST(RunSet, SignalWhileCommittingRemovesTheTemporaries) {
         PutSet(directory.path(), OldSet());
         WriteWholeFile(directory.path() / "home.loc", "old site\r\n");
         const auto before = SetIn(directory.path());
-        HeldFolderLock lock(directory.path());
+        HeldFolderLock lock(directory.path(), std::string(c.program) == "nightplan" ? LOCK_EX : LOCK_SH);
         StartedProgram run(c.program, directory.path(), c.input, StartedProgram::Output::Discarded, c.arguments);
-        if (c.temporaries.empty()) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!WaitsForALock(run.pid()) && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            ASSERT_TRUE(WaitsForALock(run.pid())) << "no run waiting for the lock";
+        // Waiting for the lock, past the writing of its temporaries (a
+        // temporary stands from its first byte on).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!WaitsForALock(run.pid()) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        ASSERT_TRUE(WaitsForALock(run.pid())) << "no run waiting for the lock";
         ASSERT_TRUE(AwaitTemporaries(directory.path(), c.temporaries.size())) << "no run waiting for the lock";
         const std::vector<std::string> temporaries = Temporaries(directory.path());
         ASSERT_EQ(temporaries.size(), c.temporaries.size());
@@ -337,6 +343,93 @@ TEST(RunSet, SignalWhileCommittingRemovesTheTemporaries) {
     }
 }
 
+// Whether a child has ended (it is left to be waited for).
+bool HasEnded(int pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// SIGKILL while moonrise commits: the test holds the folder's lock (shared)
+// until moonrise waits for it with its files written, lets it go and kills
+// the run, again and again: at a moment spread over its commit, or in every
+// other round as soon as its commit record stands. The folder may
+// then hold the new INITAL.DAT beside the old MOON.DAT (before the commit
+// record it stayed so); the next program there, sunrise or nightplan in
+// turn, finishes the commit first, and the folder holds the INITAL.DAT and
+// MOON.DAT of one run.
+TEST(RunSet, KillWhileCommittingLeavesOneRunsSetAfterTheNextProgram) {
+    const std::string dialog = Dialog("New site", "20");
+    const FileSetBytes newSet = SetOfRun(dialog, false);
+    const auto isOld = [](const FileSetBytes& set) {
+        return set.initial == OldSet().initial && set.moon == OldSet().moon;
+    };
+    const auto isNew = [&](const FileSetBytes& set) {
+        return set.initial == newSet.initial && set.moon == newSet.moon;
+    };
+    // How long a commit takes here, from the lock's release to the end of
+    // the run: the middle one of five.
+    std::vector<long> commitMicroseconds;
+    for (int run = 0; run < 5; ++run) {
+        TemporaryDirectory directory;
+        PutSet(directory.path(), OldSet());
+        HeldFolderLock lock(directory.path(), LOCK_SH);
+        StartedProgram moonrise("moonrise", directory.path(), dialog, StartedProgram::Output::Discarded);
+        ASSERT_TRUE(AwaitTemporaries(directory.path(), 2)) << "no run waiting for the lock";
+        const auto released = std::chrono::steady_clock::now();
+        lock.Release();
+        ASSERT_EQ(moonrise.Wait(), 0);
+        commitMicroseconds.push_back(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - released).count());
+    }
+    std::sort(commitMicroseconds.begin(), commitMicroseconds.end());
+    std::mt19937 random(1990);
+    std::uniform_int_distribution<long> killAfter(0, commitMicroseconds[2]);
+    int mixedWhenKilled = 0;
+    int recordLeft = 0;
+    int newAfter = 0;
+    const int rounds = testing::Scaled(300);
+    for (int round = 0; round < rounds; ++round) {
+        TemporaryDirectory directory;
+        PutSet(directory.path(), OldSet());
+        {
+            HeldFolderLock lock(directory.path(), LOCK_SH);
+            StartedProgram run("moonrise", directory.path(), dialog, StartedProgram::Output::Discarded);
+            ASSERT_TRUE(AwaitTemporaries(directory.path(), 2)) << "round " << round << ": no run waiting for the lock";
+            lock.Release();
+            if (round % 2 == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(killAfter(random)));
+            } else {
+                // As soon as the record stands: between two renames at most.
+                while (!fs::exists(directory.path() / ".vesperin-commit") && !HasEnded(run.pid())) {
+                }
+            }
+            run.Signal(SIGKILL);
+            run.Wait();
+        }
+        const FileSetBytes killed = SetIn(directory.path());
+        mixedWhenKilled += !isOld(killed) && !isNew(killed);
+        const bool recorded = fs::exists(directory.path() / ".vesperin-commit");
+        recordLeft += recorded;
+
+        const char* next = round % 2 == 0 ? "sunrise" : "nightplan";
+        RunRobustly(next, directory.path(), "");
+        const FileSetBytes after = SetIn(directory.path());
+        ASSERT_TRUE(isOld(after) || isNew(after))
+            << "round " << round << ": INITAL.DAT of " << (after.initial == newSet.initial ? "the new" : "the old")
+            << " run beside another MOON.DAT after " << next;
+        EXPECT_FALSE(fs::exists(directory.path() / ".vesperin-commit")) << "round " << round;
+        // The record's temporaries are all renamed by then.
+        if (recorded) {
+            EXPECT_EQ(Temporaries(directory.path()), std::vector<std::string>{}) << "round " << round;
+        }
+        newAfter += isNew(after);
+    }
+    RecordProperty("rounds killed with the commit record standing", std::to_string(recordLeft));
+    RecordProperty("rounds killed between two renames", std::to_string(mixedWhenKilled));
+    RecordProperty("rounds with the new set after the next program", std::to_string(newAfter));
+    EXPECT_GT(recordLeft, 0) << "no kill fell between the record and its end";
+}
+
 // sunrise computes for the INITAL.DAT it read; when another run replaces
 // that file before sunrise commits, a SUN.DAT for the old run would stand
 // beside the new one. It is refused instead, the old SUN.DAT kept.
@@ -347,7 +440,7 @@ TEST(RunSet, SunriseRefusesToFollowAReplacedInitialFile) {
     int status = 0;
     std::string output;
     {
-        HeldFolderLock lock(directory.path());
+        HeldFolderLock lock(directory.path(), LOCK_SH);
         StartedProgram run("sunrise", directory.path(), "", StartedProgram::Output::Pipe);
         ASSERT_TRUE(AwaitTemporaries(directory.path(), 1)) << "no run waiting for the lock";
         WriteWholeFile(directory.path() / "INITAL.DAT", replaced);

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Imports PLAN.CSV into LibreOffice (headless, CSV to ODS) and reads the
+cells' types back: the date, every event time and the longest span as
+dates, the numbers as numbers, the site and the twilight kind as text.
+Exits 77 (skipped) where LibreOffice is not installed.
+
+    check_csv_import.py path/to/vesperin
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+import zipfile
+
+TABLE = "urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+OFFICE = "urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+NUMBERS = {"utc_offset_hours", "moon_illuminated_percent", "moon_free_dark_minutes", "longitude", "latitude"}
+TEXTS = {"site", "twilight"}
+# A Berlin spring with the clocks' change, and a night with two moonrises.
+RUNS = [["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin, DE", "--start", "2024-03-20",
+         "--nights", "30"]]
+
+
+def cells(row):
+    out = []
+    for cell in row.findall("{%s}table-cell" % TABLE):
+        repeat = min(int(cell.get("{%s}number-columns-repeated" % TABLE, "1")), 64)
+        out += [(cell.get("{%s}value-type" % OFFICE), "".join(cell.itertext()))] * repeat
+    return out
+
+
+def main():
+    office = shutil.which("soffice") or shutil.which("libreoffice")
+    if not office:
+        print("LibreOffice is not installed: skipped")
+        return 77
+    failures = []
+    for options in RUNS:
+        with tempfile.TemporaryDirectory() as work:
+            subprocess.run([sys.argv[1], "plan", "--dir", work, "--csv"] + options, check=True,
+                           stdout=subprocess.DEVNULL)
+            subprocess.run([office, "-env:UserInstallation=file://" + work + "/profile", "--headless",
+                            "--convert-to", "ods", "--infilter=CSV:44,34,76,1", "--outdir", work,
+                            os.path.join(work, "PLAN.CSV")], check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=120)
+            content = zipfile.ZipFile(os.path.join(work, "PLAN.ods")).read("content.xml")
+        rows = ET.fromstring(content).findall(".//{%s}table-row" % TABLE)
+        headings = [text for _, text in cells(rows[0])]
+        for row in rows[1:]:
+            for heading, (kind, text) in zip(headings, cells(row)):
+                if not text:
+                    continue
+                want = "float" if heading in NUMBERS else "string" if heading in TEXTS else \
+                    None if heading in ("all_night", "clocks_change") else "date"
+                if want and kind != want:
+                    failures.append("%s %r read as %s, not %s" % (heading, text, kind, want))
+    for failure in failures[:20]:
+        print(failure)
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
