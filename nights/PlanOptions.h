@@ -4,11 +4,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "civil/CivilZone.h"
 #include "ephemeris/SkyEvents.h"
 
 namespace vesperin {
+
+// An object to plan for: its J2000 place.
+struct TargetPlace {
+    std::string label;                // "M 31", "Orion Nebula", or as the user named it
+    double rightAscensionRadians = 0;  // J2000
+    double declinationRadians = 0;
+};
 
 struct PlanOptions {
     // The events as MOON.DAT and SUN.DAT hold them, in the files' zone, with
@@ -22,6 +30,11 @@ struct PlanOptions {
     // The ! mark on nights whose filed events differ from the solved ones:
     // for files that may come from elsewhere.
     bool crossCheck = true;
+    // The targets, and how high they must stand: at or above
+    // minAltitudeDegrees, or instead at or below maxAirmass.
+    std::vector<TargetPlace> targets;
+    double minAltitudeDegrees = 30;
+    std::optional<double> maxAirmass;
     bool csv = false;  // PLAN.CSV as well
     bool ics = false;  // PLAN.ICS as well
 };
