@@ -18,27 +18,8 @@ constexpr double kKilometresPerAu = ERFA_DAU / 1000;
 // either side of its interval.
 constexpr int kMarginNodes = 3;
 
-// Precession-nutation (GCRS to true of date), the equation of the origins
-// and the Earth-Moon barycentre: what a place needs at one instant, whether
-// a node of the frame grid or worked out directly.
-struct Frame {
-    double npb[3][3];
-    double equationOfOriginsRadians;
-    Vector3 barycentreAu;              // heliocentric
-    Vector3 barycentreVelocityAuPerDay;
-};
-
 void AddWeighted(Vector3& sum, double weight, const Vector3& v) {
     for (std::size_t i = 0; i < 3; ++i) sum[i] += weight * v[i];
-}
-
-void AddWeighted(Frame& sum, double weight, const Frame& node) {
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) sum.npb[i][j] += weight * node.npb[i][j];
-    }
-    sum.equationOfOriginsRadians += weight * node.equationOfOriginsRadians;
-    AddWeighted(sum.barycentreAu, weight, node.barycentreAu);
-    AddWeighted(sum.barycentreVelocityAuPerDay, weight, node.barycentreVelocityAuPerDay);
 }
 
 Frame DirectFrame(double jdUt) {
@@ -105,13 +86,39 @@ PlaceNode PlacesIn(const Frame& frame, double jdUt) {
 // Both places straight from ERFA, no node involved.
 PlaceNode DirectPlaces(double jdUt) { return PlacesIn(DirectFrame(jdUt), jdUt); }
 
-// Earth rotation angle (IAU 2000), radians, not reduced to one turn.
+
+}  // namespace
+
 double EarthRotationAngle(double jdUt) {
     const double days = jdUt - ERFA_DJ00;
     return kTwoPi * (0.7790572732640 + 0.00273781191135448 * days + (jdUt - std::floor(jdUt)));
 }
 
-}  // namespace
+StarOfDate ApparentStar(const SkyNodes& nodes, double jdUt, double rightAscensionJ2000, double declinationJ2000) {
+    const Frame frame = nodes.frames.At(jdUt);
+    double direction[3];
+    eraS2c(rightAscensionJ2000, declinationJ2000, direction);
+    // Annual aberration with the barycentre's velocity (the Earth's own
+    // differs by some 12 m/s, a hundredth of an arcsecond), in units of c.
+    double velocity[3];
+    for (int i = 0; i < 3; ++i) velocity[i] = frame.barycentreVelocityAuPerDay[std::size_t(i)] * ERFA_AULT / ERFA_DAYSEC;
+    double barycentre[3] = {frame.barycentreAu[0], frame.barycentreAu[1], frame.barycentreAu[2]};
+    const double bm1 = std::sqrt(1 - eraPdp(velocity, velocity));
+    double aberrated[3];
+    eraAb(direction, velocity, eraPm(barycentre), bm1, aberrated);
+    const Vector3 ofDate = Rotate(frame.npb, aberrated);
+    const Spherical place = ToSpherical(ofDate);
+    return {place.rightAscension, place.declination, frame.equationOfOriginsRadians};
+}
+
+void AddWeighted(Frame& sum, double weight, const Frame& node) {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) sum.npb[i][j] += weight * node.npb[i][j];
+    }
+    sum.equationOfOriginsRadians += weight * node.equationOfOriginsRadians;
+    AddWeighted(sum.barycentreAu, weight, node.barycentreAu);
+    AddWeighted(sum.barycentreVelocityAuPerDay, weight, node.barycentreVelocityAuPerDay);
+}
 
 void AddWeighted(PlaceNode& sum, double weight, const PlaceNode& node) {
     AddWeighted(sum.moonKm, weight, node.moonKm);
@@ -132,7 +139,7 @@ SkyNodes BuildSkyNodes(double startJdUt, double endJdUt) {
 
     // The frames from ERFA first; each place node then takes its Moon from
     // ERFA and its frame from their grid.
-    NodeGrid<Frame> frames;
+    NodeGrid<Frame>& frames = sky.frames;
     frames.firstTime = firstFrame;
     frames.step = kFrameStepDays;
     for (int k = 0; k < frameCount; ++k) frames.nodes.push_back(DirectFrame(frames.TimeOf(k)));

@@ -27,10 +27,21 @@ struct PlaceNode {
 };
 void AddWeighted(PlaceNode& sum, double weight, const PlaceNode& node);
 
+// Precession-nutation (GCRS to true of date), the equation of the origins
+// and the Earth-Moon barycentre, on nodes kFrameStepDays apart.
+struct Frame {
+    double npb[3][3]{};
+    double equationOfOriginsRadians = 0;
+    Vector3 barycentreAu{};  // heliocentric
+    Vector3 barycentreVelocityAuPerDay{};
+};
+void AddWeighted(Frame& sum, double weight, const Frame& node);
+
 struct SkyNodes {
     double startJdUt = 0;  // the span asked for, Julian Dates UT
     double endJdUt = 0;
     NodeGrid<PlaceNode> places;
+    NodeGrid<Frame> frames;
 };
 
 // Nodes for every instant from startJdUt to endJdUt (Julian Dates UT, any
@@ -63,6 +74,20 @@ struct Spherical {
     double distance = 0;
 };
 Spherical ToSpherical(const Vector3& v);
+
+// Earth rotation angle (IAU 2000), radians, not reduced to one turn.
+double EarthRotationAngle(double jdUt);
+
+// The apparent place of date of a star: a J2000 direction (radians) with
+// annual aberration and IAU 2000B precession-nutation at the instant; and
+// the equation of the origins then, for its hour angle (GAST = ERA - EO).
+// A few milliarcseconds from the full reduction, light deflection left out.
+struct StarOfDate {
+    double rightAscension = 0;  // radians, true equator and equinox of date
+    double declination = 0;
+    double equationOfOriginsRadians = 0;
+};
+StarOfDate ApparentStar(const SkyNodes& nodes, double jdUt, double rightAscensionJ2000, double declinationJ2000);
 
 // Illuminated fraction of the Moon's disc (0 new to 1 full), geocentric.
 double MoonIlluminatedFraction(const SkyNodes& nodes, double jdUt);

@@ -121,6 +121,7 @@ bool MakePlan(const InitialValues& run, const EventTable& moon, const EventTable
         }
         made.nights.push_back(std::move(night));
     }
+    made.targets = std::move(solved.targets);
     plan = std::move(made);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "files/RunError.h"
 #include "nights/NightWindow.h"
 #include "nights/PlanOptions.h"
+#include "nights/TargetNights.h"
 
 namespace vesperin {
 
@@ -27,6 +28,7 @@ struct NightPlan {
     InitialValues run;  // the site and dates as INITAL.DAT gives them
     PlanOptions options;
     std::vector<PlanNight> nights;
+    std::vector<TargetPlan> targets;  // each with a result per night
     // Local time less UT on the plan's clock at an instant, minutes: the
     // civil zone's, or the files' zone (local time is UT less zoneHours).
     int OffsetMinutes(double dayNumber) const;

@@ -68,14 +68,39 @@ std::vector<Interval> Complement(const std::vector<Interval>& intervals) {
 }
 
 double OverlapHours(const std::vector<Interval>& a, const std::vector<Interval>& b) {
-    double total = 0;
+    return TotalHours(Intersection(a, b));
+}
+
+std::vector<Interval> Intersection(const std::vector<Interval>& a, const std::vector<Interval>& b) {
+    std::vector<Interval> common;
     for (const Interval& x : a) {
         for (const Interval& y : b) {
             const double begin = std::max(x.begin, y.begin);
             const double end = std::min(x.end, y.end);
-            if (end > begin) total += end - begin;
+            if (end > begin) common.push_back({begin, end});
         }
     }
+    std::sort(common.begin(), common.end(), [](const Interval& p, const Interval& q) { return p.begin < q.begin; });
+    return common;
+}
+
+std::vector<Interval> Difference(const std::vector<Interval>& a, const std::vector<Interval>& b) {
+    std::vector<Interval> rest;
+    for (const Interval& x : a) {
+        double since = x.begin;
+        for (const Interval& y : b) {
+            if (y.end <= since || y.begin >= x.end) continue;
+            if (y.begin > since) rest.push_back({since, y.begin});
+            since = std::max(since, y.end);
+        }
+        if (x.end > since) rest.push_back({since, x.end});
+    }
+    return rest;
+}
+
+double TotalHours(const std::vector<Interval>& spans) {
+    double total = 0;
+    for (const Interval& span : spans) total += span.end - span.begin;
     return total;
 }
 

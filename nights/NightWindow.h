@@ -49,6 +49,12 @@ std::vector<Interval> StateIntervals(bool atStart, const std::vector<NightEvent>
 std::vector<Interval> Complement(const std::vector<Interval>& intervals);
 // Hours common to two lists of disjoint spans in time order.
 double OverlapHours(const std::vector<Interval>& a, const std::vector<Interval>& b);
+// The spans common to both, in time order.
+std::vector<Interval> Intersection(const std::vector<Interval>& a, const std::vector<Interval>& b);
+// The spans of `a` outside every span of `b`, in time order.
+std::vector<Interval> Difference(const std::vector<Interval>& a, const std::vector<Interval>& b);
+// Total hours of a list of spans.
+double TotalHours(const std::vector<Interval>& spans);
 
 struct NightInput {
     std::vector<NightEvent> events;  // from the files and the twilight search, any order

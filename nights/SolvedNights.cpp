@@ -152,6 +152,15 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
             AssembleNight(DateOfNight(values, k), std::move(input), (window.end - window.start) * kHoursPerDay));
         solved.nights.back().weekday = WeekdayOfNight(values, k);
     }
+    // The targets share the windows, the sun and the moon solved above; each
+    // solves its own altitude only.
+    std::vector<TargetWindow> targetWindows;
+    for (std::size_t n = 0; n < solved.windows.size(); ++n) {
+        targetWindows.push_back({solved.windows[n].start, solved.windows[n].end, &solved.nights[n]});
+    }
+    for (const TargetPlace& target : options.targets) {
+        solved.targets.push_back(SolveTarget(nodes, site, targetWindows, target, LimitAltitudeDegrees(options)));
+    }
     if (options.asFiled) return solved;
 
     const Instants filedLists[kFiledKinds] = {

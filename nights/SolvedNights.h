@@ -12,6 +12,7 @@
 #include "files/RunError.h"
 #include "nights/NightWindow.h"
 #include "nights/PlanOptions.h"
+#include "nights/TargetNights.h"
 
 namespace vesperin {
 
@@ -50,6 +51,7 @@ struct SolvedNights {
     FileAgreement moonFile;
     FileAgreement sunFile;
     bool evidenceSound = false;  // the run lies within the evidence years
+    std::vector<TargetPlan> targets;  // each of the options' targets, over the same nights
 };
 
 // Night k from noon of its date to noon of the next in a fixed zone (local

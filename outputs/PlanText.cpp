@@ -10,6 +10,7 @@
 #include "files/NumberText.h"
 #include "files/PrintoutFormat.h"
 #include "files/ShownText.h"
+#include "outputs/TargetText.h"
 
 namespace vesperin {
 namespace {
@@ -249,6 +250,9 @@ std::string PlanText(const NightPlan& plan, const std::vector<std::string>& line
     for (const std::string& line : PlanHeader(plan)) text += line + "\r\n";
     text += ColumnHeadings() + "\r\n";
     for (const std::string& line : lines) text += line + "\r\n";
+    for (const TargetPlan& target : plan.targets) {
+        for (const std::string& line : TargetLines(plan, target)) text += line + "\r\n";
+    }
     return text;
 }
 
@@ -270,6 +274,9 @@ std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vecto
     }
     shown.push_back(ColumnHeadings());
     for (const std::string& line : lines) shown.push_back(ShownText(line));
+    for (const TargetPlan& target : plan.targets) {
+        for (const std::string& line : TargetLines(plan, target)) shown.push_back(line);
+    }
     return shown;
 }
 

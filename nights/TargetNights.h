@@ -1,0 +1,64 @@
+#pragma once
+// A target's hours each night: when it stands at or above the plan's limit
+// in the dark, and of that when the moon is down; its transit and highest
+// altitude; its distance from the moon. Its apparent place is taken once a
+// night (aberration and precession move it by under an arcsecond in a day),
+// its altitude then follows the Earth's rotation exactly, so each crossing
+// of the limit is worked out, not searched for. Topocentric; refraction left
+// out (it would lift a target at 30 degrees by under 2 arcminutes).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ephemeris/SkyEvents.h"
+#include "ephemeris/SkyNodes.h"
+#include "nights/NightWindow.h"
+#include "nights/PlanOptions.h"
+
+namespace vesperin {
+
+// One target on one night, hours from the night's window start.
+struct TargetNight {
+    std::vector<Interval> high;      // dark, and at or above the limit
+    std::vector<Interval> moonFree;  // of those, the moon down
+    double highHours = 0;
+    double moonFreeHours = 0;
+    std::optional<Interval> longest;            // the longest moon-free span
+    std::optional<double> transitHours;         // the upper transit, where it falls in the window
+    double transitAltitudeDegrees = 0;
+    std::optional<double> highestDarkDegrees;   // the highest altitude in the dark; none without dark
+    std::optional<double> moonSeparationDegrees;  // at the middle of its longest span above the limit in the dark
+};
+
+// What holds at the site whatever the night.
+enum class TargetReach {
+    Reaches,           // rises and sets, and reaches the limit
+    AlwaysAbove,       // never sinks below the limit (circumpolar above it)
+    NeverReaches,      // rises, but never up to the limit
+    NeverRises,        // never above the horizon
+};
+
+struct TargetPlan {
+    TargetPlace target;
+    TargetReach reach = TargetReach::Reaches;
+    double limitDegrees = 30;            // the altitude it must reach
+    std::vector<TargetNight> nights;     // one per night of the plan
+};
+
+// The altitude a target must reach: the limit, or that of the airmass (the
+// secant of the zenith distance), degrees.
+double LimitAltitudeDegrees(const PlanOptions& options);
+
+// Night windows as UT day numbers with their nights.
+struct TargetWindow {
+    double start = 0;
+    double end = 0;
+    const Night* night = nullptr;
+};
+
+// The target's nights at the site; the nodes cover the windows.
+TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
+                       const TargetPlace& target, double limitDegrees);
+
+}  // namespace vesperin

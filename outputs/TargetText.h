@@ -1,0 +1,23 @@
+#pragma once
+// The target tables of PLAN.TXT and the screen: for each target one line a
+// night (its dark hours above the limit, the moon-free part, the longest
+// moon-free span, transit and altitude, the moon's distance and phase) and a
+// season summary (the best nights, the months it can be observed in).
+
+#include <string>
+#include <vector>
+
+#include "nights/NightPlan.h"
+
+namespace vesperin {
+
+// Moon-free time of a night below this does not make the night count for
+// observing: the shortest span worth setting up for, hours.
+inline constexpr double kShortestObservingHours = 0.5;
+
+// "M 31: at or above 30 degrees in the dark", or what keeps it from there.
+std::string TargetTitle(const TargetPlan& target);
+// The lines of one target's table and summary, after a blank line.
+std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& target);
+
+}  // namespace vesperin
