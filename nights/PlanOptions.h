@@ -21,6 +21,9 @@ struct PlanOptions {
     std::optional<CivilZone> civilZone;
     bool csv = false;  // PLAN.CSV as well
     bool ics = false;  // PLAN.ICS as well
+    // The gazetteer's place the site was taken from, as found (outside
+    // text), for the header; empty for a site by coordinates or file.
+    std::string place;
 };
 
 // A twilight kind from its name (TwilightKindName); false for any other text.

@@ -91,6 +91,8 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
                               : legend.window,
         "",
     };
+    // A site from the gazetteer: the place as found, below the site's name.
+    if (!plan.options.place.empty()) header.insert(header.begin() + 2, "Place: " + ShownText(plan.options.place));
     header.insert(header.end(), std::begin(kPrintoutFormat), std::end(kPrintoutFormat));
     if (!legend.solved) {
         header.insert(header.end(), {
@@ -170,6 +172,7 @@ std::string PlanText(const NightPlan& plan, const std::vector<std::string>& line
 
 std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vector<std::string>& lines) {
     std::vector<std::string> shown{"Site: " + ShownText(plan.run.siteName), ColumnHeadings()};
+    if (!plan.options.place.empty()) shown.insert(shown.begin() + 1, "Place: " + ShownText(plan.options.place));
     for (const std::string& line : lines) shown.push_back(ShownText(line));
     return shown;
 }

@@ -18,6 +18,7 @@ namespace vesperin {
 // vesperin plan's values as typed; checked by MakePlanJob.
 struct PlanRequest {
     std::string site;  // NAME.loc
+    std::string place;  // a place of the gazetteer, "Hanover, DE" (PlanPlace.h)
     std::string longitude, latitude, zone, name, start, nights;
     std::string directory = ".";
     PlanOptions options;
