@@ -72,23 +72,22 @@ std::vector<std::string> Parts(std::string_view query) {
     return parts;
 }
 
-// The gazetteer's own search, in its order: the places whose names hold
-// words starting with the query's words, weighted by how well they match
-// and by the places' importance.
-std::vector<Place> WordSearch(std::string_view name) {
+// The gazetteer's own search, in its order: the indices of the places whose
+// names hold words starting with the query's words, weighted by how well
+// they match and by the places' importance.
+std::vector<gint> WordSearch(std::string_view name) {
     std::string words = ValidUtf8(name);
     std::replace(words.begin(), words.end(), ',', ' ');
     guint length = 0;
     GError* error = nullptr;
     gint* found = geonames_query_cities_sync(words.c_str(), GEONAMES_QUERY_DEFAULT, &length, nullptr, &error);
-    std::vector<Place> places;
     if (error) {
         g_error_free(error);
-        return places;
+        return {};
     }
-    for (guint i = 0; i < length; ++i) places.push_back(PlaceAt(found[i]));
+    std::vector<gint> indices(found, found + length);
     g_free(found);
-    return places;
+    return indices;
 }
 
 bool MeetsQualifier(const Place& place, const std::string& qualifier) {
@@ -112,9 +111,22 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-bool SamePlace(const Place& a, const Place& b) {
-    return a.name == b.name && a.region == b.region && a.countryCode == b.countryCode &&
-           a.longitudeDegrees == b.longitudeDegrees && a.latitudeDegrees == b.latitudeDegrees;
+// The indices of the places whose folded names are a few letters from
+// `folded`, the nearest first and the most populous among equals. A letter
+// in four may be amiss; further off, names look alike by chance.
+std::vector<gint> FewLettersAway(const std::string& folded) {
+    const std::size_t farthest = std::max<std::size_t>(1, folded.size() / 4);
+    std::vector<std::tuple<std::size_t, long, gint>> near;  // letters away, population negated, index
+    const gint cities = geonames_get_n_cities();
+    for (gint index = 0; index < cities; ++index) {
+        const std::unique_ptr<GeonamesCity, FreeCity> city(geonames_get_city(index));
+        const std::size_t distance = EditDistance(Folded(Text(geonames_city_get_name(city.get()))), folded);
+        if (distance <= farthest) near.emplace_back(distance, -long(geonames_city_get_population(city.get())), index);
+    }
+    std::sort(near.begin(), near.end());
+    std::vector<gint> indices;
+    for (const auto& [distance, population, index] : near) indices.push_back(index);
+    return indices;
 }
 
 }  // namespace
@@ -122,9 +134,11 @@ bool SamePlace(const Place& a, const Place& b) {
 std::vector<Place> FindPlaces(std::string_view query) {
     const std::vector<std::string> parts = Parts(query);
     if (parts.empty()) return {};
-    // Every name that starts with the first part holds its words: one search
-    // (some 50 ms on the development machine) serves every split.
-    const std::vector<Place> found = WordSearch(parts[0]);
+    // A name of several parts begins with the first, so the search for the
+    // first part finds it too: one search (some 50 ms on the development
+    // machine) serves every split of the query.
+    std::vector<Place> found;
+    for (const gint index : WordSearch(parts[0])) found.push_back(PlaceAt(index));
     for (std::size_t nameParts = parts.size(); nameParts >= 1; --nameParts) {
         std::string name = parts[0];
         for (std::size_t i = 1; i < nameParts; ++i) name += ", " + parts[i];
@@ -150,29 +164,16 @@ std::vector<Place> FindPlaces(std::string_view query) {
 std::vector<Place> NearestNames(std::string_view query, std::size_t count) {
     const std::vector<std::string> parts = Parts(query);
     if (parts.empty() || count == 0) return {};
-    std::vector<Place> nearest = WordSearch(parts[0]);
-    if (nearest.size() >= count) {
-        nearest.resize(count);
-        return nearest;
+    std::vector<gint> listed = WordSearch(parts[0]);
+    if (listed.size() > count) listed.resize(count);
+    if (listed.size() < count) {
+        for (const gint index : FewLettersAway(Folded(parts[0]))) {
+            if (listed.size() == count) break;
+            if (std::find(listed.begin(), listed.end(), index) == listed.end()) listed.push_back(index);
+        }
     }
-    // A letter in four may be amiss; further off, names look alike by chance.
-    const std::string folded = Folded(parts[0]);
-    const std::size_t farthest = std::max<std::size_t>(1, folded.size() / 4);
-    std::vector<std::tuple<std::size_t, long, gint>> near;  // letters away, population negated, index
-    const gint cities = geonames_get_n_cities();
-    for (gint index = 0; index < cities; ++index) {
-        const std::unique_ptr<GeonamesCity, FreeCity> city(geonames_get_city(index));
-        const std::size_t distance = EditDistance(Folded(Text(geonames_city_get_name(city.get()))), folded);
-        if (distance <= farthest) near.emplace_back(distance, -long(geonames_city_get_population(city.get())), index);
-    }
-    std::sort(near.begin(), near.end());
-    for (const auto& [distance, population, index] : near) {
-        if (nearest.size() == count) break;
-        Place place = PlaceAt(index);
-        const bool listed = std::any_of(nearest.begin(), nearest.end(),
-                                        [&](const Place& other) { return SamePlace(other, place); });
-        if (!listed) nearest.push_back(std::move(place));
-    }
+    std::vector<Place> nearest;
+    for (const gint index : listed) nearest.push_back(PlaceAt(index));
     return nearest;
 }
 

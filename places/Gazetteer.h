@@ -1,8 +1,8 @@
 #pragma once
 // The gazetteer: the towns and cities of Debian's libgeonames, some 24,000
-// places of 15,000 people or more, each with its zone of the tz database.
-// Its data are GeoNames' (www.geonames.org), under CC-BY-4.0. GLib's types
-// stay inside Gazetteer.cpp.
+// places, most of 15,000 people or more, each with its zone of the tz
+// database. Its data are GeoNames' (www.geonames.org), under CC-BY-4.0.
+// GLib's types stay inside Gazetteer.cpp.
 
 #include <cstddef>
 #include <string>

@@ -29,7 +29,9 @@ std::string Hemispheric(double degrees, const char* positive, const char* negati
 // Characters on the screen, taken as one per UTF-8 character.
 std::size_t Width(const std::string& text) {
     std::size_t width = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++width) pos += std::max<std::size_t>(1, Utf8CharacterLength(text, pos));
+    for (std::size_t pos = 0; pos < text.size(); ++width) {
+        pos += std::max<std::size_t>(1, Utf8CharacterLength(text, pos));
+    }
     return width;
 }
 

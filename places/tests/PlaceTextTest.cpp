@@ -30,8 +30,8 @@ TEST(PlaceText, DegreesAsTheOptionsTakeThem) {
     const struct {
         double degrees;
         const char* text;
-    } cases[] = {{13.41053, "13.4105"}, {-33.86786, "-33.8679"}, {-33.86784, "-33.8678"}, {-180, "-180.0000"}, {-0.00004, "0.0000"},
-                 {0, "0.0000"}};
+    } cases[] = {{13.41053, "13.4105"}, {-33.86786, "-33.8679"}, {-33.86784, "-33.8678"},
+                 {-180, "-180.0000"},  {-0.00004, "0.0000"},   {0, "0.0000"}};
     for (const auto& c : cases) EXPECT_EQ(DegreesText(c.degrees), c.text) << c.degrees;
 }
 

@@ -243,9 +243,9 @@ struct Listing {
 TEST(PlacesProgramTest, PlacesListsThePlacesOfAName) {
     const Listing cases[] = {
         {"Berlin", 0, {"Berlin  Berlin  Germany     3426354    13.4105   52.5244  Europe/Berlin"}, ""},
-        {"Hanover",
-         0,
-         {"Hanover  Lower Saxony   Germany ", "Hanover  Maryland ", "Hanover  Massachusetts ", "Hanover  Pennsylvania "},
+        {"Hanover", 0,
+         {"Hanover  Lower Saxony   Germany ", "Hanover  Maryland ", "Hanover  Massachusetts ",
+          "Hanover  Pennsylvania "},
          ""},
         {"Hanover, US", 0, {"Hanover  Maryland ", "Hanover  Massachusetts ", "Hanover  Pennsylvania "}, ""},
         {"Berln", 1, {}, "vesperin places: no place 'Berln' in the gazetteer; the nearest names:\n  Name "},
@@ -265,7 +265,9 @@ TEST(PlacesProgramTest, PlacesListsThePlacesOfAName) {
         } else {
             ASSERT_EQ(lines.size(), c.rows.size() + 1) << run.output;
             EXPECT_EQ(lines[0].rfind("Name ", 0), 0u) << lines[0];
-            for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(lines[i + 1].rfind(c.rows[i], 0), 0u) << lines[i + 1];
+            for (std::size_t i = 0; i < c.rows.size(); ++i) {
+                EXPECT_EQ(lines[i + 1].rfind(c.rows[i], 0), 0u) << lines[i + 1];
+            }
         }
         EXPECT_NE(run.errors.find(c.errors), std::string::npos) << run.errors;
         EXPECT_EQ(run.errors.find('\x1b'), std::string::npos);
