@@ -37,6 +37,9 @@ struct PlanOptions {
     std::optional<double> maxAirmass;
     bool csv = false;  // PLAN.CSV as well
     bool ics = false;  // PLAN.ICS as well
+    // The gazetteer's place the site was taken from, as found (outside
+    // text), for the header; empty for a site by coordinates or file.
+    std::string place;
 };
 
 // A twilight kind from its name (TwilightKindName); false for any other text.

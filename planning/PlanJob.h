@@ -19,6 +19,7 @@ namespace vesperin {
 // vesperin plan's values as typed; checked by MakePlanJob.
 struct PlanRequest {
     std::string site;  // NAME.loc
+    std::string place;  // a place of the gazetteer, "Hanover, DE" (PlanPlace.h)
     std::string longitude, latitude, zone, name;
     std::optional<std::string> start, nights;  // given, even empty, or not
     std::string directory = ".";

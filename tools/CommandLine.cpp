@@ -18,9 +18,11 @@ void DescribeProgram(CLI::App& app, const std::string& summary, const std::strin
     app.footer(files);
 }
 
-int RefuseCommandLine(const std::string& command, const std::string& message) {
-    std::cerr << command << ": " << ShownText(message) << "\n"
-              << "Usage: " << command << " [OPTIONS]; see " << command << " --help\n";
+int RefuseCommandLine(const std::string& command, const std::string& message,
+                      const std::vector<std::string>& shownLines) {
+    std::cerr << command << ": " << ShownText(message) << "\n";
+    for (const std::string& line : shownLines) std::cerr << "  " << line << "\n";
+    std::cerr << "Usage: " << command << " [OPTIONS]; see " << command << " --help\n";
     return kUsageError;
 }
 

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <vector>
 
 #include "files/ShownText.h"  // every message that quotes outside text shows it through ShownText
 
@@ -26,9 +27,11 @@ void DescribeProgram(CLI::App& app, const std::string& summary, const std::strin
 // refused option. Nothing has been read or written by then.
 int ParseCommandLine(CLI::App& app, int argc, const char* const* argv);
 
-// Refuses a command line: "<command>: <message>" and the usage hint on
-// standard error. Gives the exit status, 2.
-int RefuseCommandLine(const std::string& command, const std::string& message);
+// Refuses a command line: "<command>: <message>", `shownLines` (each
+// already shown through ShownText: a table of candidates, say) and the usage
+// hint on standard error. Gives the exit status, 2.
+int RefuseCommandLine(const std::string& command, const std::string& message,
+                      const std::vector<std::string>& shownLines = {});
 
 
 }  // namespace vesperin

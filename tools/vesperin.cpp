@@ -1,17 +1,21 @@
 // vesperin: the whole job from the command line. `vesperin plan` writes the
 // files of moonrise and sunrise for the site and dates its options give, and
-// the night plan, without a dialog.
+// the night plan, without a dialog; `vesperin places` lists the places of a
+// name that `vesperin plan --place` takes a site from.
 
 #include <chrono>
 
 #include "console/TerminalConsole.h"
+#include "places/Gazetteer.h"
 #include "tools/CommandLine.h"
+#include "tools/PlaceCommandLine.h"
 #include "tools/PlanCommandLine.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"", "vesperin"};
     vesperin::DescribeProgram(app, "Moonlight planner for amateur astronomers.",
-                              "Run 'vesperin plan --help' for the options of a plan.\n"
+                              "Run 'vesperin plan --help' for the options of a plan, 'vesperin places\n"
+                              "--help' for the places of a name.\n"
                               "The interactive path: moonrise (asks), then sunrise, then nightplan.");
     CLI::App* plan = app.add_subcommand(
         "plan",
@@ -22,13 +26,23 @@ int main(int argc, char** argv) {
         "moonrise and sunrise, byte for byte as the dialog would write them), then\n"
         "PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv, PLAN.ICS with --ics; prints\n"
         "the plan. Reads NAME.loc with --site.\n"
-        "Example: vesperin plan --lon -100 --lat 40 --zone -7 --name Home --start 1990-01-01");
+        "Places of --place: " +
+        std::string(vesperin::kGazetteerSource) +
+        ".\n"
+        "Example: vesperin plan --lon -100 --lat 40 --zone -7 --name Home --start 1990-01-01\n"
+        "Example: vesperin plan --place 'Hanover, DE' --nights 10");
     vesperin::PlanRequest request;
     vesperin::AddPlanRequest(*plan, request);
+    vesperin::AddPlaceOption(*plan, request);
+    std::string query;
+    CLI::App* places = vesperin::AddPlacesCommand(app, query);
     app.require_subcommand(1);
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
+    if (places->parsed()) return vesperin::ListPlaces(query);
 
     return vesperin::ReportingPlanExceptions([&] {
+        vesperin::PlaceRefusal refusal;
+        if (!vesperin::ApplyPlace(request, refusal)) return vesperin::RefusePlace(refusal);
         vesperin::PlanJob job;
         std::string usageError;
         vesperin::RunError error;

@@ -51,7 +51,7 @@ const ProgramCase kPrograms[] = {
     {"moonrise", {"NAME.loc", "INITAL.DAT", "MOON.DAT"}},
     {"sunrise", {"INITAL.DAT", "SUN.DAT"}},
     {"nightplan", {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG"}},
-    {"vesperin", {"vesperin plan --help"}},
+    {"vesperin", {"vesperin plan --help", "vesperin places"}},
 };
 
 TEST_F(CommandLineTest, HelpShowsUsageOptionsAndFiles) {

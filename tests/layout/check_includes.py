@@ -24,9 +24,10 @@ ALLOWED = {
     "civil": {"files", "astro"},
     "nights": {"civil", "ephemeris", "files", "astro"},
     "outputs": {"nights", "civil", "ephemeris", "files", "astro"},
-    "planning": {"outputs", "nights", "civil", "runs", "ephemeris", "console", "files", "astro"},
-    "tools": {"planning", "outputs", "nights", "civil", "setup", "runs", "ephemeris", "moon", "sun", "console",
-              "files", "astro"},
+    "places": {"civil", "files"},
+    "planning": {"outputs", "places", "nights", "civil", "runs", "ephemeris", "console", "files", "astro"},
+    "tools": {"planning", "outputs", "places", "nights", "civil", "setup", "runs", "ephemeris", "moon", "sun",
+              "console", "files", "astro"},
     "testing": {"console", "files", "astro"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
