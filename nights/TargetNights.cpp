@@ -100,6 +100,11 @@ TargetReach ReachAt(double latitudeRadians, double declinationRadians, double li
 
 }  // namespace
 
+double MoonSeparationDegrees(const SkyNodes& nodes, const SiteFrame& site, const TargetPlace& target, double jdUt) {
+    const StarOfDate star = ApparentStar(nodes, jdUt, target.rightAscensionRadians, target.declinationRadians);
+    return SeparationDegrees(star.rightAscension, star.declination, TopocentricMoon(nodes, site, jdUt));
+}
+
 double LimitAltitudeDegrees(const PlanOptions& options) {
     if (options.maxAirmass) return 90 - std::acos(1 / *options.maxAirmass) * kRadiansToDegrees;
     return options.minAltitudeDegrees;

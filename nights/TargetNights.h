@@ -57,6 +57,10 @@ struct TargetWindow {
     const Night* night = nullptr;
 };
 
+// The Moon's distance from the target seen from the site at an instant
+// (Julian Date UT), degrees.
+double MoonSeparationDegrees(const SkyNodes& nodes, const SiteFrame& site, const TargetPlace& target, double jdUt);
+
 // The target's nights at the site; the nodes cover the windows.
 TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
                        const TargetPlace& target, double limitDegrees);
