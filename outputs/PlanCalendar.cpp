@@ -1,5 +1,6 @@
 #include "outputs/PlanCalendar.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -28,6 +29,15 @@ std::string DarkWords(TwilightKind kind) {
     case TwilightKind::Civil: return "past civil twilight (the sun 6 degrees or more below the horizon)";
     }
     return "dark";
+}
+
+// A target's label as UID characters: letters and digits, "M31".
+std::string CompactLabel(const std::string& label) {
+    std::string compact;
+    for (const char c : label) {
+        if (std::isalnum(static_cast<unsigned char>(c))) compact += c;
+    }
+    return compact.empty() ? "target" : compact;
 }
 
 // "20240330".
@@ -111,6 +121,35 @@ std::string PlanCalendar(const NightPlan& plan, double stampDayNumber) {
                                               percent + " illuminated."));
             add("TRANSP:TRANSPARENT");
             add("END:VEVENT");
+        }
+    }
+    // A span of a target high in moon-free darkness, 30 minutes or more.
+    for (const TargetPlan& target : plan.targets) {
+        const std::string label = ShownText(target.target.label);
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g deg", std::round(target.limitDegrees * 10) / 10);
+        for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
+            const PlanNight& night = plan.nights[k];
+            int number = 0;
+            for (const Interval& span : target.nights[k].moonFree) {
+                if (span.end - span.begin < kShortestCalendarSpanHours) continue;
+                anyEvent = true;
+                add("BEGIN:VEVENT");
+                add("UID:" + CompactDate(night.night.date) + "-" + std::to_string(++number) + "-" +
+                    CompactLabel(target.target.label) + "-" + NumberText(site.longitude) + "-" +
+                    NumberText(site.latitude) + "-" + twilight + "@vesperin");
+                add("DTSTAMP:" + stamp);
+                add("DTSTART:" + UtcStamp(night.start + span.begin / 24));
+                add("DTEND:" + UtcStamp(night.start + span.end / 24));
+                add("SUMMARY:" + CalendarText(label + " moon-free above " + limit));
+                add("LOCATION:" + CalendarText(location));
+                add("GEO:" + NumberText(site.latitude) + ";" + NumberText(site.longitude));
+                add("DESCRIPTION:" + CalendarText("Night of " + DateText(night.night.date, night.night.weekday) + ": " +
+                                                  label + " at or above " + limit + ", " +
+                                                  DarkWords(plan.options.twilight) + ", with the moon down."));
+                add("TRANSP:TRANSPARENT");
+                add("END:VEVENT");
+            }
         }
     }
     if (!anyEvent) {

@@ -20,13 +20,6 @@ constexpr struct {
     {EventCode::TwilightStarts, "twilight_starts"}, {EventCode::Sunrise, "sunrise"},
 };
 
-std::string Row(const std::vector<std::string>& fields) {
-    std::string row;
-    for (const std::string& field : fields) row += (row.empty() ? "" : ",") + CsvField(field);
-    return row + "\r\n";
-}
-
-
 }  // namespace
 
 std::string CsvField(const std::string& text) {
@@ -36,29 +29,24 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string IsoTime(const NightPlan& plan, double dayNumber) {
-    const int offset = plan.OffsetMinutes(dayNumber);
-    const LocalMinute local = LocalMinuteOf(dayNumber, offset);
-    const int size = std::abs(offset);
-    char zone[16];
-    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', size / 60, size % 60);
-    return IsoDate(local.date) + "T" + HoursAndMinutes(local.minutes) + zone;
+std::string CsvRow(const std::vector<std::string>& fields) {
+    std::string row;
+    for (const std::string& field : fields) row += (row.empty() ? "" : ",") + CsvField(field);
+    return row + "\r\n";
 }
 
-namespace {
-
-// "2024-03-30 18:38": a local date and time as a spreadsheet reads one.
 std::string SheetTime(const NightPlan& plan, double dayNumber) {
     const LocalMinute local = plan.LocalAt(dayNumber);
     return IsoDate(local.date) + " " + HoursAndMinutes(local.minutes);
 }
 
-// Hours ahead of UT as a number a spreadsheet reads: "1", "-7", "5.75".
 std::string OffsetHours(int minutes) {
     char text[16];
     std::snprintf(text, sizeof text, "%g", minutes / 60.0);
     return text;
 }
+
+namespace {
 
 std::string OffsetField(int minutes) {
     char text[16];
@@ -106,7 +94,7 @@ std::string PlanCsv(const NightPlan& plan) {
     headings.insert(headings.end(), {"all_night", "moon_illuminated_percent", "moon_free_dark_minutes",
                                      "longest_moon_free_dark_start", "longest_moon_free_dark_end", "clocks_change",
                                      "site", "longitude", "latitude", "twilight"});
-    std::string csv = Row(headings);
+    std::string csv = CsvRow(headings);
     const std::vector<std::string> site = {ShownText(plan.run.siteName), NumberText(plan.run.longitude),
                                            NumberText(plan.run.latitude), TwilightKindName(plan.options.twilight)};
     for (const PlanNight& night : plan.nights) {
@@ -140,7 +128,7 @@ std::string PlanCsv(const NightPlan& plan) {
         }
         fields.push_back(changes);
         fields.insert(fields.end(), site.begin(), site.end());
-        csv += Row(fields);
+        csv += CsvRow(fields);
     }
     return csv;
 }

@@ -11,6 +11,7 @@
 // the site and the twilight kind, on every row.
 
 #include <string>
+#include <vector>
 
 #include "nights/NightPlan.h"
 
@@ -22,9 +23,13 @@ inline constexpr const char* kPlanCsvFileName = "PLAN.CSV";
 // it holds a comma, a quote or a line end.
 std::string CsvField(const std::string& text);
 
-// ISO 8601 local time on the plan's clock with its offset, to the minute:
-// "2024-03-31T21:04+02:00".
-std::string IsoTime(const NightPlan& plan, double dayNumber);
+// A row of fields, lines ended by CR LF.
+std::string CsvRow(const std::vector<std::string>& fields);
+// An instant on the plan's clock as a spreadsheet reads a date and time:
+// "2024-03-30 18:38".
+std::string SheetTime(const NightPlan& plan, double dayNumber);
+// Hours ahead of UT as a number a spreadsheet reads: "1", "-7", "5.75".
+std::string OffsetHours(int minutes);
 
 std::string PlanCsv(const NightPlan& plan);
 

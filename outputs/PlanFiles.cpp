@@ -4,6 +4,7 @@
 #include "outputs/PlanChart.h"
 #include "outputs/PlanCsv.h"
 #include "outputs/PlanText.h"
+#include "outputs/TargetCsv.h"
 
 namespace vesperin {
 namespace {
@@ -22,6 +23,8 @@ void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines
     files.Add(WholeFile(kPlanChartFileName, PlanChart(plan)));
     if (plan.options.csv) files.Add(WholeFile(kPlanCsvFileName, PlanCsv(plan)));
     else files.Remove(kPlanCsvFileName);
+    if (plan.options.csv && !plan.targets.empty()) files.Add(WholeFile(kTargetCsvFileName, TargetCsv(plan)));
+    else files.Remove(kTargetCsvFileName);
     if (plan.options.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, nowDayNumber)));
     else files.Remove(kPlanCalendarFileName);
 }
@@ -29,6 +32,7 @@ void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines
 std::string PlanFileNames(const PlanOptions& options) {
     std::string names = std::string(kPlanTextFileName) + " and " + kPlanChartFileName;
     if (options.csv) names += std::string(", ") + kPlanCsvFileName;
+    if (options.csv && !options.targets.empty()) names += std::string(", ") + kTargetCsvFileName;
     if (options.ics) names += std::string(", ") + kPlanCalendarFileName;
     return names;
 }

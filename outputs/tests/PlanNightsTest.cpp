@@ -55,10 +55,10 @@ TEST(PlanNightsTest, FixedCivilZoneGivesThePlainLines) {
     }
 }
 
-// ISO 8601 local times, hand-checked: 1990 January 1, 23:30 UT on the clocks
+// Local times on the plan's clock, hand-checked: 1990 January 1, 23:30 UT on the clocks
 // of four fixed zones, and Berlin on either side of its change of 2024 March
 // 31, 01:00 UT.
-TEST(PlanNightsTest, IsoLocalTimesWithTheirOffsets) {
+TEST(PlanNightsTest, LocalTimesWithTheirOffsets) {
     const double newYear = DayNumberOfNoon({1990, 1, 1}) - 0.5;
     const double berlinChange = DayNumberOfNoon({2024, 3, 31}) - 0.5 + 1.0 / 24;
     const std::optional<CivilZone> berlin = CivilZone::Find("Europe/Berlin");
@@ -72,18 +72,22 @@ TEST(PlanNightsTest, IsoLocalTimesWithTheirOffsets) {
     const struct {
         NightPlan clock;
         double dayNumber;
-        const char* iso;
+        const char* time;
+        const char* offsetHours;
     } cases[] = {
-        {clock(7.0f, std::nullopt), newYear + 23.5 / 24, "1990-01-01T16:30-07:00"},
-        {clock(-9.5f, std::nullopt), newYear + 23.5 / 24, "1990-01-02T09:00+09:30"},
-        {clock(0.0f, std::nullopt), newYear + 23.5 / 24, "1990-01-01T23:30+00:00"},
-        {clock(3.5f, std::nullopt), newYear + 1.0 / 24, "1989-12-31T21:30-03:30"},
-        {clock(0.0f, berlin), berlinChange - 0.5 / 24, "2024-03-31T01:30+01:00"},
-        {clock(0.0f, berlin), berlinChange + 0.5 / 24, "2024-03-31T03:30+02:00"},
+        {clock(7.0f, std::nullopt), newYear + 23.5 / 24, "1990-01-01 16:30", "-7"},
+        {clock(-9.5f, std::nullopt), newYear + 23.5 / 24, "1990-01-02 09:00", "9.5"},
+        {clock(0.0f, std::nullopt), newYear + 23.5 / 24, "1990-01-01 23:30", "0"},
+        {clock(3.5f, std::nullopt), newYear + 1.0 / 24, "1989-12-31 21:30", "-3.5"},
+        {clock(0.0f, berlin), berlinChange - 0.5 / 24, "2024-03-31 01:30", "1"},
+        {clock(0.0f, berlin), berlinChange + 0.5 / 24, "2024-03-31 03:30", "2"},
         // Rounded to the minute: 20 seconds before the change is 02:00 CET.
-        {clock(0.0f, berlin), berlinChange - 20.0 / 86400, "2024-03-31T02:00+01:00"},
+        {clock(0.0f, berlin), berlinChange - 20.0 / 86400, "2024-03-31 02:00", "1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsoTime(c.clock, c.dayNumber), c.iso);
+    for (const auto& c : cases) {
+        EXPECT_EQ(SheetTime(c.clock, c.dayNumber), c.time);
+        EXPECT_EQ(OffsetHours(c.clock.OffsetMinutes(c.dayNumber)), c.offsetHours);
+    }
 }
 
 }  // namespace
