@@ -1,0 +1,54 @@
+#include "moonlight/SkyBrightness.h"
+
+#include <cmath>
+
+namespace vesperin {
+namespace {
+
+constexpr double kDegrees = 3.14159265358979323846 / 180;
+constexpr double kMeanMoonDistanceKm = 384400;
+// Below this separation the Mie term takes its close-to-the-moon form, degrees.
+constexpr double kCloseSeparationDegrees = 10;
+
+}  // namespace
+
+double Airmass(double zenithDegrees) {
+    const double s = std::sin(zenithDegrees * kDegrees);
+    return 1 / std::sqrt(1 - 0.96 * s * s);
+}
+
+double NanolambertsOf(double magnitude) { return 34.08 * std::exp(20.7233 - 0.92104 * magnitude); }
+
+double MagnitudeOf(double nanolamberts) { return (20.7233 - std::log(nanolamberts / 34.08)) / 0.92104; }
+
+double Scattering(double separationDegrees) {
+    const double c = std::cos(separationDegrees * kDegrees);
+    const double rayleigh = std::pow(10.0, 5.36) * (1.06 + c * c);
+    const double mie = separationDegrees < kCloseSeparationDegrees
+                           ? 6.2e7 / (separationDegrees * separationDegrees)
+                           : std::pow(10.0, 6.15 - separationDegrees / 40);
+    return rayleigh + mie;
+}
+
+double MoonIlluminance(double phaseAngleDegrees) {
+    const double a = std::fabs(phaseAngleDegrees);
+    return std::pow(10.0, -0.4 * (3.84 + 0.026 * a + 4e-9 * a * a * a * a));
+}
+
+SkyBrightness SkyWithMoon(const MoonlightGeometry& geometry, const SkyConditions& sky) {
+    const double k = sky.extinction;
+    const double pointAirmass = Airmass(geometry.pointZenithDegrees);
+    const double moonAirmass = Airmass(geometry.moonZenithDegrees);
+    SkyBrightness out;
+    out.darkNanolamberts =
+        NanolambertsOf(sky.darkZenithMagnitude) * std::pow(10.0, -0.4 * k * (pointAirmass - 1)) * pointAirmass;
+    const double distance = kMeanMoonDistanceKm / geometry.moonDistanceKm;
+    out.moonNanolamberts = Scattering(geometry.separationDegrees) * MoonIlluminance(geometry.phaseAngleDegrees) *
+                           distance * distance * std::pow(10.0, -0.4 * k * moonAirmass) *
+                           (1 - std::pow(10.0, -0.4 * k * pointAirmass));
+    out.magnitude = MagnitudeOf(out.darkNanolamberts + out.moonNanolamberts);
+    out.brighteningMagnitudes = 2.5 * std::log10((out.darkNanolamberts + out.moonNanolamberts) / out.darkNanolamberts);
+    return out;
+}
+
+}  // namespace vesperin
