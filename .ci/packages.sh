@@ -1,8 +1,11 @@
 # The Debian packages that building Vesperin and running its tests need, and
 # the check that they are there; sourced by run.sh, test.sh and .ci/run.
-# (The fixture scripts, run by hand, also want python3-ephem.)
+# (The fixture scripts, run by hand, also want python3-ephem.) The last line
+# builds and checks the Debian package: cpack's shlibdeps needs dpkg-dev and
+# file; strip and readelf are binutils'.
 vesperin_packages="cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev python3
-  liberfa-dev libcli11-dev libhowardhinnant-date-dev tzdata libical-dev librsvg2-bin groff man-db libgeonames-dev"
+  liberfa-dev libcli11-dev libhowardhinnant-date-dev tzdata libical-dev librsvg2-bin groff man-db libgeonames-dev
+  dpkg-dev file binutils lintian"
 
 # Installs what is missing when run as root (as on a fresh machine or in CI);
 # otherwise names the missing packages and the one line that installs them,

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and runs what was installed:
-# the four programs in bin/, a man page for each in share/man/man1/, the
+# the four programs in bin/, a gzipped man page for each in share/man/man1/, the
 # installed vesperin answering --help and making a plan, and the installed
 # nightplan making that plan in a named zone.
 #     check_install.sh path/to/build
@@ -12,7 +12,7 @@ trap 'rm -rf "$prefix" "$work"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in moonrise sunrise nightplan vesperin; do
     test -x "$prefix/bin/$program" || { echo "no bin/$program"; exit 1; }
-    test -f "$prefix/share/man/man1/$program.1" || { echo "no share/man/man1/$program.1"; exit 1; }
+    test -f "$prefix/share/man/man1/$program.1.gz" || { echo "no share/man/man1/$program.1.gz"; exit 1; }
     MANPATH="$prefix/share/man" man -w "$program" | grep -q "^$prefix/" || { echo "man does not find $program"; exit 1; }
 done
 help=$("$prefix/bin/vesperin" --help)
