@@ -4,6 +4,7 @@
 // the moon are up and in which it is astronomically dark, and the moon-free
 // dark time. Times are hours counted from the start of the window.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,14 @@ struct Night {
     std::vector<Interval> moonUp;
     double illuminatedFraction = 0;
     double freeHours = 0;  // dark and moon down
+    // Of the moonlit dark time, the spans in which the moon brightens the sky
+    // at the zenith by at most the plan's limit (solved plans).
+    std::vector<Interval> usableMoonlit;
+    double usableMoonlitHours = 0;
+    // The sky at the zenith at the middle of the night's longest dark span,
+    // with the moon where it is up, V mag per square arcsecond; none without
+    // darkness or in a plan as filed.
+    std::optional<double> skyMagnitude;
     // No twilight crossing in the window: the darkness state holds throughout.
     bool noTwilightCrossing = false;
     bool noMoonEvent = false;

@@ -8,6 +8,7 @@
 
 #include "civil/CivilZone.h"
 #include "ephemeris/SkyEvents.h"
+#include "moonlight/SkyBrightness.h"
 
 namespace vesperin {
 
@@ -16,6 +17,14 @@ struct TargetPlace {
     std::string label;                // "M 31", "Orion Nebula", or as the user named it
     double rightAscensionRadians = 0;  // J2000
     double declinationRadians = 0;
+};
+
+// Moon avoidance for imaging: a target's moonlit time counts only while it
+// stands at least distanceDegrees / (1 + (A / widthDays)^2) from the moon, A
+// the days from the nearest full moon.
+struct MoonAvoidance {
+    double distanceDegrees = 15;
+    double widthDays = 6;
 };
 
 struct PlanOptions {
@@ -35,6 +44,12 @@ struct PlanOptions {
     std::vector<TargetPlace> targets;
     double minAltitudeDegrees = 30;
     std::optional<double> maxAirmass;
+    // Moonlit dark time still good: the moon brightens the sky at the point
+    // (the target, or the zenith) by at most this many magnitudes.
+    double moonBrighteningLimit = 0.3;
+    SkyConditions sky;  // extinction and the dark sky's zenith brightness
+    std::optional<MoonAvoidance> moonAvoidance;
+    bool icsMoonlit = false;  // calendar events for the usable moonlit spans too
     bool csv = false;  // PLAN.CSV as well
     bool ics = false;  // PLAN.ICS as well
     // The gazetteer's place the site was taken from, as found (outside

@@ -6,6 +6,7 @@
 #include "astro/Calendar.h"
 #include "ephemeris/DeltaT.h"
 #include "files/EventFile.h"
+#include "nights/MoonlitHours.h"
 #include "nights/NightPlan.h"
 
 namespace vesperin {
@@ -152,6 +153,30 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
             AssembleNight(DateOfNight(values, k), std::move(input), (window.end - window.start) * kHoursPerDay));
         solved.nights.back().weekday = WeekdayOfNight(values, k);
     }
+    // The moonlit dark hours still good at the zenith, and the sky there at
+    // the middle of the longest dark span.
+    if (!options.asFiled) {
+        for (std::size_t n = 0; n < solved.windows.size(); ++n) {
+            Night& night = solved.nights[n];
+            const double startJd = JulianDateFromDayNumber(solved.windows[n].start);
+            night.usableMoonlit =
+                UsableMoonlit(nodes, site, startJd, Intersection(night.dark, night.moonUp), std::nullopt, options);
+            night.usableMoonlitHours = TotalHours(night.usableMoonlit);
+            const Interval* longest = nullptr;
+            for (const Interval& span : night.dark) {
+                if (longest == nullptr || span.end - span.begin > longest->end - longest->begin) longest = &span;
+            }
+            if (longest == nullptr) continue;
+            const double middle = (longest->begin + longest->end) / 2;
+            const bool moonUp = std::any_of(night.moonUp.begin(), night.moonUp.end(),
+                                            [&](const Interval& up) { return up.begin <= middle && middle < up.end; });
+            night.skyMagnitude = moonUp ? MoonlightAtPoint(nodes, site, startJd + middle / kHoursPerDay, std::nullopt,
+                                                           options.sky)
+                                              .skyMagnitude
+                                        : options.sky.darkZenithMagnitude;
+        }
+    }
+
     // The targets share the windows, the sun and the moon solved above; each
     // solves its own altitude only.
     std::vector<TargetWindow> targetWindows;
@@ -159,7 +184,7 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
         targetWindows.push_back({solved.windows[n].start, solved.windows[n].end, &solved.nights[n]});
     }
     for (const TargetPlace& target : options.targets) {
-        solved.targets.push_back(SolveTarget(nodes, site, targetWindows, target, LimitAltitudeDegrees(options)));
+        solved.targets.push_back(SolveTarget(nodes, site, targetWindows, target, options));
     }
     if (options.asFiled) return solved;
 

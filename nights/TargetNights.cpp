@@ -5,6 +5,7 @@
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
+#include "nights/MoonlitHours.h"
 
 namespace vesperin {
 namespace {
@@ -111,7 +112,8 @@ double LimitAltitudeDegrees(const PlanOptions& options) {
 }
 
 TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
-                       const TargetPlace& target, double limitDegrees) {
+                       const TargetPlace& target, const PlanOptions& options) {
+    const double limitDegrees = LimitAltitudeDegrees(options);
     TargetPlan plan;
     plan.target = target;
     plan.limitDegrees = limitDegrees;
@@ -161,6 +163,11 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
             result.moonSeparationDegrees =
                 SeparationDegrees(star.rightAscension, star.declination, TopocentricMoon(nodes, site, middleJd));
         }
+        const Vector3 direction{std::cos(star.declination) * std::cos(star.rightAscension),
+                                std::cos(star.declination) * std::sin(star.rightAscension), std::sin(star.declination)};
+        result.usableMoonlit =
+            UsableMoonlit(nodes, site, startJd, Intersection(result.high, night.moonUp), direction, options);
+        result.usableMoonlitHours = TotalHours(result.usableMoonlit);
         plan.nights.push_back(std::move(result));
     }
     return plan;

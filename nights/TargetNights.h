@@ -29,6 +29,11 @@ struct TargetNight {
     double transitAltitudeDegrees = 0;
     std::optional<double> highestDarkDegrees;   // the highest altitude in the dark; none without dark
     std::optional<double> moonSeparationDegrees;  // at the middle of its longest span above the limit in the dark
+    // Of its moonlit time above the limit in the dark, the spans the moon
+    // spoils little: the sky at the target brightened by at most the limit,
+    // and with moon avoidance far enough from the moon.
+    std::vector<Interval> usableMoonlit;
+    double usableMoonlitHours = 0;
 };
 
 // What holds at the site whatever the night.
@@ -63,6 +68,6 @@ double MoonSeparationDegrees(const SkyNodes& nodes, const SiteFrame& site, const
 
 // The target's nights at the site; the nodes cover the windows.
 TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
-                       const TargetPlace& target, double limitDegrees);
+                       const TargetPlace& target, const PlanOptions& options);
 
 }  // namespace vesperin

@@ -92,6 +92,7 @@ std::string PlanCsv(const NightPlan& plan) {
         }
     }
     headings.insert(headings.end(), {"all_night", "moon_illuminated_percent", "moon_free_dark_minutes",
+                                     "usable_moonlit_minutes", "sky_brightness_mid_dark",
                                      "longest_moon_free_dark_start", "longest_moon_free_dark_end", "clocks_change",
                                      "site", "longitude", "latitude", "twilight"});
     std::string csv = CsvRow(headings);
@@ -110,6 +111,10 @@ std::string PlanCsv(const NightPlan& plan) {
         fields.push_back(AllNight(night.night));
         fields.push_back(std::to_string(std::lround(night.night.illuminatedFraction * 100)));
         fields.push_back(std::to_string(std::lround(night.night.freeHours * 60)));
+        fields.push_back(std::to_string(std::lround(night.night.usableMoonlitHours * 60)));
+        char sky[16] = "";
+        if (night.night.skyMagnitude) std::snprintf(sky, sizeof sky, "%.2f", *night.night.skyMagnitude);
+        fields.push_back(sky);
         const std::vector<Interval> spans = MoonFreeDarkSpans(night);
         const Interval* longest = nullptr;
         for (const Interval& span : spans) {

@@ -80,19 +80,33 @@ std::string EventsLine(const NightPlan& plan, const PlanNight& planned) {
     std::snprintf(percent, sizeof percent, "%3ld%%", std::lround(night.illuminatedFraction * 100));
     // The cross-check mark stands right after the weekday.
     const bool marked = night.fileDisagrees && plan.options.crossCheck;
-    return PadTo(DateText(night.date, night.weekday) + (marked ? "!" : ""), kDateWidth) + PadTo(events, kEventsWidth) + " " + percent + "  " +
-           DurationText(night.freeHours) + "VT";
+    std::string line = PadTo(DateText(night.date, night.weekday) + (marked ? "!" : ""), kDateWidth) +
+                       PadTo(events, kEventsWidth) + " " + percent + "  " + DurationText(night.freeHours) + "VT";
+    // The moonlit dark time still good, and the sky at the zenith mid-dark.
+    if (!plan.options.asFiled) {
+        char sky[16] = "  --.-";
+        if (night.skyMagnitude) std::snprintf(sky, sizeof sky, "  %4.1f", *night.skyMagnitude);
+        line += " " + DurationText(night.usableMoonlitHours) + "ML" + sky;
+    }
+    return line;
 }
 
 }  // namespace
 
-std::string ColumnHeadings() {
-    return PadTo("Date", kDateWidth) + PadTo("Events, local time", kEventsWidth) + " Moon  Free";
+std::string ColumnHeadings(bool moonlight) {
+    return PadTo("Date", kDateWidth) + PadTo("Events, local time", kEventsWidth) + " Moon  Free" +
+           (moonlight ? "    Moonlit  Sky" : "");
 }
 
 namespace {
 
 constexpr std::size_t kPageColumns = 80;
+
+std::string Magnitudes(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g mag", value);
+    return text;
+}
 
 // A text broken at blanks into lines of at most kPageColumns characters,
 // the lines after the first indented by two blanks.
@@ -196,6 +210,10 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
         });
     }
     header.insert(header.end(), {
+        "                ##:##ML=moonlit dark time the moon spoils little: the sky at the",
+        "                  zenith brightened by " + Magnitudes(plan.options.moonBrighteningLimit) +
+            " or less (Krisciunas and Schaefer)",
+        "                ##.#=the sky at the zenith mid-dark, V mag per square arcsecond",
         "Times are computed for the site and rounded to the minute.",
         "Twilight is " + kind + ": the sun's centre " + std::to_string(degrees) + " degrees below the horizon.",
         "",
@@ -250,7 +268,7 @@ std::vector<std::string> PlanLines(const NightPlan& plan) {
 std::string PlanText(const NightPlan& plan, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : PlanHeader(plan)) text += line + "\r\n";
-    text += ColumnHeadings() + "\r\n";
+    text += ColumnHeadings(!plan.options.asFiled) + "\r\n";
     for (const std::string& line : lines) text += line + "\r\n";
     for (const TargetPlan& target : plan.targets) {
         for (const std::string& line : TargetLines(plan, target)) text += line + "\r\n";
@@ -272,10 +290,14 @@ std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vecto
                     std::to_string(degrees) + " degrees below the horizon");
     shown.push_back("Events: SS/SR sunset/sunrise, TE/TS twilight ends/starts, MR/MS moonrise/moonset");
     shown.push_back("All night: NODARK ALLDARK MOONUP MOONDOWN SUNUP SUNDOWN; VT moon-free dark time");
+    if (legend.solved) {
+        shown.push_back("ML moonlit dark time with the zenith brightened by " + Magnitudes(plan.options.moonBrighteningLimit) +
+                        " or less; Sky: V mag/arcsec^2 mid-dark");
+    }
     if (legend.solved && legend.crossCheck) {
         shown.push_back("! after a date: MOON.DAT or SUN.DAT differs from the computed events");
     }
-    shown.push_back(ColumnHeadings());
+    shown.push_back(ColumnHeadings(!plan.options.asFiled));
     for (const std::string& line : lines) shown.push_back(ShownText(line));
     for (const TargetPlan& target : plan.targets) {
         for (const std::string& line : TargetLines(plan, target)) shown.push_back(line);

@@ -34,8 +34,9 @@ std::string ClockText(const NightPlan& plan, const PlanNight& night, double hour
 // A night's line on the plan's clock; a night on which the clocks change
 // says so after its moon-free time.
 std::string NightLine(const NightPlan& plan, const PlanNight& night);
-// The line above the nights, naming the columns.
-std::string ColumnHeadings();
+// The line above the nights, naming the columns, the moonlight's among them
+// (solved plans).
+std::string ColumnHeadings(bool moonlight = true);
 
 // What the header explains beyond the codes: the classic printout of the
 // files' events, or solved events with their cross-check mark and twilight,

@@ -32,7 +32,7 @@ const char* ReachWords(TargetReach reach) {
 }  // namespace
 
 std::string TargetCsv(const NightPlan& plan) {
-    std::string csv = CsvRow({"date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes",
+    std::string csv = CsvRow({"date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
                               "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude",
                               "highest_dark_altitude", "moon_separation", "moon_illuminated_percent", "limit_altitude",
                               "reach", "site", "longitude", "latitude", "twilight"});
@@ -43,7 +43,8 @@ std::string TargetCsv(const NightPlan& plan) {
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
             csv += CsvRow({IsoDate(planned.night.date), ShownText(target.target.label),
                            OffsetHours(plan.OffsetMinutes(planned.start)), std::to_string(std::lround(t.highHours * 60)),
-                           std::to_string(std::lround(t.moonFreeHours * 60)), t.longest ? at(t.longest->begin) : "",
+                           std::to_string(std::lround(t.moonFreeHours * 60)),
+                           std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest ? at(t.longest->begin) : "",
                            t.longest ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
                            t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
                            Degrees(t.moonSeparationDegrees),

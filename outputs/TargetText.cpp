@@ -50,14 +50,14 @@ std::string TargetTitle(const TargetPlan& target) {
 std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& target) {
     std::vector<std::string> lines = {"", TargetTitle(target)};
     if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) return lines;
-    lines.push_back("Date            High   Free   Longest free   Transit  Alt  Best  Moon sep");
+    lines.push_back("Date            High   Free   Moonlit  Longest free   Transit  Alt  Best  Moon sep");
     std::vector<std::pair<double, std::size_t>> best;  // moon-free hours, night
     std::map<std::pair<int, int>, bool> months;        // year and month of the nights: observable
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
         std::string line = Pad(DateText(planned.night.date, planned.night.weekday), 16) + DurationText(t.highHours) +
-                           "  " + DurationText(t.moonFreeHours) + "  ";
+                           "  " + DurationText(t.moonFreeHours) + "  " + DurationText(t.usableMoonlitHours) + "    ";
         line += t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end)
                           : std::string("     --    ");
         line += "    ";

@@ -64,7 +64,7 @@ TEST(TargetNights, AgreeWithTheReference) {
         dark.dark = {{0, 24}};
         const double start = DayNumberFromJulianDate(c.startJd);
         const TargetPlace target{"T", c.ra * kDegreesToRadians, c.dec * kDegreesToRadians};
-        const TargetPlan plan = SolveTarget(nodes, site, {{start, start + 1, &dark}}, target, 30);
+        const TargetPlan plan = SolveTarget(nodes, site, {{start, start + 1, &dark}}, target, PlanOptions{});
         ASSERT_EQ(plan.nights.size(), 1u);
         const TargetNight& night = plan.nights[0];
         std::vector<double> rises, sets;
@@ -106,7 +106,7 @@ TEST(TargetNights, ReachInWords) {
         dark.dark = {{6, 18}};
         const double start = DayNumberFromJulianDate(2460325.0);
         const TargetPlan plan =
-            SolveTarget(nodes, site, {{start, start + 1, &dark}}, {"T", 0, c.declination * kDegreesToRadians}, 30);
+            SolveTarget(nodes, site, {{start, start + 1, &dark}}, {"T", 0, c.declination * kDegreesToRadians}, PlanOptions{});
         EXPECT_EQ(plan.reach, c.reach);
         if (c.reach == TargetReach::AlwaysAbove) EXPECT_NEAR(plan.nights[0].highHours, 12, 1e-9);
         if (c.reach == TargetReach::NeverRises || c.reach == TargetReach::NeverReaches) {

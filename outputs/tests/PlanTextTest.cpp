@@ -84,7 +84,7 @@ TEST(NightWindowTest, MoonFreeDarkTimeAndAllNightMarkers) {
         EXPECT_NEAR(night.freeHours, c.freeHours, 1e-9);
         const std::string line = Line(night);
         EXPECT_EQ(line.substr(16, std::string(c.events).size()), c.events) << line;
-        EXPECT_EQ(line.substr(line.size() - 7), DurationText(c.freeHours) + "VT") << line;
+        EXPECT_NE(line.find("  " + DurationText(c.freeHours) + "VT"), std::string::npos) << line;
     }
 }
 
@@ -103,7 +103,7 @@ TEST(NightWindowTest, LineLayout) {
     Night night = AssembleNight({1990, 1, 1}, input);
     night.weekday = 1;
     EXPECT_EQ(Line(night),
-              "1990-01-01 Mon  16:25SS 18:03TE 21:29MS 05:25TS 07:02SR 10:15MR   27%  07:56VT");
+              "1990-01-01 Mon  16:25SS 18:03TE 21:29MS 05:25TS 07:02SR 10:15MR   27%  07:56VT 00:00ML  --.-");
     const NightPlan plan = PlanAtGreenwich();
     EXPECT_EQ(ClockText(plan, NightAtNoon(night), AfterNoon(23 + 59.6 / 60)), "00:00") << "rounds across midnight";
     EXPECT_EQ(DurationText(24), "24:00");

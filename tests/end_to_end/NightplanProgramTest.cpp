@@ -331,7 +331,7 @@ TEST_F(NightplanProgramTest, NightsWithoutDarknessAndDarkThroughout) {
                                                           std::vector<std::string>{}}) {
             const std::string night = OnlyNight(arguments);
             EXPECT_EQ(night.substr(16, std::string(c.tokens).size()), c.tokens) << night;
-            EXPECT_EQ(night.substr(night.size() - 7), c.free) << night;
+            EXPECT_NE(night.find(std::string("  ") + c.free), std::string::npos) << night;
         }
     }
 }

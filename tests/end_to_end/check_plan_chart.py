@@ -48,8 +48,9 @@ def check_run(program, data, run):
         if not sky or abs(width - plot_width) > 0.05:
             failures.append("%s: sky shading %.2f wide, rows are %.2f" % (date, width, plot_width))
         free = [t.text for t in row.iter(SVG + "text") if t.get("class") == "free"]
-        if free != [night[-7:-2] + " VT"]:
-            failures.append("%s: moon-free time %s, PLAN.TXT says %s" % (date, free, night[-7:]))
+        vt = night[:night.index("VT")][-5:]
+        if free != [vt + " VT"]:
+            failures.append("%s: moon-free time %s, PLAN.TXT says %s" % (date, free, vt))
     return failures
 
 

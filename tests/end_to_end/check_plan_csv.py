@@ -20,7 +20,8 @@ import tempfile
 import zoneinfo
 
 FIRST = ["date", "utc_offset_hours"]
-LAST = ["all_night", "moon_illuminated_percent", "moon_free_dark_minutes", "longest_moon_free_dark_start",
+LAST = ["all_night", "moon_illuminated_percent", "moon_free_dark_minutes", "usable_moonlit_minutes",
+        "sky_brightness_mid_dark", "longest_moon_free_dark_start",
         "longest_moon_free_dark_end", "clocks_change", "site", "longitude", "latitude", "twilight"]
 COLUMNS = {"SS": "sunset", "TE": "twilight_ends", "MR": "moonrise", "MS": "moonset", "TS": "twilight_starts",
            "SR": "sunrise"}

@@ -36,7 +36,7 @@ enum class Fault {
     None,              // the files set up do it (a directory in the way, a name through a file)
     FileSizeLimit0,    // ulimit -f 0: no file may grow at all
     FileSizeLimit1,    // 512 bytes: INITAL.DAT fits, MOON.DAT does not
-    FileSizeLimit5,    // 2560 bytes: PLAN.TXT fits, PLAN.SVG does not
+    FileSizeLimit10,   // 5120 bytes: PLAN.TXT fits, PLAN.SVG does not
     UnwritableDirectory,
     UnreadableDirectory,  // mode 0333: files may be made there, but the folder cannot be opened to lock it
     UnreadableFile,    // the file named by `target` may not be read
@@ -130,7 +130,7 @@ std::vector<FaultCase> Cases() {
          "", Fault::FileSizeLimit0, "File too large: PLAN.TXT", {}},
         {"PLAN.SVG past the size limit", "nightplan",
          WithGoodFiles({{"PLAN.TXT", "old text\r\n"}, {"PLAN.SVG", "old chart\r\n"}}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}),
-         "", Fault::FileSizeLimit5, "File too large: PLAN.SVG", {}},
+         "", Fault::FileSizeLimit10, "File too large: PLAN.SVG", {}},
         {"PLAN.TXT in a directory that may not be written", "nightplan",
          WithGoodFiles({{"PLAN.TXT", "old text\r\n"}}, {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}), "",
          Fault::UnwritableDirectory, "Permission denied: PLAN.TXT", {}},
@@ -234,7 +234,7 @@ TEST_P(ProgramFaults, OldFilesStayAndTheReportNamesTheFile) {
         switch (c.fault) {
         case Fault::FileSizeLimit0: options.fileSizeBlocks = 0; break;
         case Fault::FileSizeLimit1: options.fileSizeBlocks = 1; break;
-        case Fault::FileSizeLimit5: options.fileSizeBlocks = 5; break;
+        case Fault::FileSizeLimit10: options.fileSizeBlocks = 10; break;
         case Fault::UnwritableDirectory:
             // Root writes anywhere: the run goes as nobody, for whom the
             // directory (root's, mode 755) is not writable.

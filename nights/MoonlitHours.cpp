@@ -1,0 +1,100 @@
+#include "nights/MoonlitHours.h"
+
+#include <cmath>
+
+#include "astro/Angles.h"
+#include "astro/Calendar.h"
+
+namespace vesperin {
+namespace {
+
+constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
+constexpr double kKilometresPerAu = 149597870.7;
+// The moon's mean motion away from the sun, degrees a day (29.53-day month).
+constexpr double kSynodicDegreesPerDay = 360 / 29.530589;
+// Sampling of a moonlit span, hours; a change between samples is then
+// narrowed down to a few seconds.
+constexpr double kSampleHours = 5.0 / 60;
+constexpr double kBoundaryHours = 3.0 / 3600;
+
+double Length(const Vector3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+double AngleDegrees(const Vector3& a, const Vector3& b) {
+    const Vector3 cross{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    return std::atan2(Length(cross), dot) * kRadiansToDegrees;
+}
+
+}  // namespace
+
+MoonlightAt MoonlightAtPoint(const SkyNodes& nodes, const SiteFrame& site, double jdUt,
+                             const std::optional<Vector3>& direction, const SkyConditions& sky) {
+    const SkyInstant moon = MoonAt(nodes, jdUt);
+    const SkyInstant sun = SunAt(nodes, jdUt);
+    const double angle = moon.siderealRadians + site.longitudeRadians;
+    const Vector3 up{site.cosLatitude * std::cos(angle), site.cosLatitude * std::sin(angle), site.sinLatitude};
+    const Vector3 topocentric{moon.place[0] - site.equatorialKm * std::cos(angle),
+                              moon.place[1] - site.equatorialKm * std::sin(angle), moon.place[2] - site.polarKm};
+    const Vector3 point = direction.value_or(up);
+    // The phase angle at the moon, between the sun and the earth.
+    const Vector3 toSun{sun.place[0] * kKilometresPerAu - moon.place[0], sun.place[1] * kKilometresPerAu - moon.place[1],
+                        sun.place[2] * kKilometresPerAu - moon.place[2]};
+    const Vector3 toEarth{-moon.place[0], -moon.place[1], -moon.place[2]};
+    MoonlightGeometry geometry;
+    geometry.phaseAngleDegrees = AngleDegrees(toSun, toEarth);
+    geometry.separationDegrees = AngleDegrees(topocentric, point);
+    // Just risen by refraction the moon's centre may still be below the
+    // geometric horizon: taken at it.
+    geometry.moonZenithDegrees = std::min(AngleDegrees(topocentric, up), 90.0);
+    geometry.pointZenithDegrees = std::min(AngleDegrees(point, up), 90.0);
+    geometry.moonDistanceKm = Length(topocentric);
+    const SkyBrightness brightness = SkyWithMoon(geometry, sky);
+    return {brightness.brighteningMagnitudes, brightness.magnitude, geometry.separationDegrees,
+            geometry.phaseAngleDegrees / kSynodicDegreesPerDay};
+}
+
+double AvoidanceDegrees(const MoonAvoidance& avoidance, double daysFromFullMoon) {
+    const double a = daysFromFullMoon / avoidance.widthDays;
+    return avoidance.distanceDegrees / (1 + a * a);
+}
+
+std::vector<Interval> UsableMoonlit(const SkyNodes& nodes, const SiteFrame& site, double windowStartJd,
+                                    const std::vector<Interval>& moonlit, const std::optional<Vector3>& direction,
+                                    const PlanOptions& options) {
+    const auto usable = [&](double hours) {
+        const MoonlightAt light =
+            MoonlightAtPoint(nodes, site, windowStartJd + hours / kHoursPerDay, direction, options.sky);
+        if (light.brighteningMagnitudes > options.moonBrighteningLimit) return false;
+        return !options.moonAvoidance ||
+               light.separationDegrees >= AvoidanceDegrees(*options.moonAvoidance, light.daysFromFullMoon);
+    };
+    // The change between two samples of different verdicts, by halving.
+    const auto change = [&](double a, double b, bool atA) {
+        while (b - a > kBoundaryHours) {
+            const double m = (a + b) / 2;
+            (usable(m) == atA ? a : b) = m;
+        }
+        return (a + b) / 2;
+    };
+    std::vector<Interval> spans;
+    for (const Interval& span : moonlit) {
+        double t = span.begin;
+        bool good = usable(t);
+        double since = good ? t : -1;
+        while (t < span.end) {
+            const double next = std::min(t + kSampleHours, span.end);
+            const bool nextGood = usable(next);
+            if (nextGood != good) {
+                const double at = change(t, next, good);
+                if (good) spans.push_back({since, at});
+                else since = at;
+                good = nextGood;
+            }
+            t = next;
+        }
+        if (good && span.end > since) spans.push_back({since, span.end});
+    }
+    return spans;
+}
+
+}  // namespace vesperin
