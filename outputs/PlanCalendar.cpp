@@ -123,6 +123,35 @@ std::string PlanCalendar(const NightPlan& plan, double stampDayNumber) {
             add("END:VEVENT");
         }
     }
+    // With moonlit spans asked for: the moonlit dark time still good, at the
+    // zenith, 30 minutes or more.
+    const auto addMoonlit = [&](const PlanNight& night, const Interval& span, int number, const std::string& what,
+                                const std::string& key) {
+        add("BEGIN:VEVENT");
+        add("UID:" + CompactDate(night.night.date) + "-moonlit-" + std::to_string(number) + "-" + key +
+            NumberText(site.longitude) + "-" + NumberText(site.latitude) + "-" + twilight + "@vesperin");
+        add("DTSTAMP:" + stamp);
+        add("DTSTART:" + UtcStamp(night.start + span.begin / 24));
+        add("DTEND:" + UtcStamp(night.start + span.end / 24));
+        add("SUMMARY:" + CalendarText(what));
+        add("LOCATION:" + CalendarText(location));
+        add("GEO:" + NumberText(site.latitude) + ";" + NumberText(site.longitude));
+        add("TRANSP:TRANSPARENT");
+        add("END:VEVENT");
+    };
+    if (plan.options.icsMoonlit) {
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g mag", plan.options.moonBrighteningLimit);
+        for (const PlanNight& night : plan.nights) {
+            int number = 0;
+            for (const Interval& span : night.night.usableMoonlit) {
+                if (span.end - span.begin < kShortestCalendarSpanHours) continue;
+                anyEvent = true;
+                addMoonlit(night, span, ++number, std::string("Moonlit, sky brightened ") + limit + " or less (" + twilight + ")", "");
+            }
+        }
+    }
+
     // A span of a target high in moon-free darkness, 30 minutes or more.
     for (const TargetPlan& target : plan.targets) {
         const std::string label = ShownText(target.target.label);
@@ -149,6 +178,14 @@ std::string PlanCalendar(const NightPlan& plan, double stampDayNumber) {
                                                   DarkWords(plan.options.twilight) + ", with the moon down."));
                 add("TRANSP:TRANSPARENT");
                 add("END:VEVENT");
+            }
+            if (!plan.options.icsMoonlit) continue;
+            int moonlit = 0;
+            for (const Interval& span : target.nights[k].usableMoonlit) {
+                if (span.end - span.begin < kShortestCalendarSpanHours) continue;
+                anyEvent = true;
+                addMoonlit(night, span, ++moonlit, label + " moonlit above " + limit + ", the moon spoiling little",
+                           CompactLabel(target.target.label) + "-");
             }
         }
     }

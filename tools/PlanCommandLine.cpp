@@ -1,5 +1,6 @@
 #include "tools/PlanCommandLine.h"
 
+#include <cstdio>
 #include <iostream>
 #include <new>
 
@@ -33,6 +34,57 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
            "What counts as dark: the sun's centre 18, 12 or 6 degrees below the\n"
            "horizon; default: astronomical")
         ->type_name("KIND");
+    // The moonlight model's sky and the moonlit time still good.
+    const auto inRange = [](double low, double high) {
+        return [=](const std::string& text) -> std::string {
+            double value = 0;
+            std::size_t used = 0;
+            try {
+                value = std::stod(text, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != text.size() || !(value >= low && value <= high)) {
+                char range[64];
+                std::snprintf(range, sizeof range, "%g to %g", low, high);
+                return std::string("'") + text + "' is no number from " + range;
+            }
+            return "";
+        };
+    };
+    app.add_option("--extinction", options.sky.extinction,
+                   "The sky's extinction, V magnitudes per airmass, for the moonlight; default: 0.172")
+        ->type_name("K")
+        ->check(CLI::Validator(inRange(0, 2), "K", "K"));
+    app.add_option("--dark-sky", options.sky.darkZenithMagnitude,
+                   "The moonless sky at the zenith, V mag per square arcsecond; default: 21.6")
+        ->type_name("MAG")
+        ->check(CLI::Validator(inRange(15, 23), "MAG", "MAG"));
+    app.add_option("--moon-brightening", options.moonBrighteningLimit,
+                   "Moonlit dark time still counts as good while the moon brightens the sky by\n"
+                   "at most this many magnitudes; default: 0.3")
+        ->type_name("MAG")
+        ->check(CLI::Validator(inRange(0, 10), "MAG", "MAG"));
+    app.add_option_function<std::string>(
+           "--moon-avoidance",
+           [&options](const std::string& text) {
+               MoonAvoidance avoidance;
+               char extra = 0;
+               if (std::sscanf(text.c_str(), "%lf,%lf%c", &avoidance.distanceDegrees, &avoidance.widthDays, &extra) !=
+                       2 ||
+                   !(avoidance.distanceDegrees > 0 && avoidance.distanceDegrees <= 180) ||
+                   !(avoidance.widthDays > 0 && avoidance.widthDays <= 30)) {
+                   throw CLI::ValidationError("--moon-avoidance", "'" + text +
+                                                                       "' is not DIST,WIDTH (degrees up to 180, days "
+                                                                       "up to 30), e.g. 15,6");
+               }
+               options.moonAvoidance = avoidance;
+           },
+           "A target's moonlit time counts only DIST / (1 + (A / WIDTH)^2) degrees or more\n"
+           "from the moon, A the days from full moon; off by default (15,6 is a start)")
+        ->type_name("DIST,WIDTH");
+    app.add_flag("--ics-moonlit", options.icsMoonlit,
+                 "With --ics, an event for each span of moonlit dark time still good, too");
     app.add_flag("--csv", options.csv, "Write PLAN.CSV as well: a row per night, for spreadsheets");
     app.add_flag("--ics", options.ics,
                  "Write PLAN.ICS as well: an iCalendar event per moon-free dark span of\n"
