@@ -1,0 +1,87 @@
+// The moonlight in a plan through the real program, over a lunation at
+// Berlin: crescent nights keep most of their moonlit dark time, the nights
+// around full moon lose all of it; a stricter limit keeps less.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/RunProgram.h"
+
+namespace vesperin {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::RunProgram;
+using testing::TemporaryDirectory;
+
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            if (quoted && i + 1 < text.size() && text[i + 1] == '"') row.back() += text[++i];
+            else quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            row.emplace_back();
+        } else if (c == '\r' && !quoted) {
+        } else if (c == '\n' && !quoted) {
+            rows.push_back(row);
+            row.assign(1, "");
+        } else {
+            row.back() += c;
+        }
+    }
+    return rows;
+}
+
+// Per night: the moon's percentage and the moonlit minutes still good.
+std::map<std::string, std::pair<int, int>> Moonlight(const std::vector<std::string>& more) {
+    TemporaryDirectory folder;
+    std::vector<std::string> arguments = {"plan", "--dir", folder.path().string(), "--lon", "13.4", "--lat", "52.5",
+                                          "--tz", "Europe/Berlin", "--start", "2024-09-01", "--nights", "30", "--csv"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    const testing::ProgramRun run = RunProgram("vesperin", arguments, folder.path(), "");
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    const auto rows = CsvRows(ReadWholeFile(folder.path() / "PLAN.CSV"));
+    std::map<std::string, std::size_t> column;
+    for (std::size_t i = 0; i < rows.at(0).size(); ++i) column[rows[0][i]] = i;
+    std::map<std::string, std::pair<int, int>> nights;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        nights[rows[r][0]] = {std::stoi(rows[r].at(column.at("moon_illuminated_percent"))),
+                              std::stoi(rows[r].at(column.at("usable_moonlit_minutes")))};
+    }
+    return nights;
+}
+
+TEST(MoonlightPlan, CrescentsKeepTheirHoursFullMoonsLoseThem) {
+    const auto nights = Moonlight({});
+    ASSERT_EQ(nights.size(), 30u);
+    int crescentMinutes = 0;
+    for (const auto& [date, night] : nights) {
+        const auto [percent, usable] = night;
+        if (percent >= 90) EXPECT_EQ(usable, 0) << date;
+        if (percent <= 25) crescentMinutes += usable;
+    }
+    // The waning crescents of late September rise in the small hours, well
+    // after dark: an hour or more each.
+    EXPECT_GE(nights.at("2024-09-26").second, 120);
+    EXPECT_GE(nights.at("2024-09-28").second, 60);
+    EXPECT_GT(crescentMinutes, 6 * 60);
+
+    // A stricter limit keeps less, never more.
+    const auto strict = Moonlight({"--moon-brightening", "0.05"});
+    int less = 0;
+    for (const auto& [date, night] : nights) {
+        EXPECT_LE(strict.at(date).second, night.second) << date;
+        less += night.second - strict.at(date).second;
+    }
+    EXPECT_GT(less, 60);
+}
+
+}  // namespace
+}  // namespace vesperin
