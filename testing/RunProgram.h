@@ -97,6 +97,9 @@ private:
 };
 
 std::string ReadWholeFile(const std::filesystem::path& file);
+// The rows and fields of a CSV text as RFC 4180 writes it (quotes doubled
+// inside quoted fields, lines ended by CR LF or LF).
+std::vector<std::vector<std::string>> CsvRows(const std::string& text);
 void WriteWholeFile(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace vesperin::testing

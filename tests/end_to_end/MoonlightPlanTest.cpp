@@ -15,29 +15,8 @@ namespace {
 
 using testing::ReadWholeFile;
 using testing::RunProgram;
+using testing::CsvRows;
 using testing::TemporaryDirectory;
-
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            if (quoted && i + 1 < text.size() && text[i + 1] == '"') row.back() += text[++i];
-            else quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            row.emplace_back();
-        } else if (c == '\r' && !quoted) {
-        } else if (c == '\n' && !quoted) {
-            rows.push_back(row);
-            row.assign(1, "");
-        } else {
-            row.back() += c;
-        }
-    }
-    return rows;
-}
 
 // Per night: the moon's percentage and the moonlit minutes still good.
 std::map<std::string, std::pair<int, int>> Moonlight(const std::vector<std::string>& more) {

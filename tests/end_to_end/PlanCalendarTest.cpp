@@ -32,26 +32,6 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
     return lines;
 }
 
-// The fields of a CSV row, quotes as RFC 4180 writes them.
-std::vector<std::string> CsvFields(const std::string& row) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        const char c = row[i];
-        if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
 // "2024-03-28 20:35" at "+01:00" (or at "1" hours) as UT "20240328T193500Z".
 std::string UtcOf(const std::string& local, const std::string& zone) {
     struct icaltimetype t = icaltime_null_time();
@@ -115,15 +95,15 @@ TEST(PlanCalendarTest, LibicalReadsTheWindows) {
     // 30 minutes or more. A time at or after a change of the clocks that
     // night carries the change's offset.
     int longSpans = 0;
-    const std::vector<std::string> rows = SplitLines(ReadWholeFile(folder.path() / "PLAN.CSV"), "\r\n");
+    const std::vector<std::vector<std::string>> rows = testing::CsvRows(ReadWholeFile(folder.path() / "PLAN.CSV"));
     ASSERT_EQ(rows.size(), 21u);
-    const std::vector<std::string> headings = CsvFields(rows[0]);
+    const std::vector<std::string>& headings = rows[0];
     const auto column = [&](const char* name) {
         return std::size_t(std::find(headings.begin(), headings.end(), name) - headings.begin());
     };
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        const std::vector<std::string> fields = CsvFields(rows[i]);
-        ASSERT_EQ(fields.size(), headings.size()) << rows[i];
+        const std::vector<std::string>& fields = rows[i];
+        ASSERT_EQ(fields.size(), headings.size()) << i;
         EXPECT_EQ(fields[column("site")], site);
         const std::string& first = fields[column("longest_moon_free_dark_start")];
         const std::string& last = fields[column("longest_moon_free_dark_end")];
@@ -141,7 +121,7 @@ TEST(PlanCalendarTest, LibicalReadsTheWindows) {
         struct icaltimetype b = icaltime_from_string(end.c_str());
         if (icaltime_as_timet(b) - icaltime_as_timet(a) < 30 * 60) continue;
         ++longSpans;
-        EXPECT_EQ(spans.count({start, end}), 1u) << rows[i];
+        EXPECT_EQ(spans.count({start, end}), 1u) << i;
     }
     EXPECT_GT(longSpans, 10);
     EXPECT_GE(events, longSpans);
