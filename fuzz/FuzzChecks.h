@@ -1,10 +1,12 @@
 #pragma once
 // What must hold for any input at the programs' outside edges: the item
-// reader, the two file readers and the keyboard answer parser. Each check
-// takes arbitrary bytes, runs the real routine and a plain second reading of
-// the same rules beside it, and gives an empty text when everything holds,
-// otherwise what went wrong. The libFuzzer targets abort on a non-empty
-// result; the normal test suite runs the same checks on generated inputs.
+// reader, the file readers, the keyboard answer parser, the plan's reader of
+// a run, the printouts of a site name, vesperin plan's command line and the
+// zone names. Each check takes arbitrary bytes, runs the real routine (and,
+// where the rules are plain enough, a second reading of them beside it) and
+// gives an empty text when everything holds, otherwise what went wrong. The
+// libFuzzer targets abort on a non-empty result; the normal test suite runs
+// the same checks on generated inputs.
 
 #include <cstddef>
 #include <optional>
@@ -27,6 +29,31 @@ std::string CheckInitialFile(std::string_view bytes);
 // The bytes (up to the first line feed) as a typed answer line: to a text
 // question, a one-number question and a three-number question.
 std::string CheckKeyboardLine(std::string_view bytes);
+
+// The bytes past the first as MOON.DAT (or SUN.DAT, by the first byte's low
+// bit) in the current directory, read for as many lines as it holds, or one
+// less or one more (by the first byte's next two bits).
+std::string CheckEventFile(std::string_view bytes);
+
+// The bytes as INITAL.DAT, MOON.DAT and SUN.DAT in the current directory, cut
+// at the first two record separators (0x1E); a file the bytes do not reach
+// is not there. The plan read from them solved and as filed, and printed.
+std::string CheckNightPlan(std::string_view bytes);
+
+// The bytes past the first two as the site name of a plan of two nights,
+// through every printout; the bytes also through CalendarText, FoldedLine,
+// XmlEscape, and WrapText to at most (first byte % 4) lines of at most
+// 1 + (second byte) characters.
+std::string CheckPlanExports(std::string_view bytes);
+
+// The bytes cut at NUL bytes as the arguments after "vesperin", parsed as
+// vesperin parses them; a command line it takes made into a plan job (never
+// run) in the current directory, which the check gives a site file home.loc.
+std::string CheckPlanCommandLine(std::string_view bytes);
+
+// The bytes as a zone name: found, with the nearest names, and refused when
+// it climbs out of the tz database (a ".." part, an absolute path).
+std::string CheckZoneName(std::string_view bytes);
 
 // The keyboard item rules read plainly: the text an answer line gives, or the
 // `count` numbers; nullopt when the line does not fit.

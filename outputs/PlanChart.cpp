@@ -236,7 +236,8 @@ std::vector<std::string> WrapText(const std::string& text, std::size_t character
         rest = rest.substr(cut);
         rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
     }
-    if (!rest.empty()) wrapped.back() += "\xE2\x80\xA6";  // an ellipsis
+    // No line asked for: no line to end with the ellipsis.
+    if (!rest.empty() && !wrapped.empty()) wrapped.back() += "\xE2\x80\xA6";  // an ellipsis
     return wrapped;
 }
 

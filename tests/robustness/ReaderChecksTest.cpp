@@ -1,12 +1,15 @@
-// The readers and the keyboard answer parser on bad input: the checks of the
-// fuzz targets, run on the kept corpus, on cases found before, on generated
-// inputs and on very long lines.
+// The readers, the keyboard answer parser, the plan's reader of a run, the
+// printouts of a site name, vesperin plan's command line and the zone names
+// on bad input: the checks of the fuzz targets, run on the kept corpus, on
+// cases found before, on generated inputs and on very long lines.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/Console.h"
@@ -19,10 +22,15 @@ namespace vesperin {
 namespace {
 
 namespace fs = std::filesystem;
+using fuzzing::CheckEventFile;
 using fuzzing::CheckInitialFile;
 using fuzzing::CheckItemStream;
 using fuzzing::CheckKeyboardLine;
 using fuzzing::CheckLocationFile;
+using fuzzing::CheckNightPlan;
+using fuzzing::CheckPlanCommandLine;
+using fuzzing::CheckPlanExports;
+using fuzzing::CheckZoneName;
 using testing::RandomInput;
 using testing::ReadWholeFile;
 using testing::TemporaryDirectory;
@@ -38,6 +46,11 @@ constexpr Target kTargets[] = {
     {"location_file", CheckLocationFile},
     {"initial_file", CheckInitialFile},
     {"keyboard_answer", CheckKeyboardLine},
+    {"event_file", CheckEventFile},
+    {"night_plan", CheckNightPlan},
+    {"plan_exports", CheckPlanExports},
+    {"plan_command_line", CheckPlanCommandLine},
+    {"zone_name", CheckZoneName},
 };
 
 std::vector<std::string> Corpus(const char* target) {
@@ -65,6 +78,7 @@ TEST_F(ReaderChecks, KeptCorpus) {
 // Inputs that once went wrong, or that sit on an edge of the rules.
 TEST_F(ReaderChecks, FoundBefore) {
     using namespace std::string_literals;
+    const std::string strayRun = "ab" + std::string(74, '\x9f');
     const struct {
         Check check;
         std::string input;
@@ -118,6 +132,13 @@ TEST_F(ReaderChecks, FoundBefore) {
         {CheckKeyboardLine, std::string(kLongestLine, '1')},
         {CheckKeyboardLine, std::string(kLongestLine + 1, '1')},
         {CheckKeyboardLine, std::string(kLongestLine - 1, 'x') + "\r"s},
+        // WrapText asked for no line put its ellipsis on a last line it did
+        // not have (back() of an empty vector).
+        {CheckPlanExports, "\x00\x28Home"s},
+        // Found by the fuzzer, a fault of the check: after bytes that start no
+        // character a fold backs up, and a short line comes before a full one
+        // (166 octets folded from 152; the check allowed 163).
+        {CheckPlanExports, "\x02\x40"s + strayRun + strayRun},
     };
     for (const auto& c : cases) EXPECT_EQ(c.check(c.input), "");
 }
@@ -137,6 +158,59 @@ TEST_F(ReaderChecks, GeneratedInputs) {
         ASSERT_EQ(CheckInitialFile(random.Mutate(initials[std::size_t(random.Below(int(initials.size())))])), "");
         ASSERT_EQ(CheckLocationFile(random.FileBytes()), "");
         ASSERT_EQ(CheckInitialFile(random.FileBytes()), "");
+    }
+}
+
+// A command line of vesperin plan's own words and stray ones, cut at NUL
+// bytes; most give a site, so that the checks after the site's are reached.
+std::string CommandLine(RandomInput& random) {
+    static constexpr std::string_view kOptions[] = {
+        "--lon", "--lat", "--zone", "--tz", "--name", "--site", "--start", "--nights", "--dir", "--twilight",
+        "--csv", "--ics", "--help", "--version", "-h", "--", ""};
+    static constexpr std::string_view kValues[] = {
+        "-100", "40", "-7", "200", "-90.5", "14.5", "1e39", "nan", "", "home.loc", "Europe/Berlin", "Asia/Kolkata",
+        "1990-01-01", "2500-12-31", "1600-01-01", "2024-02-30", "399", "4", "civil", "nautical", "."};
+    const auto value = [&random] {
+        return random.OneIn(5) ? random.Line() : std::string(kValues[random.Below(int(std::size(kValues)))]);
+    };
+    std::string line = random.OneIn(8) ? "" : "plan";
+    const auto add = [&line](const std::string& word) { (line += '\0') += word; };
+    if (!random.OneIn(4)) {
+        constexpr std::pair<const char*, const char*> kSite[] = {{"--lon", "-100"}, {"--lat", "40"}, {"--zone", "-7"}};
+        for (const auto& [option, sound] : kSite) {
+            add(option);
+            add(random.OneIn(3) ? value() : sound);
+        }
+    }
+    const int count = random.Below(6);
+    for (int i = 0; i < count; ++i) {
+        add(std::string(kOptions[random.Below(int(std::size(kOptions)))]));
+        if (random.OneIn(6)) line += "=" + value();
+        else if (!random.OneIn(4)) add(value());
+    }
+    return line;
+}
+
+// The plan's side: fewer rounds, as a plan solves its nights on the ephemeris.
+TEST_F(ReaderChecks, PlanSideGeneratedInputs) {
+    RandomInput random(20240330);
+    const int rounds = testing::Scaled(400);
+    const std::vector<std::string> eventFiles = Corpus("event_file");
+    const std::vector<std::string> runs = Corpus("night_plan");
+    const std::vector<std::string> zones = Corpus("zone_name");
+    const auto any = [&random](const std::vector<std::string>& inputs) {
+        return inputs[std::size_t(random.Below(int(inputs.size())))];
+    };
+    for (int i = 0; i < rounds; ++i) {
+        const std::string choice(1, char(random.Below(256)));
+        ASSERT_EQ(CheckEventFile(choice + random.FileBytes()), "");
+        ASSERT_EQ(CheckEventFile(random.Mutate(any(eventFiles))), "");
+        ASSERT_EQ(CheckPlanExports(choice + choice + random.FileBytes()), "");
+        ASSERT_EQ(CheckPlanCommandLine(CommandLine(random)), "");
+        ASSERT_EQ(CheckZoneName(random.OneIn(2) ? random.Mutate(any(zones)) : random.Line()), "");
+        if (i % 8 == 0) {
+            ASSERT_EQ(CheckNightPlan(random.Mutate(any(runs))), "");
+        }
     }
 }
 

@@ -1,0 +1,8 @@
+// libFuzzer target: CheckNightPlan.
+
+#include "fuzz/FuzzChecks.h"
+#include "fuzz/FuzzTarget.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return vesperin::fuzzing::RunCheckInScratchDirectory(vesperin::fuzzing::CheckNightPlan, data, size);
+}
