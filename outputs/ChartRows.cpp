@@ -75,7 +75,9 @@ RowClock::RowClock(const PlanNight& night) {
         const double at = std::clamp((change.dayNumber - night.start) * kHoursPerDay, from, std::max(from, hours));
         pieces_.push_back({{from, at}, shift});
         from = at;
-        shift += (change.afterMinutes - change.beforeMinutes) / 60.0;
+        // The axis shows the time of day: a clock that skips a whole day
+        // (Samoa, 2011-12-30) goes on at the same hour.
+        shift += std::remainder(change.afterMinutes - change.beforeMinutes, 1440.0) / 60.0;
     }
     pieces_.push_back({{from, std::max(from, hours)}, shift});
 }
@@ -216,6 +218,32 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& planned,
         row.labelLines = std::max(row.labelLines, placed[i].line + 1);
     }
     return row;
+}
+
+std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
+                                       std::size_t count) {
+    std::vector<LegendEntry> entries = {
+        {Swatch::Fill, kDayColour, "Day"},
+        {Swatch::Fill, kTwilightColour, "Twilight"},
+        {Swatch::Fill, kDarkColour, "Dark (" + std::string(TwilightKindName(plan.options.twilight)) + ")"},
+        {Swatch::Fill, kMoonColour, "Moon up"},
+    };
+    const auto begin = rows.begin() + std::ptrdiff_t(std::min(first, rows.size()));
+    const auto end = rows.begin() + std::ptrdiff_t(std::min(first + count, rows.size()));
+    const auto any = [&](bool (*has)(const ChartRow&)) { return std::any_of(begin, end, has); };
+    if (any([](const ChartRow& row) { return !row.changes.empty(); })) {
+        entries.push_back({Swatch::Box, kClockChangeColour, "Clocks change"});
+    }
+    if (any([](const ChartRow& row) { return !row.skipped.empty(); })) {
+        entries.push_back({Swatch::Fill, kSkippedColour, "Hour skipped"});
+    }
+    if (any([](const ChartRow& row) { return row.midnightSun; })) {
+        entries.push_back({Swatch::MidnightSun, kMidnightSunColour, "Midnight sun"});
+    }
+    if (any([](const ChartRow& row) { return row.polarNight; })) {
+        entries.push_back({Swatch::PolarNight, kDarkColour, "Polar night"});
+    }
+    return entries;
 }
 
 std::string AxisHourText(const NightPlan& plan, int hour) {

@@ -118,6 +118,18 @@ inline constexpr const char* kPolarNightWords = "polar night";
 ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
                    const std::function<double(const std::string&)>& widthHours, double gapHours);
 
+// An entry of a legend: its swatch and words.
+enum class Swatch { Fill, Box, MidnightSun, PolarNight };
+struct LegendEntry {
+    Swatch swatch = Swatch::Fill;
+    ChartColour colour;
+    std::string label;
+};
+// The legend of `count` rows from `first`: the sky and the moon, then the
+// marks those rows have.
+std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
+                                       std::size_t count);
+
 // The text over axis hour `hour` (a whole hour): "12", "14", ...
 std::string AxisHourText(const NightPlan& plan, int hour);
 

@@ -362,37 +362,30 @@ std::string PlanChart(const NightPlan& run) {
         AppendText(svg, kMargin, y, line);
     }
 
-    // The legend, at the top so that a long run keeps it in view.
+    // The legend, at the top so that a long run keeps it in view; what
+    // does not fit on its line goes on the next.
     y += 10;
-    const std::string darkLabel = "Dark (" + twilight + ")";
-    const struct {
-        ChartColour colour;
-        std::string label;
-    } legend[] = {{kDayColour, "Day"}, {kTwilightColour, "Twilight"}, {kDarkColour, darkLabel}, {kMoonColour, "Moon up"}};
     svg += "<g class=\"legend\">\n";
     double legendX = kLabelWidth;
-    const auto next = [&](const std::string& label) { legendX += 24 + TextWidth(label, kFontSize) + 24; };
-    for (const auto& entry : legend) {
-        AppendRect(svg, legendX, y, 18, 10, HexColour(entry.colour), " stroke=\"#444444\" stroke-width=\"0.5\"");
+    for (const LegendEntry& entry : LegendEntries(run, rows, 0, rows.size())) {
+        const double entryWidth = 24 + TextWidth(entry.label, kFontSize);
+        if (legendX > kLabelWidth && legendX + entryWidth > width - kMargin) {
+            legendX = kLabelWidth;
+            y += 16;
+        }
+        switch (entry.swatch) {
+        case Swatch::Fill:
+            AppendRect(svg, legendX, y, 18, 10, HexColour(entry.colour), " stroke=\"#444444\" stroke-width=\"0.5\"");
+            break;
+        case Swatch::Box:
+            AppendRect(svg, legendX + 3, y - 1, 12, 12, "none",
+                       " stroke=\"" + HexColour(entry.colour) + "\" stroke-width=\"1.5\"");
+            break;
+        case Swatch::MidnightSun: AppendPolarMark(svg, legendX + 9, y + 5, true); break;
+        case Swatch::PolarNight: AppendPolarMark(svg, legendX + 9, y + 5, false); break;
+        }
         AppendText(svg, legendX + 24, y + 9, entry.label);
-        next(entry.label);
-    }
-    const auto any = [&](bool (*has)(const ChartRow&)) { return std::any_of(rows.begin(), rows.end(), has); };
-    if (any([](const ChartRow& row) { return !row.changes.empty(); })) {
-        AppendRect(svg, legendX + 3, y - 1, 12, 12, "none",
-                   " stroke=\"" + HexColour(kClockChangeColour) + "\" stroke-width=\"1.5\"");
-        AppendText(svg, legendX + 24, y + 9, "Clocks change");
-        next("Clocks change");
-    }
-    if (any([](const ChartRow& row) { return row.midnightSun; })) {
-        AppendPolarMark(svg, legendX + 9, y + 5, true);
-        AppendText(svg, legendX + 24, y + 9, "Midnight sun");
-        next("Midnight sun");
-    }
-    if (any([](const ChartRow& row) { return row.polarNight; })) {
-        AppendPolarMark(svg, legendX + 9, y + 5, false);
-        AppendText(svg, legendX + 24, y + 9, "Polar night");
-        next("Polar night");
+        legendX += entryWidth + 18;
     }
     svg += "</g>\n";
     y += 10 + 14;

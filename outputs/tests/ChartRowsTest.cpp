@@ -51,6 +51,8 @@ TEST(ChartRowsTest, InstantsStandAtTheirClockTime) {
         {"autumn, 02:30 CET", autumn, 15.5, 14.5},
         {"autumn, the next noon", autumn, 25, 24},
         {"half an hour forward", half, 20, 20.5},
+        // Apia skipped 2011-12-30: 00:00 on the 30th became 00:00 on the 31st.
+        {"a day skipped: the same hour of the day", NightWithChange(24, 12, -600, 840), 17.7, 17.7},
     };
     for (const auto& c : cases) EXPECT_NEAR(RowClock(c.night).AxisHours(c.hours), c.axis, kTolerance) << c.what;
 }
