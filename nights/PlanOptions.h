@@ -10,6 +10,9 @@
 
 namespace vesperin {
 
+// The paper of the printable calendar.
+enum class PaperSize { A4, Letter };
+
 struct PlanOptions {
     // The events as MOON.DAT and SUN.DAT hold them, in the files' zone, with
     // astronomical twilight: the classic printout.
@@ -21,9 +24,16 @@ struct PlanOptions {
     std::optional<CivilZone> civilZone;
     bool csv = false;  // PLAN.CSV as well
     bool ics = false;  // PLAN.ICS as well
+    bool pdf = false;  // PLAN.PDF as well
+    PaperSize paper = PaperSize::A4;
 };
 
 // A twilight kind from its name (TwilightKindName); false for any other text.
 bool ParseTwilightKind(const std::string& name, TwilightKind& kind);
+
+// "a4" or "letter".
+const char* PaperSizeName(PaperSize paper);
+// A paper size from its name, in either case; false for any other text.
+bool ParsePaperSize(const std::string& name, PaperSize& paper);
 
 }  // namespace vesperin

@@ -3,6 +3,7 @@
 #include "outputs/PlanCalendar.h"
 #include "outputs/PlanChart.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanPdf.h"
 #include "outputs/PlanText.h"
 
 namespace vesperin {
@@ -24,12 +25,15 @@ void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines
     else files.Remove(kPlanCsvFileName);
     if (plan.options.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, nowDayNumber)));
     else files.Remove(kPlanCalendarFileName);
+    if (plan.options.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, nowDayNumber)));
+    else files.Remove(kPlanPdfFileName);
 }
 
 std::string PlanFileNames(const PlanOptions& options) {
     std::string names = std::string(kPlanTextFileName) + " and " + kPlanChartFileName;
     if (options.csv) names += std::string(", ") + kPlanCsvFileName;
     if (options.ics) names += std::string(", ") + kPlanCalendarFileName;
+    if (options.pdf) names += std::string(", ") + kPlanPdfFileName;
     return names;
 }
 
