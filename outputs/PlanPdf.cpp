@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <vector>
 
@@ -101,7 +102,7 @@ public:
     }
     void Disc(double x, double y, double r, ChartColour fill, ChartColour edge, double line) {
         cairo_new_path(cr_);
-        cairo_arc(cr_, x, y, r, 0, 2 * M_PI);
+        cairo_arc(cr_, x, y, r, 0, 2 * std::numbers::pi);
         Colour(fill);
         cairo_fill_preserve(cr_);
         Colour(edge);
@@ -116,7 +117,7 @@ public:
         cairo_translate(cr_, x, y);
         if (!litOnTheRight) cairo_scale(cr_, -1, 1);
         cairo_new_path(cr_);
-        cairo_arc(cr_, 0, 0, r, -M_PI / 2, M_PI / 2);
+        cairo_arc(cr_, 0, 0, r, -std::numbers::pi / 2, std::numbers::pi / 2);
         // The terminator: a half ellipse from the bottom back to the top,
         // bulging to the lit limb for a crescent, away from it past half.
         const double bulge = 1 - 2 * std::clamp(fraction, 0.0, 1.0);
@@ -125,7 +126,7 @@ public:
         } else {
             cairo_save(cr_);
             cairo_scale(cr_, bulge, 1);
-            cairo_arc_negative(cr_, 0, 0, r, M_PI / 2, -M_PI / 2);
+            cairo_arc_negative(cr_, 0, 0, r, std::numbers::pi / 2, -std::numbers::pi / 2);
             cairo_restore(cr_);
         }
         cairo_close_path(cr_);
