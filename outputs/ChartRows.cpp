@@ -64,6 +64,15 @@ std::vector<SkySpan> SkySpans(const Night& night, double windowHours) {
     return spans;
 }
 
+BandPlace LaneBand(Lane lane, double barTop, double barHeight, double wholeHeight, double laneHeight) {
+    switch (lane) {
+    case Lane::Whole: break;
+    case Lane::Upper: return {barTop + (barHeight / 2 - laneHeight) / 2, laneHeight};
+    case Lane::Lower: return {barTop + barHeight / 2 + (barHeight / 2 - laneHeight) / 2, laneHeight};
+    }
+    return {barTop + (barHeight - wholeHeight) / 2, wholeHeight};
+}
+
 RowClock::RowClock(const PlanNight& night) {
     const double hours = night.WindowHours();
     std::vector<ClockChange> changes = night.clockChanges;
@@ -188,7 +197,7 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelBox>& labels, double
 }
 
 ChartRow LayOutRow(const NightPlan& plan, const PlanNight& planned,
-                   const std::function<double(const std::string&)>& widthHours, double gapHours) {
+                   const std::function<double(const RowLabel&)>& widthHours, double gapHours) {
     const Night& night = planned.night;
     const RowClock clock(planned);
     ChartRow row;
@@ -204,14 +213,14 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& planned,
     row.polarNight = night.PolarNight();
     for (const NightEvent& event : night.events) {
         row.labels.push_back({ClockText(plan, planned, event.hours) + CodeLetters(event.code),
-                              clock.AxisHours(event.hours), {}});
+                              clock.AxisHours(event.hours), false, {}});
     }
     // The polar word at midnight, on whichever line has room.
     if (row.midnightSun || row.polarNight) {
-        row.labels.push_back({row.midnightSun ? kMidnightSunWords : kPolarNightWords, kWindowHours / 2, {}});
+        row.labels.push_back({row.midnightSun ? kMidnightSunWords : kPolarNightWords, kWindowHours / 2, true, {}});
     }
     std::vector<LabelBox> boxes;
-    for (const RowLabel& label : row.labels) boxes.push_back({label.eventAxis, widthHours(label.text)});
+    for (const RowLabel& label : row.labels) boxes.push_back({label.eventAxis, widthHours(label)});
     const std::vector<PlacedLabel> placed = PlaceLabels(boxes, 0, kWindowHours, gapHours);
     for (std::size_t i = 0; i < placed.size(); ++i) {
         row.labels[i].placed = placed[i];

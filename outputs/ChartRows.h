@@ -54,6 +54,15 @@ struct AxisSpan {
     Lane lane = Lane::Whole;
 };
 
+// Where a band `wholeHeight` thick stands in a bar `barHeight` tall at
+// `barTop`: in its middle, or, `laneHeight` thick, in the middle of the
+// lane's half.
+struct BandPlace {
+    double top = 0;
+    double height = 0;
+};
+BandPlace LaneBand(Lane lane, double barTop, double barHeight, double wholeHeight, double laneHeight);
+
 // The axis hours of a night's instants: each stretch between clock changes
 // stands at its clock time, so that an event after a change stands under
 // its own hour of the axis.
@@ -94,6 +103,7 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelBox>& labels, double
 struct RowLabel {
     std::string text;
     double eventAxis = 0;  // where its event stands
+    bool polarWords = false;  // "midnight sun" or "polar night", set apart in italics
     PlacedLabel placed;
 };
 
@@ -116,7 +126,7 @@ inline constexpr const char* kPolarNightWords = "polar night";
 // The row of a night. `widthHours` gives a label's width in axis hours;
 // `gapHours` is the room kept between two labels of a line.
 ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
-                   const std::function<double(const std::string&)>& widthHours, double gapHours);
+                   const std::function<double(const RowLabel&)>& widthHours, double gapHours);
 
 // An entry of a legend: its swatch and words.
 enum class Swatch { Fill, Box, MidnightSun, PolarNight };

@@ -229,16 +229,6 @@ void AppendHourLines(std::string& svg, const ChartFrame& frame, double top, int 
     svg += "\"/>\n";
 }
 
-// The top and height of a lane of a bar `height` tall at `top`, for
-// something `thick` that stands in its middle.
-void LaneBand(Lane lane, double top, double height, double thick, double wholeThick, double& y, double& h) {
-    switch (lane) {
-    case Lane::Whole: y = top + (height - wholeThick) / 2; h = wholeThick; return;
-    case Lane::Upper: y = top + (height / 2 - thick) / 2; h = thick; return;
-    case Lane::Lower: y = top + height / 2 + (height / 2 - thick) / 2; h = thick; return;
-    }
-}
-
 void AppendCircle(std::string& out, double x, double y, double r, std::string_view rest) {
     out += "<circle";
     AppendAttribute(out, "cx", x);
@@ -272,11 +262,9 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanNight& 
         AppendPolarMark(svg, kLabelWidth - kMarkRadius - 5, top + kBarHeight / 2, row.midnightSun);
     }
     for (const auto& [placed, sky] : row.sky) {
-        double y = 0;
-        double h = 0;
-        LaneBand(placed.lane, top, kBarHeight, kBarHeight / 2, kBarHeight, y, h);
-        AppendRect(svg, frame.X(placed.axis.begin), y, (placed.axis.end - placed.axis.begin) * kHourWidth, h,
-                   HexColour(SkyColour(sky)));
+        const BandPlace band = LaneBand(placed.lane, top, kBarHeight, kBarHeight, kBarHeight / 2);
+        AppendRect(svg, frame.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * kHourWidth,
+                   band.height, HexColour(SkyColour(sky)));
     }
     static const std::string kSkipped = HexColour(kSkippedColour);
     for (const Interval& skipped : row.skipped) {
@@ -285,11 +273,9 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanNight& 
     }
     static const std::string kMoon = HexColour(kMoonColour);
     for (const AxisSpan& up : row.moon) {
-        double y = 0;
-        double h = 0;
-        LaneBand(up.lane, top, kBarHeight, kLaneBandHeight, kMoonBandHeight, y, h);
-        AppendRect(svg, frame.X(up.axis.begin), y, (up.axis.end - up.axis.begin) * kHourWidth, h, kMoon,
-                   " class=\"moon\"");
+        const BandPlace band = LaneBand(up.lane, top, kBarHeight, kMoonBandHeight, kLaneBandHeight);
+        AppendRect(svg, frame.X(up.axis.begin), band.top, (up.axis.end - up.axis.begin) * kHourWidth, band.height,
+                   kMoon, " class=\"moon\"");
     }
     // The hour lines over the shading and the band: every row is the
     // clock's 24 hours from noon, whatever the clocks did.
@@ -308,9 +294,8 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanNight& 
     }
     svg += "<g class=\"events\">\n";
     for (const RowLabel& label : row.labels) {
-        const bool words = label.text == kMidnightSunWords || label.text == kPolarNightWords;
         AppendText(svg, frame.X(label.placed.centre), top + kBarHeight + 9 + kLabelLineHeight * label.placed.line,
-                   label.text, words ? " class=\"polar\" font-style=\"italic\"" : "");
+                   label.text, label.polarWords ? " class=\"polar\" font-style=\"italic\"" : "");
     }
     svg += "</g>\n";
     char percent[16];
@@ -344,7 +329,7 @@ std::string PlanChart(const NightPlan& run) {
 
     std::vector<ChartRow> rows;
     rows.reserve(run.nights.size());
-    const auto labelHours = [](const std::string& text) { return TextWidth(text, kEventFontSize) / kHourWidth; };
+    const auto labelHours = [](const RowLabel& label) { return TextWidth(label.text, kEventFontSize) / kHourWidth; };
     for (const PlanNight& night : run.nights) rows.push_back(LayOutRow(run, night, labelHours, kLabelGap / kHourWidth));
 
     std::string svg;

@@ -167,14 +167,6 @@ double DarkHours(const Night& night) {
     return hours;
 }
 
-void LaneBand(Lane lane, double top, double thick, double wholeThick, double& y, double& h) {
-    switch (lane) {
-    case Lane::Whole: y = top + (kBarHeight - wholeThick) / 2; h = wholeThick; return;
-    case Lane::Upper: y = top + (kBarHeight / 2 - thick) / 2; h = thick; return;
-    case Lane::Lower: y = top + kBarHeight / 2 + (kBarHeight / 2 - thick) / 2; h = thick; return;
-    }
-}
-
 void DrawPolarMark(Pen& pen, double x, double y, bool midnightSun) {
     if (midnightSun) {
         pen.Disc(x, y, kMarkRadius, kMidnightSunColour, kMidnightSunEdgeColour, 0.6);
@@ -192,22 +184,19 @@ void DrawRow(Pen& pen, const Columns& at, const NightPlan& plan, std::size_t ind
         DrawPolarMark(pen, at.plotLeft - kMarkRadius - 3, top + kBarHeight / 2, row.midnightSun);
     }
     for (const auto& [placed, sky] : row.sky) {
-        double y = 0;
-        double h = 0;
-        LaneBand(placed.lane, top, kBarHeight / 2, kBarHeight, y, h);
-        pen.Fill(at.X(placed.axis.begin), y, (placed.axis.end - placed.axis.begin) * at.hourWidth, h, SkyColour(sky));
+        const BandPlace band = LaneBand(placed.lane, top, kBarHeight, kBarHeight, kBarHeight / 2);
+        pen.Fill(at.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * at.hourWidth, band.height,
+                 SkyColour(sky));
     }
     for (const Interval& skipped : row.skipped) {
         pen.Fill(at.X(skipped.begin), top, (skipped.end - skipped.begin) * at.hourWidth, kBarHeight, kSkippedColour);
     }
     for (const AxisSpan& up : row.moon) {
-        double y = 0;
-        double h = 0;
-        LaneBand(up.lane, top, kLaneBandHeight, kMoonBandHeight, y, h);
+        const BandPlace band = LaneBand(up.lane, top, kBarHeight, kMoonBandHeight, kLaneBandHeight);
         const double x = at.X(up.axis.begin);
         const double width = (up.axis.end - up.axis.begin) * at.hourWidth;
-        pen.Fill(x, y, width, h, kMoonColour);
-        pen.Box(x, y, width, h, kMoonEdgeColour, 0.3);
+        pen.Fill(x, band.top, width, band.height, kMoonColour);
+        pen.Box(x, band.top, width, band.height, kMoonEdgeColour, 0.3);
     }
     for (int hour = 1; hour < int(kWindowHours); ++hour) {
         pen.Line(at.X(hour), top, at.X(hour), top + kBarHeight, kHourLineColour, 0.4);
@@ -219,8 +208,7 @@ void DrawRow(Pen& pen, const Columns& at, const NightPlan& plan, std::size_t ind
     }
     pen.Colour(kEventTextColour);
     for (const RowLabel& label : row.labels) {
-        const bool words = label.text == kMidnightSunWords || label.text == kPolarNightWords;
-        pen.Font(words ? Face::Italic : Face::Plain, kLabelFontSize);
+        pen.Font(label.polarWords ? Face::Italic : Face::Plain, kLabelFontSize);
         pen.Text(at.X(label.placed.centre), top + kBarHeight + 5.5 + kLabelLineHeight * label.placed.line, label.text,
                  Align::Centre);
     }
@@ -368,10 +356,9 @@ std::string PlanPdf(const NightPlan& plan, double nowDayNumber) {
         const double hourWidth = ColumnsOf(page).hourWidth;
         std::vector<ChartRow> rows;
         rows.reserve(plan.nights.size());
-        const auto labelHours = [&](const std::string& text) {
-            const bool words = text == kMidnightSunWords || text == kPolarNightWords;
-            pen.Font(words ? Face::Italic : Face::Plain, kLabelFontSize);
-            return pen.Width(text) / hourWidth;
+        const auto labelHours = [&](const RowLabel& label) {
+            pen.Font(label.polarWords ? Face::Italic : Face::Plain, kLabelFontSize);
+            return pen.Width(label.text) / hourWidth;
         };
         for (const PlanNight& night : plan.nights) {
             rows.push_back(LayOutRow(plan, night, labelHours, kLabelGap / hourWidth));

@@ -182,7 +182,7 @@ TEST(ChartRowsTest, MonthsOfARun) {
 
 // A night without sunrise or sunset says which it is, among its labels.
 TEST(ChartRowsTest, PolarNightsSayWhich) {
-    const auto oneCharacterAnHour = [](const std::string& text) { return double(text.size()); };
+    const auto oneCharacterAnHour = [](const RowLabel& label) { return double(label.text.size()); };
     NightPlan plan;
     PlanNight sun = PlainNight();
     sun.night.noSunEvent = true;
@@ -200,6 +200,7 @@ TEST(ChartRowsTest, PolarNightsSayWhich) {
     EXPECT_FALSE(plainRow.polarNight || plainRow.midnightSun);
     ASSERT_EQ(sunRow.labels.size(), 1u);
     EXPECT_EQ(sunRow.labels[0].text, kMidnightSunWords);
+    EXPECT_TRUE(sunRow.labels[0].polarWords);
     ASSERT_EQ(darkRow.labels.size(), 3u);
     EXPECT_EQ(darkRow.labels[2].text, kPolarNightWords);
     ASSERT_EQ(plainRow.labels.size(), 2u);
