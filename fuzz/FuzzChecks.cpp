@@ -1076,18 +1076,25 @@ std::string CheckPlanExports(std::string_view bytes) {
         const bool chart = kind == kPlanChartFileName;
         const std::size_t linesNow = calendar ? UnfoldedLines(printouts[i].text).size() : LineFeeds(text);
         const std::size_t linesBefore = calendar ? UnfoldedLines(unnamed[i].text).size() : LineFeeds(unnamed[i].text);
-        if (linesNow > linesBefore + (chart ? 1 : 0)) {
+        // PLAN.TXT and the screen break a long name over lines of 80 columns
+        // (each after the first indented, with at least a word of its own).
+        const bool page = kind == kPlanTextFileName || kind == "the screen";
+        const std::size_t wrapped = page ? std::size_t(Utf8Length(ShownText(name))) / 40 + 1 : 0;
+        if (linesNow > linesBefore + (chart ? 1 : 0) + wrapped) {
             return what + ", " + kind + ": " + std::to_string(linesNow) + " lines, not " + std::to_string(linesBefore);
         }
         if (text.size() > unnamed[i].text.size() + 24 * name.size()) {
             return what + ", " + kind + ": " + std::to_string(text.size()) + " bytes";
         }
     }
-    // The calendar's LOCATION gives back the name as every printout shows it.
+    // The calendar's LOCATION gives back the name as every printout shows it
+    // (the two-night plan's site is 100 W, 40 N).
     const std::vector<std::string> locations = CalendarValues(printouts.back().text, "LOCATION");
     if (locations.size() != 2) return what + ": " + std::to_string(locations.size()) + " LOCATION lines in PLAN.ICS";
     for (const std::string& location : locations) {
-        if (CalendarTextRead(location) != ShownText(name)) return what + ": LOCATION:" + Shown(location) + " in PLAN.ICS";
+        // A site of no name is where it is.
+        const std::string expected = name.empty() ? "100 W, 40 N" : ShownText(name);
+        if (CalendarTextRead(location) != expected) return what + ": LOCATION:" + Shown(location) + " in PLAN.ICS";
     }
     return "";
 }

@@ -27,6 +27,9 @@ struct MoonAvoidance {
     double widthDays = 6;
 };
 
+// The paper of the printable calendar.
+enum class PaperSize { A4, Letter };
+
 struct PlanOptions {
     // The events as MOON.DAT and SUN.DAT hold them, in the files' zone, with
     // astronomical twilight: the classic printout.
@@ -55,9 +58,17 @@ struct PlanOptions {
     // The gazetteer's place the site was taken from, as found (outside
     // text), for the header; empty for a site by coordinates or file.
     std::string place;
+
+    bool pdf = false;  // PLAN.PDF as well
+    PaperSize paper = PaperSize::A4;
 };
 
 // A twilight kind from its name (TwilightKindName); false for any other text.
 bool ParseTwilightKind(const std::string& name, TwilightKind& kind);
+
+// "a4" or "letter".
+const char* PaperSizeName(PaperSize paper);
+// A paper size from its name, in either case; false for any other text.
+bool ParsePaperSize(const std::string& name, PaperSize& paper);
 
 }  // namespace vesperin

@@ -18,39 +18,25 @@ constexpr double kMargin = 8;
 constexpr double kLabelWidth = 130;
 constexpr double kHourWidth = 28;
 constexpr double kTotalWidth = 110;
-constexpr double kRowHeight = 30;
 constexpr double kBarHeight = 16;
 constexpr double kMoonBandHeight = 6;
+// The band in half a bar, where the clocks went back.
+constexpr double kLaneBandHeight = 4;
+constexpr double kLabelLineHeight = 9;
+constexpr double kRowGap = 5;
+// From the last row of a month to the next month's clock.
+constexpr double kMonthGap = 20;
 constexpr double kTitleFontSize = 14;
 constexpr double kFontSize = 11;
 constexpr double kEventFontSize = 8;
+constexpr double kLabelGap = 3;
+constexpr double kMarkRadius = 5;
 // Width of a character as a share of the font size, for a sans-serif face:
 // enough to keep estimated text inside the picture.
 constexpr double kCharacterWidth = 0.62;
 constexpr std::size_t kTitleLines = 2;
 
-constexpr const char* kDayColour = "#cfe6ff";
-constexpr const char* kTwilightColour = "#6f8fbf";
-constexpr const char* kDarkColour = "#0f1a33";
-// Orange: far in hue from every blue of the sky, light or dark.
-constexpr const char* kMoonColour = "#ff8c1a";
-constexpr const char* kMoonEdgeColour = "#7a3d00";
-constexpr const char* kHourLineColour = "#9a9a9a";
-constexpr const char* kClockChangeColour = "#d62728";
 constexpr const char* kHourLinesId = "hour-lines";
-
-bool Inside(const std::vector<Interval>& spans, double t) {
-    return std::any_of(spans.begin(), spans.end(), [t](const Interval& s) { return s.begin <= t && t < s.end; });
-}
-
-const char* Colour(Sky sky) {
-    switch (sky) {
-    case Sky::Day: return kDayColour;
-    case Sky::Twilight: return kTwilightColour;
-    case Sky::Dark: return kDarkColour;
-    }
-    return kDayColour;
-}
 
 // Two decimals as printf's %.2f gives them (halves to even), the last zeros
 // dropped, from whole hundredths; the general form only where they would
@@ -136,51 +122,14 @@ void AppendText(std::string& out, double x, double y, std::string_view text, std
     out += "</text>\n";
 }
 
-void AppendLine(std::string& out, std::string_view before, double x1, double y1, double x2, double y2,
-                std::string_view after = {}) {
-    out += "<line";
-    out += before;
-    AppendAttribute(out, "x1", x1);
-    AppendAttribute(out, "y1", y1);
-    AppendAttribute(out, "x2", x2);
-    AppendAttribute(out, "y2", y2);
-    out += after;
-    out += "/>\n";
-}
-
 // Characters of UTF-8 text.
 std::size_t Characters(const std::string& text) { return std::size_t(Utf8Length(text)); }
 
+double TextWidth(const std::string& text, double fontSize) {
+    return double(Characters(text)) * fontSize * kCharacterWidth;
+}
 
 }  // namespace
-
-std::vector<SkySpan> SkySpans(const Night& night, double windowHours) {
-    std::vector<double> cuts = {0, windowHours};
-    for (const auto* list : {&night.sunUp, &night.dark}) {
-        for (const Interval& span : *list) {
-            cuts.push_back(span.begin);
-            cuts.push_back(span.end);
-        }
-    }
-    std::sort(cuts.begin(), cuts.end());
-    std::vector<SkySpan> spans;
-    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const double begin = cuts[i];
-        const double end = cuts[i + 1];
-        if (!(end > begin)) continue;
-        const double middle = (begin + end) / 2;
-        // Darkness is worked out here; where the sun file disagrees, it wins.
-        const Sky sky = Inside(night.dark, middle)    ? Sky::Dark
-                        : Inside(night.sunUp, middle) ? Sky::Day
-                                                      : Sky::Twilight;
-        if (!spans.empty() && spans.back().sky == sky && spans.back().span.end == begin) {
-            spans.back().span.end = end;
-        } else {
-            spans.push_back({{begin, end}, sky});
-        }
-    }
-    return spans;
-}
 
 std::string XmlEscape(const std::string& text) {
     std::string escaped;
@@ -245,12 +194,10 @@ namespace {
 
 // Geometry shared by the head of the chart and its rows.
 struct ChartFrame {
-    double plotHours = kWindowHours;
-    double rowsTop = 0;
     double X(double hours) const { return kLabelWidth + hours * kHourWidth; }
 };
 
-// Hour lines of a row `hours` long: one at each whole hour inside it.
+// Hour lines of a row: one at each whole hour inside it.
 int HourLines(double hours) {
     int lines = 0;
     for (int hour = 1; hour < hours; ++hour) ++lines;
@@ -283,64 +230,92 @@ void AppendHourLines(std::string& svg, const ChartFrame& frame, double top, int 
     svg += "\"/>\n";
 }
 
+void AppendCircle(std::string& out, double x, double y, double r, std::string_view rest) {
+    out += "<circle";
+    AppendAttribute(out, "cx", x);
+    AppendAttribute(out, "cy", y);
+    AppendAttribute(out, "r", r);
+    out += rest;
+    out += "/>\n";
+}
+
+// The mark of a night without sunset or sunrise, beside its date.
+void AppendPolarMark(std::string& svg, double x, double y, bool midnightSun) {
+    static const std::string kSun = " class=\"midnight-sun\" fill=\"" + HexColour(kMidnightSunColour) +
+                                    "\" stroke=\"" + HexColour(kMidnightSunEdgeColour) + "\" stroke-width=\"1\"";
+    static const std::string kNight = " class=\"polar-night\" fill=\"" + HexColour(kDarkColour) + "\" stroke=\"" +
+                                      HexColour(kPolarNightEdgeColour) + "\" stroke-width=\"1.5\"";
+    AppendCircle(svg, x, y, kMarkRadius, midnightSun ? kSun : kNight);
+}
+
+double RowHeight(const ChartRow& row) { return kBarHeight + kLabelLineHeight * row.labelLines + kRowGap; }
+
 // The group of one night: date, shading, moon band, hour lines, clock
-// changes, event times where there is room, free time and phase.
-void AppendNightRow(std::string& svg, const ChartFrame& frame, const NightPlan& plan, const PlanNight& planned,
-                    std::size_t row) {
+// changes, event times on as many lines as they need, free time and phase.
+void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanNight& planned, const ChartRow& row,
+                    double top) {
     const Night& night = planned.night;
-    const double hours = planned.WindowHours();
-    const double top = frame.rowsTop + kRowHeight * double(row);
-    const double bandTop = top + (kBarHeight - kMoonBandHeight) / 2;
     svg += "<g class=\"night\" data-date=\"";
     svg += IsoDate(night.date);
     svg += "\">\n";
     AppendText(svg, kMargin, top + kBarHeight - 4, DateText(night.date, night.weekday));
-    for (const SkySpan& span : SkySpans(night, hours)) {
-        AppendRect(svg, frame.X(span.span.begin), top, (span.span.end - span.span.begin) * kHourWidth, kBarHeight,
-                   Colour(span.sky));
+    if (row.midnightSun || row.polarNight) {
+        AppendPolarMark(svg, kLabelWidth - kMarkRadius - 5, top + kBarHeight / 2, row.midnightSun);
     }
-    for (const Interval& up : night.moonUp) {
-        AppendRect(svg, frame.X(up.begin), bandTop, (up.end - up.begin) * kHourWidth, kMoonBandHeight, kMoonColour,
-                   " class=\"moon\"");
+    for (const auto& [placed, sky] : row.sky) {
+        const BandPlace band = LaneBand(placed.lane, top, kBarHeight, kBarHeight, kBarHeight / 2);
+        AppendRect(svg, frame.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * kHourWidth,
+                   band.height, HexColour(SkyColour(sky)));
     }
-    // The hour lines over the shading and the band: every whole hour of
-    // the window is a whole hour of the clock (windows start at noon, the
-    // clocks change by whole hours). A 24-hour row draws the chart's one
-    // set of them; a longer or shorter one its own.
-    const int lines = HourLines(hours);
-    if (lines == HourLines(kWindowHours)) {
-        svg += "<use href=\"#";
-        svg += kHourLinesId;
-        svg += '"';
-        AppendAttribute(svg, "y", top);
-        svg += "/>\n";
-    } else {
-        AppendHourLines(svg, frame, top, lines, {});
+    static const std::string kSkipped = HexColour(kSkippedColour);
+    for (const Interval& skipped : row.skipped) {
+        AppendRect(svg, frame.X(skipped.begin), top, (skipped.end - skipped.begin) * kHourWidth, kBarHeight, kSkipped,
+                   " class=\"skipped\"");
     }
-    // Where the clocks change, a mark across the row.
-    static const std::string kChangeExtra = std::string(" stroke=\"") + kClockChangeColour + "\" stroke-width=\"2\"";
-    for (const ClockChange& change : planned.clockChanges) {
-        const double at = frame.X((change.dayNumber - planned.start) * 24);
-        AppendLine(svg, " class=\"clock-change\"", at, top - 2, at, top + kBarHeight + 2, kChangeExtra);
+    static const std::string kMoon = HexColour(kMoonColour);
+    for (const AxisSpan& up : row.moon) {
+        const BandPlace band = LaneBand(up.lane, top, kBarHeight, kMoonBandHeight, kLaneBandHeight);
+        AppendRect(svg, frame.X(up.axis.begin), band.top, (up.axis.end - up.axis.begin) * kHourWidth, band.height,
+                   kMoon, " class=\"moon\"");
     }
-    // Event times at their places, where the one before leaves room.
+    // The hour lines over the shading and the band: every row is the
+    // clock's 24 hours from noon, whatever the clocks did.
+    svg += "<use href=\"#";
+    svg += kHourLinesId;
+    svg += '"';
+    AppendAttribute(svg, "y", top);
+    svg += "/>\n";
+    // Where the clocks change, a box round the hour skipped or repeated.
+    static const std::string kChangeExtra =
+        " class=\"clock-change\" stroke=\"" + HexColour(kClockChangeColour) + "\" stroke-width=\"1.5\"";
+    for (const Interval& change : row.changes) {
+        const double width = std::max((change.end - change.begin) * kHourWidth, 2.0);
+        const double x = (frame.X(change.begin) + frame.X(change.end) - width) / 2;
+        AppendRect(svg, x, top - 2, width, kBarHeight + 4, "none", kChangeExtra);
+    }
     svg += "<g class=\"events\">\n";
-    double freeFrom = kLabelWidth;
-    for (const NightEvent& event : night.events) {
-        const std::string label = ClockText(plan, planned, event.hours) + CodeLetters(event.code);
-        const double half = double(Characters(label)) * kEventFontSize * kCharacterWidth / 2;
-        const double at = frame.X(event.hours);
-        if (at - half < freeFrom || at + half > frame.X(frame.plotHours)) continue;
-        AppendText(svg, at, top + kBarHeight + 9, label);
-        freeFrom = at + half + 3;
+    for (const RowLabel& label : row.labels) {
+        AppendText(svg, frame.X(label.placed.centre), top + kBarHeight + 9 + kLabelLineHeight * label.placed.line,
+                   label.text, label.polarWords ? " class=\"polar\" font-style=\"italic\"" : "");
     }
     svg += "</g>\n";
     char percent[16];
     std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
-    AppendText(svg, frame.X(frame.plotHours) + 8, top + kBarHeight - 4, DurationText(night.freeHours) + " VT",
+    AppendText(svg, frame.X(kWindowHours) + 8, top + kBarHeight - 4, DurationText(night.freeHours) + " VT",
                " class=\"free\"");
-    AppendText(svg, frame.X(frame.plotHours) + 70, top + kBarHeight - 4, percent, " class=\"phase\"");
+    AppendText(svg, frame.X(kWindowHours) + 70, top + kBarHeight - 4, percent, " class=\"phase\"");
     svg += "</g>\n";
+}
+
+// The clock over a month's rows, with the month's name and the columns' headings.
+void AppendClock(std::string& svg, const ChartFrame& frame, const NightPlan& run, const MonthOfNights* month,
+                 double y) {
+    if (month) AppendText(svg, kMargin, y, MonthTitle(*month), " class=\"month\" font-weight=\"bold\"");
+    svg += "<g class=\"clock\" text-anchor=\"middle\">\n";
+    for (int hour = 0; hour <= int(kWindowHours); hour += 2) AppendText(svg, frame.X(hour), y, AxisHourText(run, hour));
+    svg += "</g>\n";
+    AppendText(svg, frame.X(kWindowHours) + 18, y, "Free");
+    AppendText(svg, frame.X(kWindowHours) + 70, y, "Moon");
 }
 
 }  // namespace
@@ -348,13 +323,15 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const NightPlan& 
 std::string PlanChart(const NightPlan& run) {
     const InitialValues& v = run.run;
     const std::string twilight = TwilightKindName(run.options.twilight);
-    ChartFrame frame;
-    for (const PlanNight& night : run.nights) {
-        frame.plotHours = std::max(frame.plotHours, std::ceil(night.WindowHours() - 1e-9));
-    }
-    const double plotWidth = frame.plotHours * kHourWidth;
+    const ChartFrame frame;
+    const double plotWidth = kWindowHours * kHourWidth;
     const double width = kLabelWidth + plotWidth + kTotalWidth;
     auto fits = [&](double fontSize) { return std::size_t((width - 2 * kMargin) / (fontSize * kCharacterWidth)); };
+
+    std::vector<ChartRow> rows;
+    rows.reserve(run.nights.size());
+    const auto labelHours = [](const RowLabel& label) { return TextWidth(label.text, kEventFontSize) / kHourWidth; };
+    for (const PlanNight& night : run.nights) rows.push_back(LayOutRow(run, night, labelHours, kLabelGap / kHourWidth));
 
     std::string svg;
     double y = kMargin;
@@ -371,25 +348,30 @@ std::string PlanChart(const NightPlan& run) {
         AppendText(svg, kMargin, y, line);
     }
 
-    // The legend, at the top so that a long run keeps it in view.
+    // The legend, at the top so that a long run keeps it in view; what
+    // does not fit on its line goes on the next.
     y += 10;
-    const std::string darkLabel = "Dark (" + twilight + ")";
-    const struct {
-        const char* colour;
-        std::string label;
-    } legend[] = {{kDayColour, "Day"}, {kTwilightColour, "Twilight"}, {kDarkColour, darkLabel}, {kMoonColour, "Moon up"}};
     svg += "<g class=\"legend\">\n";
     double legendX = kLabelWidth;
-    for (const auto& entry : legend) {
-        AppendRect(svg, legendX, y, 18, 10, entry.colour, " stroke=\"#444444\" stroke-width=\"0.5\"");
+    for (const LegendEntry& entry : LegendEntries(run, rows, 0, rows.size())) {
+        const double entryWidth = 24 + TextWidth(entry.label, kFontSize);
+        if (legendX > kLabelWidth && legendX + entryWidth > width - kMargin) {
+            legendX = kLabelWidth;
+            y += 16;
+        }
+        switch (entry.swatch) {
+        case Swatch::Fill:
+            AppendRect(svg, legendX, y, 18, 10, HexColour(entry.colour), " stroke=\"#444444\" stroke-width=\"0.5\"");
+            break;
+        case Swatch::Box:
+            AppendRect(svg, legendX + 3, y - 1, 12, 12, "none",
+                       " stroke=\"" + HexColour(entry.colour) + "\" stroke-width=\"1.5\"");
+            break;
+        case Swatch::MidnightSun: AppendPolarMark(svg, legendX + 9, y + 5, true); break;
+        case Swatch::PolarNight: AppendPolarMark(svg, legendX + 9, y + 5, false); break;
+        }
         AppendText(svg, legendX + 24, y + 9, entry.label);
-        legendX += 24 + double(Characters(entry.label)) * kFontSize * kCharacterWidth + 24;
-    }
-    const bool clocksChange = std::any_of(run.nights.begin(), run.nights.end(),
-                                          [](const PlanNight& night) { return !night.clockChanges.empty(); });
-    if (clocksChange) {
-        AppendRect(svg, legendX, y, 2, 10, kClockChangeColour);
-        AppendText(svg, legendX + 8, y + 9, "Clocks change");
+        legendX += entryWidth + 18;
     }
     svg += "</g>\n";
     y += 10 + 14;
@@ -397,22 +379,25 @@ std::string PlanChart(const NightPlan& run) {
                "VT: moon-free dark time, dark by " + twilight +
                    " twilight with the moon down; % moon illuminated at local midnight");
 
-    // The clock above the rows.
+    // Each month's rows under a clock of their own, so that a long run
+    // keeps the hours in view.
     y += 22;
-    svg += "<g class=\"clock\" text-anchor=\"middle\">\n";
-    for (int hour = 0; hour <= int(kWindowHours); hour += 2) {
-        const std::string label =
-            run.nights.empty() ? HoursAndMinutes((12 + hour) % 24 * 60) : ClockText(run, run.nights.front(), hour);
-        AppendText(svg, frame.X(hour), y, label.substr(0, 2));
+    const std::vector<MonthOfNights> months = MonthsOf(run);
+    if (months.empty()) AppendClock(svg, frame, run, nullptr, y);
+    double top = y + 6;
+    for (std::size_t m = 0; m < months.size(); ++m) {
+        if (m > 0) {
+            y = top + kMonthGap;
+            top = y + 6;
+        }
+        AppendClock(svg, frame, run, &months[m], y);
+        for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) {
+            AppendNightRow(svg, frame, run.nights[i], rows[i], top);
+            top += RowHeight(rows[i]);
+        }
     }
-    svg += "</g>\n";
-    AppendText(svg, frame.X(frame.plotHours) + 18, y, "Free");
-    AppendText(svg, frame.X(frame.plotHours) + 70, y, "Moon");
-    frame.rowsTop = y + 6;
 
-    for (std::size_t i = 0; i < run.nights.size(); ++i) AppendNightRow(svg, frame, run, run.nights[i], i);
-
-    const double height = frame.rowsTop + kRowHeight * double(run.nights.size()) + kMargin;
+    const double height = top + kMargin;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
            "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
@@ -421,10 +406,12 @@ std::string PlanChart(const NightPlan& run) {
     AppendRect(out, 0, 0, width, height, "#ffffff");
     // What every row's moon band, hour lines and event times share.
     out += "<style>.moon{stroke:";
-    out += kMoonEdgeColour;
+    out += HexColour(kMoonEdgeColour);
     out += ";stroke-width:0.5px}.hours{stroke:";
-    out += kHourLineColour;
-    out += ";stroke-width:1px}.events{font-size:8px;text-anchor:middle;fill:#333333}</style>\n<defs>\n";
+    out += HexColour(kHourLineColour);
+    out += ";stroke-width:1px}.events{font-size:8px;text-anchor:middle;fill:";
+    out += HexColour(kEventTextColour);
+    out += "}</style>\n<defs>\n";
     AppendHourLines(out, frame, 0, HourLines(kWindowHours), kHourLinesId);
     out += "</defs>\n";
     out += svg;

@@ -1,29 +1,21 @@
 #pragma once
-// PLAN.SVG: one row per night from noon to noon, shaded for day, twilight and
-// dark, with a band over the hours when the moon is up, the hour lines drawn
-// over both, the event times at their places where there is room, and the
-// moon-free dark time and the moon's percentage at the end of the row. The
-// legend stands at the top. Each row is a group
-// <g class="night" data-date="YYYY-MM-DD">.
+// PLAN.SVG: one row per night from noon to noon on the civil clock, shaded
+// for day, twilight and dark, with a band over the hours when the moon is
+// up, the hour lines drawn over both, every event time under the row (on a
+// second or third line where they would crowd), and the moon-free dark
+// time and the moon's percentage at the end of the row. The legend stands
+// at the top and each month's rows under a clock of their own. Each row is
+// a group <g class="night" data-date="YYYY-MM-DD">.
 
 #include <string>
 #include <vector>
 
 #include "nights/NightPlan.h"
+#include "outputs/ChartRows.h"
 
 namespace vesperin {
 
 inline constexpr const char* kPlanChartFileName = "PLAN.SVG";
-
-enum class Sky { Day, Twilight, Dark };
-
-struct SkySpan {
-    Interval span;
-    Sky sky = Sky::Day;
-};
-
-// The window (of `windowHours`) cut into day (sun up), dark, and twilight between.
-std::vector<SkySpan> SkySpans(const Night& night, double windowHours = kWindowHours);
 
 // Text for use inside an XML element or attribute.
 std::string XmlEscape(const std::string& text);

@@ -3,6 +3,7 @@
 #include "outputs/PlanCalendar.h"
 #include "outputs/PlanChart.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanPdf.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetCsv.h"
 
@@ -27,6 +28,8 @@ void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines
     else files.Remove(kTargetCsvFileName);
     if (plan.options.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, nowDayNumber)));
     else files.Remove(kPlanCalendarFileName);
+    if (plan.options.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, nowDayNumber)));
+    else files.Remove(kPlanPdfFileName);
 }
 
 std::string PlanFileNames(const PlanOptions& options) {
@@ -34,6 +37,7 @@ std::string PlanFileNames(const PlanOptions& options) {
     if (options.csv) names += std::string(", ") + kPlanCsvFileName;
     if (options.csv && !options.targets.empty()) names += std::string(", ") + kTargetCsvFileName;
     if (options.ics) names += std::string(", ") + kPlanCalendarFileName;
+    if (options.pdf) names += std::string(", ") + kPlanPdfFileName;
     return names;
 }
 

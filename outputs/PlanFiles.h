@@ -1,6 +1,6 @@
 #pragma once
-// A plan's files as one set: PLAN.TXT and PLAN.SVG, and PLAN.CSV and
-// PLAN.ICS when asked for; an export of an earlier plan that this one does
+// A plan's files as one set: PLAN.TXT and PLAN.SVG, and PLAN.CSV, PLAN.ICS
+// and PLAN.PDF when asked for; an export of an earlier plan that this one does
 // not write goes in the same commit, so the folder never holds a CSV or
 // calendar of another plan beside this one.
 
@@ -13,7 +13,7 @@
 namespace vesperin {
 
 // Adds the plan's files to `files`, and the removal of stale exports.
-// `lines` are the plan's PlanLines; `nowDayNumber` (UT) stamps the calendar.
+// `lines` are the plan's PlanLines; `nowDayNumber` (UT) stamps the calendars.
 void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines, double nowDayNumber,
                     FileSet& files);
 

@@ -89,6 +89,18 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
     app.add_flag("--ics", options.ics,
                  "Write PLAN.ICS as well: an iCalendar event per moon-free dark span of\n"
                  "30 minutes or more");
+    CLI::Option* pdf = app.add_flag("--pdf", options.pdf,
+                                    "Write PLAN.PDF as well: a printable calendar, a page per month");
+    app.add_option_function<std::string>(
+           "--paper",
+           [&options](const std::string& name) {
+               if (!ParsePaperSize(name, options.paper)) {
+                   throw CLI::ValidationError("--paper", "'" + name + "' is none of a4, letter");
+               }
+           },
+           "The paper of PLAN.PDF: a4 or letter; default: a4")
+        ->type_name("SIZE")
+        ->needs(pdf);
 }
 
 void AddPlanRequest(CLI::App& plan, PlanRequest& request) {

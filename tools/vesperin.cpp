@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     plan->footer(
         "Writes, in the --dir folder: INITAL.DAT, MOON.DAT, SUN.DAT (the files of\n"
         "moonrise and sunrise, byte for byte as the dialog would write them), then\n"
-        "PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv, PLAN.ICS with --ics; prints\n"
-        "the plan. Reads NAME.loc with --site.\n"
+        "PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv, PLAN.ICS with --ics, PLAN.PDF\n"
+        "with --pdf; prints the plan. Reads NAME.loc with --site.\n"
         "Places of --place: " +
         std::string(vesperin::kGazetteerSource) +
         ".\n"

@@ -86,37 +86,65 @@ TEST(PlanChartTest, ClockChangeMarkedOnItsRow) {
     const std::string chart = PlanChart(run);
     EXPECT_EQ(Count(chart, "class=\"clock-change\""), 1u);
     EXPECT_EQ(Count(chart, "Clocks change"), 1u);
-    // Half a day into the window: 12 hours from the left end of the plot.
-    EXPECT_NE(chart.find("class=\"clock-change\" x1=\"466\""), std::string::npos);
+    // Half a day into the window the clock goes back from hour 12 of the
+    // axis to hour 11: the box stands round the hour that comes twice.
+    const std::size_t box = chart.find("class=\"clock-change\"");
+    const std::size_t start = chart.rfind("<rect", box);
+    EXPECT_EQ(chart.substr(start, chart.find(" y=", start) - start), "<rect x=\"438\"");
+    EXPECT_NE(chart.substr(start, box - start).find("width=\"28\""), std::string::npos);
 }
 
-// The hour lines: 23 for a 24-hour row, drawn once and used by each such
-// row; a 25-hour row (the clocks went back) draws its own, a 23-hour one its
-// own 22.
-TEST(PlanChartTest, HourLinesSharedByDayLongRows) {
+// The hour lines: 23, drawn once and used by every row, a row of 23 or 25
+// hours too (its axis is the clock's 24 hours from noon).
+TEST(PlanChartTest, HourLinesSharedByEveryRow) {
     NightPlan run;
     PlanNight plain;
     plain.start = 100;
     plain.end = 101;
     PlanNight longer = plain;
     longer.end = 101 + 1.0 / 24;
+    longer.clockChanges = {{100.6, 120, 60}};
     PlanNight shorter = plain;
     shorter.end = 101 - 1.0 / 24;
+    shorter.clockChanges = {{100.6, 60, 120}};
     run.nights = {plain, longer, plain, shorter};
     const std::string chart = PlanChart(run);
     const std::string step = "m28-16v16";
     const std::size_t shared = chart.find("<path id=\"hour-lines\" class=\"hours\" d=\"M158 0v16");
     ASSERT_NE(shared, std::string::npos);
     EXPECT_EQ(Count(chart.substr(shared, chart.find('>', shared) - shared), step), 22u);
-    EXPECT_EQ(Count(chart, "<use href=\"#hour-lines\""), 2u);
-    std::vector<std::size_t> ownSteps;
-    for (std::size_t at = chart.find("<path class=\"hours\""); at != std::string::npos;
-         at = chart.find("<path class=\"hours\"", at + 1)) {
-        ownSteps.push_back(Count(chart.substr(at, chart.find('>', at) - at), step));
-    }
-    ASSERT_EQ(ownSteps.size(), 2u);
-    EXPECT_GE(ownSteps[0], 23u);  // 24, and one on the end where the hours come out a hair over 25
-    EXPECT_EQ(ownSteps[1], 21u);
+    EXPECT_EQ(Count(chart, "<use href=\"#hour-lines\""), 4u);
+    EXPECT_EQ(Count(chart, "<path class=\"hours\""), 0u);
+    // The hour the clocks skip is drawn as no sky at all.
+    EXPECT_EQ(Count(chart, "class=\"skipped\""), 1u);
+}
+
+// A night of midnight sun or polar night has a mark of its own beside the
+// date and its word among the times; the legend explains the marks the
+// run has.
+TEST(PlanChartTest, PolarNightsHaveAMarkOfTheirOwn) {
+    NightPlan run;
+    PlanNight plain;
+    plain.start = 100;
+    plain.end = 101;
+    plain.night.events = {{EventCode::Sunset, 5}, {EventCode::Sunrise, 19}};
+    PlanNight sun = plain;
+    sun.night.events.clear();
+    sun.night.noSunEvent = true;
+    sun.night.sunUp = {{0, 24}};
+    PlanNight dark = sun;
+    dark.night.sunUp.clear();
+    run.nights = {plain};
+    EXPECT_EQ(Count(PlanChart(run), "midnight-sun"), 0u);
+    EXPECT_EQ(Count(PlanChart(run), "polar-night"), 0u);
+    run.nights = {plain, sun, sun, dark};
+    const std::string chart = PlanChart(run);
+    EXPECT_EQ(Count(chart, "class=\"midnight-sun\""), 3u);  // two rows and the legend
+    EXPECT_EQ(Count(chart, "class=\"polar-night\""), 2u);
+    EXPECT_EQ(Count(chart, ">Midnight sun<"), 1u);
+    EXPECT_EQ(Count(chart, ">Polar night<"), 1u);
+    EXPECT_EQ(Count(chart, ">midnight sun<"), 2u);
+    EXPECT_EQ(Count(chart, ">polar night<"), 1u);
 }
 
 TEST(PlanChartTest, TextIsMadeSafeForXml) {

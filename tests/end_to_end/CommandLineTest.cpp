@@ -50,7 +50,7 @@ struct ProgramCase {
 const ProgramCase kPrograms[] = {
     {"moonrise", {"NAME.loc", "INITAL.DAT", "MOON.DAT"}},
     {"sunrise", {"INITAL.DAT", "SUN.DAT"}},
-    {"nightplan", {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG"}},
+    {"nightplan", {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG", "PLAN.PDF"}},
     {"vesperin", {"vesperin plan --help", "vesperin places"}},
 };
 
@@ -111,6 +111,8 @@ TEST_F(CommandLineTest, NightplanRefusesBadPlanOptions) {
         {{"--tz", "Nowhere/Town"}, "--tz"},
         {{"--as-filed", "--tz", "Europe/Berlin"}, "--tz"},
         {{"--as-filed", "--twilight", "civil"}, "--twilight"},
+        {{"--pdf", "--paper", "legal"}, "--paper: 'legal' is none of a4, letter"},
+        {{"--paper", "a4"}, "--paper requires --pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0] + " " + (c.arguments.size() > 1 ? c.arguments[1] : ""));

@@ -187,6 +187,9 @@ TEST(VesperinPlanTest, RefusedValuesNameTheOptionAndWriteNothing) {
         {with({"--name", "two\nlines"}), "--name"},
         {with({"--bogus"}), "--bogus"},
         {with({"--twilight", "dusk"}), "--twilight"},
+        {with({"--pdf", "--paper", "a5"}), "--paper: 'a5' is none of a4, letter"},
+        {with({"--pdf", "--paper", "a4paper"}), "--paper"},
+        {with({"--paper", "letter"}), "--paper requires --pdf"},
         {with({"--nights"}), "--nights"},
         // In the program's own words, each value as typed.
         {with({"--start", ""}), "--start: '' is not a date"},
@@ -298,25 +301,29 @@ TEST(VesperinPlanTest, PlansItsOwnTablesAtThePoles) {
     }
 }
 
-// A plan without --csv or --ics leaves no export of an earlier plan beside
+// A plan without --csv, --ics or --pdf leaves no export of an earlier plan beside
 // its own files, for vesperin plan and for nightplan alike.
 TEST(VesperinPlanTest, StaleExportsGoWithTheNewPlan) {
     TemporaryDirectory plan;
     const std::vector<std::string> site = {"--lon", "-100", "--lat", "40", "--zone", "-7", "--start", "1990-01-01",
                                            "--nights", "10"};
     std::vector<std::string> withExports = site;
-    withExports.insert(withExports.end(), {"--csv", "--ics"});
+    withExports.insert(withExports.end(), {"--csv", "--ics", "--pdf"});
     ASSERT_EQ(RunProgram("vesperin", PlanArguments(withExports, plan.path()), plan.path(), "").exitStatus, 0);
-    ASSERT_TRUE(fs::exists(plan.path() / "PLAN.CSV") && fs::exists(plan.path() / "PLAN.ICS"));
+    ASSERT_TRUE(fs::exists(plan.path() / "PLAN.CSV") && fs::exists(plan.path() / "PLAN.ICS") &&
+                fs::exists(plan.path() / "PLAN.PDF"));
     ASSERT_EQ(RunProgram("vesperin", PlanArguments(site, plan.path()), plan.path(), "").exitStatus, 0);
     EXPECT_FALSE(fs::exists(plan.path() / "PLAN.CSV"));
     EXPECT_FALSE(fs::exists(plan.path() / "PLAN.ICS"));
+    EXPECT_FALSE(fs::exists(plan.path() / "PLAN.PDF"));
 
-    ASSERT_EQ(RunProgram("nightplan", {"--csv", "--ics"}, plan.path(), "").exitStatus, 0);
-    ASSERT_TRUE(fs::exists(plan.path() / "PLAN.CSV") && fs::exists(plan.path() / "PLAN.ICS"));
+    ASSERT_EQ(RunProgram("nightplan", {"--csv", "--ics", "--pdf"}, plan.path(), "").exitStatus, 0);
+    ASSERT_TRUE(fs::exists(plan.path() / "PLAN.CSV") && fs::exists(plan.path() / "PLAN.ICS") &&
+                fs::exists(plan.path() / "PLAN.PDF"));
     ASSERT_EQ(RunProgram("nightplan", {"--csv"}, plan.path(), "").exitStatus, 0);
     EXPECT_TRUE(fs::exists(plan.path() / "PLAN.CSV"));
     EXPECT_FALSE(fs::exists(plan.path() / "PLAN.ICS"));
+    EXPECT_FALSE(fs::exists(plan.path() / "PLAN.PDF"));
 }
 
 // A file of the plan that cannot be written leaves the folder's whole

@@ -1,0 +1,289 @@
+#include "outputs/ChartRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "astro/Calendar.h"
+#include "outputs/PlanText.h"
+
+namespace vesperin {
+namespace {
+
+// Stretches of the axis shorter than this are rounding, not a clock change.
+constexpr double kSliverHours = 1e-3;
+
+bool Inside(const std::vector<Interval>& spans, double t) {
+    return std::any_of(spans.begin(), spans.end(), [t](const Interval& s) { return s.begin <= t && t < s.end; });
+}
+
+bool Contains(const Interval& span, double t) { return span.begin <= t && t < span.end; }
+
+}  // namespace
+
+std::string HexColour(ChartColour colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+    return text;
+}
+
+ChartColour SkyColour(Sky sky) {
+    switch (sky) {
+    case Sky::Day: return kDayColour;
+    case Sky::Twilight: return kTwilightColour;
+    case Sky::Dark: return kDarkColour;
+    }
+    return kDayColour;
+}
+
+std::vector<SkySpan> SkySpans(const Night& night, double windowHours) {
+    std::vector<double> cuts = {0, windowHours};
+    for (const auto* list : {&night.sunUp, &night.dark}) {
+        for (const Interval& span : *list) {
+            cuts.push_back(span.begin);
+            cuts.push_back(span.end);
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<SkySpan> spans;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const double begin = cuts[i];
+        const double end = cuts[i + 1];
+        if (!(end > begin)) continue;
+        const double middle = (begin + end) / 2;
+        // Darkness is worked out here; where the sun file disagrees, it wins.
+        const Sky sky = Inside(night.dark, middle)    ? Sky::Dark
+                        : Inside(night.sunUp, middle) ? Sky::Day
+                                                      : Sky::Twilight;
+        if (!spans.empty() && spans.back().sky == sky && spans.back().span.end == begin) {
+            spans.back().span.end = end;
+        } else {
+            spans.push_back({{begin, end}, sky});
+        }
+    }
+    return spans;
+}
+
+BandPlace LaneBand(Lane lane, double barTop, double barHeight, double wholeHeight, double laneHeight) {
+    switch (lane) {
+    case Lane::Whole: break;
+    case Lane::Upper: return {barTop + (barHeight / 2 - laneHeight) / 2, laneHeight};
+    case Lane::Lower: return {barTop + barHeight / 2 + (barHeight / 2 - laneHeight) / 2, laneHeight};
+    }
+    return {barTop + (barHeight - wholeHeight) / 2, wholeHeight};
+}
+
+RowClock::RowClock(const PlanNight& night) {
+    const double hours = night.WindowHours();
+    std::vector<ClockChange> changes = night.clockChanges;
+    std::sort(changes.begin(), changes.end(),
+              [](const ClockChange& a, const ClockChange& b) { return a.dayNumber < b.dayNumber; });
+    double from = 0;
+    double shift = 0;
+    for (const ClockChange& change : changes) {
+        const double at = std::clamp((change.dayNumber - night.start) * kHoursPerDay, from, std::max(from, hours));
+        pieces_.push_back({{from, at}, shift});
+        from = at;
+        // The axis shows the time of day: a clock that skips a whole day
+        // (Samoa, 2011-12-30) goes on at the same hour.
+        shift += std::remainder(change.afterMinutes - change.beforeMinutes, 1440.0) / 60.0;
+    }
+    pieces_.push_back({{from, std::max(from, hours)}, shift});
+}
+
+double RowClock::AxisHours(double hours) const {
+    // An instant on a change belongs to the clock after it, as its clock text does.
+    const Piece* piece = &pieces_.front();
+    for (const Piece& p : pieces_) {
+        if (p.hours.begin <= hours) piece = &p;
+    }
+    return hours + piece->shiftHours;
+}
+
+std::vector<AxisSpan> RowClock::Place(const Interval& span) const {
+    std::vector<AxisSpan> placed;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& piece = pieces_[i];
+        const double begin = std::max(span.begin, piece.hours.begin);
+        const double end = std::min(span.end, piece.hours.end);
+        if (!(end > begin)) continue;
+        const Interval axis{begin + piece.shiftHours, end + piece.shiftHours};
+        // Cut where another stretch of the night covers the same clock hours.
+        std::vector<double> cuts = {axis.begin, axis.end};
+        for (std::size_t j = 0; j < pieces_.size(); ++j) {
+            if (j == i) continue;
+            for (double edge : {pieces_[j].hours.begin + pieces_[j].shiftHours, pieces_[j].hours.end + pieces_[j].shiftHours}) {
+                if (edge > axis.begin && edge < axis.end) cuts.push_back(edge);
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const double from = std::max(cuts[k], 0.0);
+            const double to = std::min(cuts[k + 1], kWindowHours);
+            if (!(to > from)) continue;
+            const double middle = (cuts[k] + cuts[k + 1]) / 2;
+            bool earlier = false;
+            bool later = false;
+            for (std::size_t j = 0; j < pieces_.size(); ++j) {
+                const Piece& other = pieces_[j];
+                if (j == i || !(other.hours.end > other.hours.begin)) continue;
+                if (!Contains({other.hours.begin + other.shiftHours, other.hours.end + other.shiftHours}, middle)) continue;
+                (j < i ? earlier : later) = true;
+            }
+            const Lane lane = earlier ? Lane::Lower : later ? Lane::Upper : Lane::Whole;
+            if (!placed.empty() && placed.back().lane == lane && placed.back().axis.end == from) {
+                placed.back().axis.end = to;
+            } else {
+                placed.push_back({{from, to}, lane});
+            }
+        }
+    }
+    return placed;
+}
+
+std::vector<Interval> RowClock::Skipped() const {
+    std::vector<Interval> covered;
+    for (const Piece& piece : pieces_) {
+        if (piece.hours.end > piece.hours.begin) {
+            covered.push_back({piece.hours.begin + piece.shiftHours, piece.hours.end + piece.shiftHours});
+        }
+    }
+    std::sort(covered.begin(), covered.end(), [](const Interval& a, const Interval& b) { return a.begin < b.begin; });
+    std::vector<Interval> skipped;
+    double from = 0;
+    for (const Interval& span : covered) {
+        if (span.begin - from > kSliverHours) skipped.push_back({from, std::min(span.begin, kWindowHours)});
+        from = std::max(from, span.end);
+        if (from >= kWindowHours) break;
+    }
+    if (kWindowHours - from > kSliverHours) skipped.push_back({from, kWindowHours});
+    skipped.erase(std::remove_if(skipped.begin(), skipped.end(), [](const Interval& s) { return !(s.end > s.begin); }),
+                  skipped.end());
+    return skipped;
+}
+
+std::vector<Interval> RowClock::Changes() const {
+    std::vector<Interval> changes;
+    for (std::size_t i = 0; i + 1 < pieces_.size(); ++i) {
+        const double at = pieces_[i].hours.end;
+        const double before = at + pieces_[i].shiftHours;
+        const double after = at + pieces_[i + 1].shiftHours;
+        const double from = std::clamp(std::min(before, after), 0.0, kWindowHours);
+        const double to = std::clamp(std::max(before, after), 0.0, kWindowHours);
+        changes.push_back({from, to});
+    }
+    return changes;
+}
+
+std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelBox>& labels, double left, double right, double gap) {
+    std::vector<PlacedLabel> placed;
+    std::vector<std::vector<Interval>> lines;
+    for (const LabelBox& box : labels) {
+        const double half = box.width / 2;
+        // A label wider than the row keeps its start in view.
+        const double centre = std::max(std::min(box.centre, right - half), left + half);
+        const auto clear = [&](const std::vector<Interval>& line) {
+            return std::all_of(line.begin(), line.end(), [&](const Interval& other) {
+                return centre + half + gap <= other.begin || centre - half - gap >= other.end;
+            });
+        };
+        std::size_t line = 0;
+        while (line < lines.size() && !clear(lines[line])) ++line;
+        if (line == lines.size()) lines.emplace_back();
+        lines[line].push_back({centre - half, centre + half});
+        placed.push_back({centre, int(line)});
+    }
+    return placed;
+}
+
+ChartRow LayOutRow(const NightPlan& plan, const PlanNight& planned,
+                   const std::function<double(const RowLabel&)>& widthHours, double gapHours) {
+    const Night& night = planned.night;
+    const RowClock clock(planned);
+    ChartRow row;
+    for (const SkySpan& span : SkySpans(night, planned.WindowHours())) {
+        for (const AxisSpan& placed : clock.Place(span.span)) row.sky.push_back({placed, span.sky});
+    }
+    for (const Interval& up : night.moonUp) {
+        for (const AxisSpan& placed : clock.Place(up)) row.moon.push_back(placed);
+    }
+    row.skipped = clock.Skipped();
+    row.changes = clock.Changes();
+    row.midnightSun = night.MidnightSun();
+    row.polarNight = night.PolarNight();
+    for (const NightEvent& event : night.events) {
+        row.labels.push_back({ClockText(plan, planned, event.hours) + CodeLetters(event.code),
+                              clock.AxisHours(event.hours), false, {}});
+    }
+    // The polar word at midnight, on whichever line has room.
+    if (row.midnightSun || row.polarNight) {
+        row.labels.push_back({row.midnightSun ? kMidnightSunWords : kPolarNightWords, kWindowHours / 2, true, {}});
+    }
+    std::vector<LabelBox> boxes;
+    for (const RowLabel& label : row.labels) boxes.push_back({label.eventAxis, widthHours(label)});
+    const std::vector<PlacedLabel> placed = PlaceLabels(boxes, 0, kWindowHours, gapHours);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        row.labels[i].placed = placed[i];
+        row.labelLines = std::max(row.labelLines, placed[i].line + 1);
+    }
+    return row;
+}
+
+std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
+                                       std::size_t count) {
+    std::vector<LegendEntry> entries = {
+        {Swatch::Fill, kDayColour, "Day"},
+        {Swatch::Fill, kTwilightColour, "Twilight"},
+        {Swatch::Fill, kDarkColour, "Dark (" + std::string(TwilightKindName(plan.options.twilight)) + ")"},
+        {Swatch::Fill, kMoonColour, "Moon up"},
+    };
+    const auto begin = rows.begin() + std::ptrdiff_t(std::min(first, rows.size()));
+    const auto end = rows.begin() + std::ptrdiff_t(std::min(first + count, rows.size()));
+    const auto any = [&](bool (*has)(const ChartRow&)) { return std::any_of(begin, end, has); };
+    if (any([](const ChartRow& row) { return !row.changes.empty(); })) {
+        entries.push_back({Swatch::Box, kClockChangeColour, "Clocks change"});
+    }
+    if (any([](const ChartRow& row) { return !row.skipped.empty(); })) {
+        entries.push_back({Swatch::Fill, kSkippedColour, "Hour skipped"});
+    }
+    if (any([](const ChartRow& row) { return row.midnightSun; })) {
+        entries.push_back({Swatch::MidnightSun, kMidnightSunColour, "Midnight sun"});
+    }
+    if (any([](const ChartRow& row) { return row.polarNight; })) {
+        entries.push_back({Swatch::PolarNight, kDarkColour, "Polar night"});
+    }
+    return entries;
+}
+
+std::string AxisHourText(const NightPlan& plan, int hour) {
+    const long start = plan.nights.empty() ? long(kWindowStartClock * 60) : plan.LocalAt(plan.nights.front().start).minutes;
+    const long minutes = ((start + hour * 60L) % 1440 + 1440) % 1440;
+    return HoursAndMinutes(minutes).substr(0, 2);
+}
+
+std::vector<MonthOfNights> MonthsOf(const NightPlan& plan) {
+    std::vector<MonthOfNights> months;
+    for (std::size_t i = 0; i < plan.nights.size(); ++i) {
+        const CivilDate& date = plan.nights[i].night.date;
+        if (months.empty() || months.back().year != date.year || months.back().month != date.month) {
+            months.push_back({date.year, date.month, i, 0});
+        }
+        ++months.back().count;
+    }
+    return months;
+}
+
+std::string MonthTitle(const MonthOfNights& month) {
+    static const char* const kNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    const char* name = month.month >= 1 && month.month <= 12 ? kNames[month.month - 1] : "Month";
+    return std::string(name) + " " + std::to_string(month.year);
+}
+
+bool MoonWaxes(const NightPlan& plan, std::size_t i) {
+    const auto lit = [&](std::size_t k) { return plan.nights[k].night.illuminatedFraction; };
+    if (i + 1 < plan.nights.size()) return lit(i + 1) > lit(i);
+    return i == 0 || lit(i) > lit(i - 1);
+}
+
+}  // namespace vesperin

@@ -1,0 +1,161 @@
+#pragma once
+// What PLAN.SVG and PLAN.PDF draw alike: the colours, where a night's
+// spans and events stand on its row, the lines its event times go on so
+// that none hides another, and where the months begin. A row's axis is the
+// civil clock from noon to noon; each drawing scales it to its own units.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "nights/NightPlan.h"
+
+namespace vesperin {
+
+struct ChartColour {
+    unsigned char red = 0, green = 0, blue = 0;
+};
+// "#rrggbb".
+std::string HexColour(ChartColour colour);
+
+inline constexpr ChartColour kDayColour{0xcf, 0xe6, 0xff};
+inline constexpr ChartColour kTwilightColour{0x6f, 0x8f, 0xbf};
+inline constexpr ChartColour kDarkColour{0x0f, 0x1a, 0x33};
+// Orange: far in hue from every blue of the sky, light or dark.
+inline constexpr ChartColour kMoonColour{0xff, 0x8c, 0x1a};
+inline constexpr ChartColour kMoonEdgeColour{0x7a, 0x3d, 0x00};
+inline constexpr ChartColour kHourLineColour{0x9a, 0x9a, 0x9a};
+inline constexpr ChartColour kClockChangeColour{0xd6, 0x27, 0x28};
+// An hour the clocks skip: no sky at all.
+inline constexpr ChartColour kSkippedColour{0xe4, 0xe4, 0xe4};
+inline constexpr ChartColour kEventTextColour{0x33, 0x33, 0x33};
+inline constexpr ChartColour kMidnightSunColour{0xff, 0xd2, 0x1f};
+inline constexpr ChartColour kMidnightSunEdgeColour{0xa0, 0x78, 0x00};
+inline constexpr ChartColour kPolarNightEdgeColour{0x8a, 0x9b, 0xc4};
+
+enum class Sky { Day, Twilight, Dark };
+ChartColour SkyColour(Sky sky);
+
+struct SkySpan {
+    Interval span;
+    Sky sky = Sky::Day;
+};
+
+// The window (of `windowHours`) cut into day (sun up), dark, and twilight between.
+std::vector<SkySpan> SkySpans(const Night& night, double windowHours = kWindowHours);
+
+// Where a span of the night stands in its row's height: all of it; or,
+// where the clocks went back and an hour of the axis comes twice, the
+// upper half the first time round and the lower half the second.
+enum class Lane { Whole, Upper, Lower };
+
+struct AxisSpan {
+    Interval axis;  // axis hours from the window's start, 0 to kWindowHours
+    Lane lane = Lane::Whole;
+};
+
+// Where a band `wholeHeight` thick stands in a bar `barHeight` tall at
+// `barTop`: in its middle, or, `laneHeight` thick, in the middle of the
+// lane's half.
+struct BandPlace {
+    double top = 0;
+    double height = 0;
+};
+BandPlace LaneBand(Lane lane, double barTop, double barHeight, double wholeHeight, double laneHeight);
+
+// The axis hours of a night's instants: each stretch between clock changes
+// stands at its clock time, so that an event after a change stands under
+// its own hour of the axis.
+class RowClock {
+public:
+    explicit RowClock(const PlanNight& night);
+    // The axis hour of the instant `hours` into the night.
+    double AxisHours(double hours) const;
+    // A span of the night (hours into it) on the axis, cut to the axis.
+    std::vector<AxisSpan> Place(const Interval& hours) const;
+    // Axis hours on which no instant of the night falls: the clocks went forward.
+    std::vector<Interval> Skipped() const;
+    // At each change, the axis hours between the clock before and the clock
+    // after: the hour skipped or the hour repeated.
+    std::vector<Interval> Changes() const;
+
+private:
+    struct Piece {
+        Interval hours;
+        double shiftHours = 0;  // axis hours less hours into the night
+    };
+    std::vector<Piece> pieces_;
+};
+
+// A label wanted at `centre`, `width` wide, in the units of the axis.
+struct LabelBox {
+    double centre = 0;
+    double width = 0;
+};
+struct PlacedLabel {
+    double centre = 0;  // moved inside the row where the wanted one is not
+    int line = 0;       // 0 under the bar, 1 under that, ...
+};
+// Each label, in order, kept inside [left, right] and put on the first
+// line on which it stays `gap` clear of every label already there.
+std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelBox>& labels, double left, double right, double gap);
+
+struct RowLabel {
+    std::string text;
+    double eventAxis = 0;  // where its event stands
+    bool polarWords = false;  // "midnight sun" or "polar night", set apart in italics
+    PlacedLabel placed;
+};
+
+// Everything a row shows, on its axis.
+struct ChartRow {
+    std::vector<std::pair<AxisSpan, Sky>> sky;
+    std::vector<AxisSpan> moon;
+    std::vector<Interval> skipped;
+    std::vector<Interval> changes;
+    std::vector<RowLabel> labels;  // the event times, then the polar word
+    int labelLines = 1;
+    bool midnightSun = false;
+    bool polarNight = false;
+};
+
+// "midnight sun" and "polar night", as the rows and legends say it.
+inline constexpr const char* kMidnightSunWords = "midnight sun";
+inline constexpr const char* kPolarNightWords = "polar night";
+
+// The row of a night. `widthHours` gives a label's width in axis hours;
+// `gapHours` is the room kept between two labels of a line.
+ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
+                   const std::function<double(const RowLabel&)>& widthHours, double gapHours);
+
+// An entry of a legend: its swatch and words.
+enum class Swatch { Fill, Box, MidnightSun, PolarNight };
+struct LegendEntry {
+    Swatch swatch = Swatch::Fill;
+    ChartColour colour;
+    std::string label;
+};
+// The legend of `count` rows from `first`: the sky and the moon, then the
+// marks those rows have.
+std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
+                                       std::size_t count);
+
+// The text over axis hour `hour` (a whole hour): "12", "14", ...
+std::string AxisHourText(const NightPlan& plan, int hour);
+
+// The nights of one calendar month of the run.
+struct MonthOfNights {
+    int year = 0;
+    int month = 0;
+    std::size_t first = 0;  // index of its first night
+    std::size_t count = 0;
+};
+std::vector<MonthOfNights> MonthsOf(const NightPlan& plan);
+// "January 2024".
+std::string MonthTitle(const MonthOfNights& month);
+
+// Whether the moon waxes on night `i`: its lit share grows to the next
+// night (to this one from the one before, on the last).
+bool MoonWaxes(const NightPlan& plan, std::size_t i);
+
+}  // namespace vesperin

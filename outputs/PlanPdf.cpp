@@ -1,0 +1,378 @@
+#include "outputs/PlanPdf.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+#include "files/ShownText.h"
+#include "outputs/ChartRows.h"
+#include "outputs/PlanChart.h"
+#include "outputs/PlanText.h"
+
+namespace vesperin {
+namespace {
+
+// Points.
+constexpr double kPageMargin = 36;
+constexpr double kDateColumn = 78;   // the date and the polar mark
+constexpr double kSumsColumn = 100;  // dark, moon-free dark, the moon
+constexpr double kBarHeight = 9;
+constexpr double kMoonBandHeight = 3.5;
+constexpr double kLaneBandHeight = 2.2;
+constexpr double kLabelLineHeight = 6;
+constexpr double kRowGap = 3.5;
+constexpr double kMarkRadius = 3.2;
+constexpr double kPhaseRadius = 3.6;
+constexpr double kLabelGap = 1.5;
+constexpr double kMonthFontSize = 16;
+constexpr double kNameFontSize = 10;
+constexpr double kTextFontSize = 7.5;
+constexpr double kAxisFontSize = 7;
+constexpr double kLabelFontSize = 5.5;
+constexpr double kFooterFontSize = 6.5;
+// Characters of a line of text, as the chart estimates them.
+constexpr double kCharacterWidth = 0.62;
+
+constexpr ChartColour kTextColour{0x00, 0x00, 0x00};
+constexpr ChartColour kFooterColour{0x66, 0x66, 0x66};
+constexpr ChartColour kLegendEdgeColour{0x44, 0x44, 0x44};
+constexpr ChartColour kMoonLitColour{0xf5, 0xe9, 0xb8};
+
+struct CairoDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Context = std::unique_ptr<cairo_t, CairoDeleter>;
+using Surface = std::unique_ptr<cairo_surface_t, CairoDeleter>;
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+enum class Face { Plain, Bold, Italic };
+enum class Align { Left, Centre, Right };
+
+// Drawing on one page; x and y in points from the top left.
+class Pen {
+public:
+    explicit Pen(cairo_t* cr) : cr_(cr) {}
+    void Font(Face face, double size) {
+        cairo_select_font_face(cr_, "sans-serif", face == Face::Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                               face == Face::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr_, size);
+    }
+    void Colour(ChartColour colour) {
+        cairo_set_source_rgb(cr_, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+    }
+    double Width(const std::string& text) {
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr_, text.c_str(), &extents);
+        return extents.x_advance;
+    }
+    void Text(double x, double y, const std::string& text, Align align = Align::Left) {
+        const double width = align == Align::Left ? 0 : Width(text);
+        cairo_move_to(cr_, align == Align::Left ? x : align == Align::Centre ? x - width / 2 : x - width, y);
+        cairo_show_text(cr_, text.c_str());
+    }
+    void Fill(double x, double y, double width, double height, ChartColour colour) {
+        Colour(colour);
+        cairo_rectangle(cr_, x, y, width, height);
+        cairo_fill(cr_);
+    }
+    void Box(double x, double y, double width, double height, ChartColour colour, double line) {
+        Colour(colour);
+        cairo_set_line_width(cr_, line);
+        cairo_rectangle(cr_, x, y, width, height);
+        cairo_stroke(cr_);
+    }
+    void Line(double x1, double y1, double x2, double y2, ChartColour colour, double line) {
+        Colour(colour);
+        cairo_set_line_width(cr_, line);
+        cairo_move_to(cr_, x1, y1);
+        cairo_line_to(cr_, x2, y2);
+        cairo_stroke(cr_);
+    }
+    void Disc(double x, double y, double r, ChartColour fill, ChartColour edge, double line) {
+        cairo_new_path(cr_);
+        cairo_arc(cr_, x, y, r, 0, 2 * std::numbers::pi);
+        Colour(fill);
+        cairo_fill_preserve(cr_);
+        Colour(edge);
+        cairo_set_line_width(cr_, line);
+        cairo_stroke(cr_);
+    }
+    // The moon as it looks: lit `fraction` of the disc, the lit side to
+    // the right when it waxes as seen from the north.
+    void Phase(double x, double y, double r, double fraction, bool litOnTheRight) {
+        Disc(x, y, r, kDarkColour, kHourLineColour, 0.3);
+        cairo_save(cr_);
+        cairo_translate(cr_, x, y);
+        if (!litOnTheRight) cairo_scale(cr_, -1, 1);
+        cairo_new_path(cr_);
+        cairo_arc(cr_, 0, 0, r, -std::numbers::pi / 2, std::numbers::pi / 2);
+        // The terminator: a half ellipse from the bottom back to the top,
+        // bulging to the lit limb for a crescent, away from it past half.
+        const double bulge = 1 - 2 * std::clamp(fraction, 0.0, 1.0);
+        if (std::fabs(bulge) < 1e-3) {
+            cairo_line_to(cr_, 0, -r);
+        } else {
+            cairo_save(cr_);
+            cairo_scale(cr_, bulge, 1);
+            cairo_arc_negative(cr_, 0, 0, r, std::numbers::pi / 2, -std::numbers::pi / 2);
+            cairo_restore(cr_);
+        }
+        cairo_close_path(cr_);
+        Colour(kMoonLitColour);
+        cairo_fill(cr_);
+        cairo_restore(cr_);
+    }
+    cairo_t* cr() const { return cr_; }
+
+private:
+    cairo_t* cr_;
+};
+
+// Where things stand across a page.
+struct Columns {
+    double left = 0;
+    double right = 0;
+    double plotLeft = 0;
+    double hourWidth = 0;
+    double X(double hours) const { return plotLeft + hours * hourWidth; }
+    double PlotRight() const { return X(kWindowHours); }
+};
+
+Columns ColumnsOf(const PageSize& page) {
+    Columns at;
+    at.left = kPageMargin;
+    at.right = page.widthPoints - kPageMargin;
+    at.plotLeft = at.left + kDateColumn;
+    at.hourWidth = (at.right - kSumsColumn - at.plotLeft) / kWindowHours;
+    return at;
+}
+
+double RowHeight(const ChartRow& row) { return kBarHeight + kLabelLineHeight * row.labelLines + kRowGap; }
+
+double DarkHours(const Night& night) {
+    double hours = 0;
+    for (const Interval& span : night.dark) hours += span.end - span.begin;
+    return hours;
+}
+
+void DrawPolarMark(Pen& pen, double x, double y, bool midnightSun) {
+    if (midnightSun) {
+        pen.Disc(x, y, kMarkRadius, kMidnightSunColour, kMidnightSunEdgeColour, 0.6);
+    } else {
+        pen.Disc(x, y, kMarkRadius, kDarkColour, kPolarNightEdgeColour, 0.9);
+    }
+}
+
+void DrawRow(Pen& pen, const Columns& at, const NightPlan& plan, std::size_t index, const ChartRow& row, double top) {
+    const Night& night = plan.nights[index].night;
+    pen.Font(Face::Plain, kTextFontSize);
+    pen.Colour(kTextColour);
+    pen.Text(at.left, top + kBarHeight - 1.5, DateText(night.date, night.weekday));
+    if (row.midnightSun || row.polarNight) {
+        DrawPolarMark(pen, at.plotLeft - kMarkRadius - 3, top + kBarHeight / 2, row.midnightSun);
+    }
+    for (const auto& [placed, sky] : row.sky) {
+        const BandPlace band = LaneBand(placed.lane, top, kBarHeight, kBarHeight, kBarHeight / 2);
+        pen.Fill(at.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * at.hourWidth, band.height,
+                 SkyColour(sky));
+    }
+    for (const Interval& skipped : row.skipped) {
+        pen.Fill(at.X(skipped.begin), top, (skipped.end - skipped.begin) * at.hourWidth, kBarHeight, kSkippedColour);
+    }
+    for (const AxisSpan& up : row.moon) {
+        const BandPlace band = LaneBand(up.lane, top, kBarHeight, kMoonBandHeight, kLaneBandHeight);
+        const double x = at.X(up.axis.begin);
+        const double width = (up.axis.end - up.axis.begin) * at.hourWidth;
+        pen.Fill(x, band.top, width, band.height, kMoonColour);
+        pen.Box(x, band.top, width, band.height, kMoonEdgeColour, 0.3);
+    }
+    for (int hour = 1; hour < int(kWindowHours); ++hour) {
+        pen.Line(at.X(hour), top, at.X(hour), top + kBarHeight, kHourLineColour, 0.4);
+    }
+    for (const Interval& change : row.changes) {
+        const double width = std::max((change.end - change.begin) * at.hourWidth, 1.0);
+        pen.Box((at.X(change.begin) + at.X(change.end) - width) / 2, top - 1, width, kBarHeight + 2, kClockChangeColour,
+                1);
+    }
+    pen.Colour(kEventTextColour);
+    for (const RowLabel& label : row.labels) {
+        pen.Font(label.polarWords ? Face::Italic : Face::Plain, kLabelFontSize);
+        pen.Text(at.X(label.placed.centre), top + kBarHeight + 5.5 + kLabelLineHeight * label.placed.line, label.text,
+                 Align::Centre);
+    }
+    pen.Font(Face::Plain, kTextFontSize);
+    pen.Colour(kTextColour);
+    const double baseline = top + kBarHeight - 1.5;
+    const double sums = at.PlotRight() + 6;
+    pen.Text(sums + 22, baseline, DurationText(DarkHours(night)), Align::Right);
+    pen.Text(sums + 50, baseline, DurationText(night.freeHours), Align::Right);
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
+    pen.Text(sums + 78, baseline, percent, Align::Right);
+    // Seen from the south, the lit side of a waxing moon is on the left.
+    const bool right = MoonWaxes(plan, index) == (plan.run.latitude >= 0);
+    pen.Phase(sums + 78 + 4 + kPhaseRadius, top + kBarHeight / 2, kPhaseRadius, night.illuminatedFraction, right);
+}
+
+// The legend of a month's rows, flowing onto a second line where the first is full.
+double DrawLegend(Pen& pen, const Columns& at, const NightPlan& plan, const std::vector<ChartRow>& rows,
+                  const MonthOfNights& month, double y) {
+    pen.Font(Face::Plain, kTextFontSize);
+    double x = at.left;
+    for (const LegendEntry& entry : LegendEntries(plan, rows, month.first, month.count)) {
+        const double width = 16 + pen.Width(entry.label);
+        if (x > at.left && x + width > at.right) {
+            x = at.left;
+            y += 11;
+        }
+        switch (entry.swatch) {
+        case Swatch::Fill:
+            pen.Fill(x, y - 6, 12, 7, entry.colour);
+            pen.Box(x, y - 6, 12, 7, kLegendEdgeColour, 0.4);
+            break;
+        case Swatch::Box: pen.Box(x + 2, y - 7, 8, 9, entry.colour, 1); break;
+        case Swatch::MidnightSun: DrawPolarMark(pen, x + 6, y - 2.5, true); break;
+        case Swatch::PolarNight: DrawPolarMark(pen, x + 6, y - 2.5, false); break;
+        }
+        pen.Colour(kTextColour);
+        pen.Text(x + 16, y, entry.label);
+        x += width + 14;
+    }
+    return y;
+}
+
+void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std::vector<ChartRow>& rows,
+               const MonthOfNights& month, int pageNumber, int pages) {
+    const InitialValues& v = plan.run;
+    const Columns at = ColumnsOf(page);
+    const auto fits = [&](double fontSize) {
+        return std::size_t((at.right - at.left) / (fontSize * kCharacterWidth));
+    };
+
+    double y = kPageMargin + kMonthFontSize;
+    pen.Colour(kTextColour);
+    pen.Font(Face::Bold, kMonthFontSize);
+    pen.Text(at.left, y, MonthTitle(month));
+    pen.Font(Face::Bold, kNameFontSize);
+    for (const std::string& line : WrapText("Night plan: " + ShownText(v.siteName), fits(kNameFontSize), 2)) {
+        y += kNameFontSize + 3;
+        pen.Text(at.left, y, line);
+    }
+    const PlanLegend wording = LegendOf(plan);
+    const std::string about = "Longitude " + NumberText(v.longitude) + ", latitude " + NumberText(v.latitude) + ", " +
+                              (wording.clock.empty() ? "local time = " + ZoneText(v.zoneHours) : wording.clock) +
+                              "; each row runs from noon to noon";
+    pen.Font(Face::Plain, kTextFontSize);
+    for (const std::string& line : WrapText(about, fits(kTextFontSize), 2)) {
+        y += kTextFontSize + 3;
+        pen.Text(at.left, y, line);
+    }
+    y = DrawLegend(pen, at, plan, rows, month, y + 14);
+    y += 11;
+    pen.Colour(kTextColour);
+    pen.Font(Face::Plain, kAxisFontSize - 0.5);
+    pen.Text(at.left, y,
+             "Dark: hours dark by " + std::string(TwilightKindName(plan.options.twilight)) +
+                 " twilight; Free: of them with the moon down; Moon: lit at local midnight, and its phase");
+
+    // The clock over the rows.
+    y += 16;
+    pen.Font(Face::Plain, kAxisFontSize);
+    for (int hour = 0; hour <= int(kWindowHours); hour += 2) pen.Text(at.X(hour), y, AxisHourText(plan, hour), Align::Centre);
+    const double sums = at.PlotRight() + 6;
+    pen.Text(sums + 22, y, "Dark", Align::Right);
+    pen.Text(sums + 50, y, "Free", Align::Right);
+    pen.Text(sums + 78, y, "Moon", Align::Right);
+    const double rowsTop = y + 4;
+
+    const double footer = page.heightPoints - kPageMargin;
+    pen.Font(Face::Plain, kFooterFontSize);
+    pen.Colour(kFooterColour);
+    pen.Text(at.right, footer, "Page " + std::to_string(pageNumber) + " of " + std::to_string(pages), Align::Right);
+
+    // A month whose times need many lines is drawn smaller to fit its page.
+    double height = 0;
+    for (std::size_t i = month.first; i < month.first + month.count; ++i) height += RowHeight(rows[i]);
+    const double room = footer - kFooterFontSize - 4 - rowsTop;
+    const double scale = height > room ? room / height : 1;
+    cairo_save(pen.cr());
+    cairo_translate(pen.cr(), at.left, rowsTop);
+    cairo_scale(pen.cr(), scale, scale);
+    cairo_translate(pen.cr(), -at.left, -rowsTop);
+    double top = rowsTop;
+    for (std::size_t i = month.first; i < month.first + month.count; ++i) {
+        DrawRow(pen, at, plan, i, rows[i], top);
+        top += RowHeight(rows[i]);
+    }
+    cairo_restore(pen.cr());
+}
+
+void Check(cairo_status_t status) {
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error(std::string("Cannot draw ") + kPlanPdfFileName + ": " + cairo_status_to_string(status));
+    }
+}
+
+}  // namespace
+
+PageSize PageSizeOf(PaperSize paper) {
+    switch (paper) {
+    case PaperSize::A4: return {595, 842};
+    case PaperSize::Letter: return {612, 792};
+    }
+    return {595, 842};
+}
+
+std::string PlanPdf(const NightPlan& plan, double nowDayNumber) {
+    const PageSize page = PageSizeOf(plan.options.paper);
+    std::string bytes;
+    {
+        const Surface surface(
+            cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, page.widthPoints, page.heightPoints));
+        Check(cairo_surface_status(surface.get()));
+        const LocalMinute made = LocalMinuteOf(nowDayNumber, 0);
+        char date[40];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:00Z", made.date.year, made.date.month, made.date.day,
+                      made.minutes / 60, made.minutes % 60);
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date);
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                       ("Night plan: " + ShownText(plan.run.siteName)).c_str());
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Vesperin");
+        const Context cr(cairo_create(surface.get()));
+        Pen pen(cr.get());
+
+        const double hourWidth = ColumnsOf(page).hourWidth;
+        std::vector<ChartRow> rows;
+        rows.reserve(plan.nights.size());
+        const auto labelHours = [&](const RowLabel& label) {
+            pen.Font(label.polarWords ? Face::Italic : Face::Plain, kLabelFontSize);
+            return pen.Width(label.text) / hourWidth;
+        };
+        for (const PlanNight& night : plan.nights) {
+            rows.push_back(LayOutRow(plan, night, labelHours, kLabelGap / hourWidth));
+        }
+        const std::vector<MonthOfNights> months = MonthsOf(plan);
+        for (std::size_t m = 0; m < months.size(); ++m) {
+            DrawMonth(pen, page, plan, rows, months[m], int(m + 1), int(months.size()));
+            cairo_show_page(cr.get());
+            Check(cairo_status(cr.get()));
+        }
+        cairo_surface_finish(surface.get());
+        Check(cairo_surface_status(surface.get()));
+    }
+    return bytes;
+}
+
+}  // namespace vesperin

@@ -1,0 +1,27 @@
+#pragma once
+// PLAN.PDF, the printable calendar: a page per month of the run, on A4 or
+// letter paper, each with the month's rows as PLAN.SVG draws them (the sky,
+// the moon, every event time, clock changes, midnight sun and polar night)
+// and beside each row the night's dark hours, its moon-free dark hours and
+// the moon's phase. Drawn with cairo.
+
+#include <string>
+
+#include "nights/NightPlan.h"
+
+namespace vesperin {
+
+inline constexpr const char* kPlanPdfFileName = "PLAN.PDF";
+
+struct PageSize {
+    double widthPoints = 0;
+    double heightPoints = 0;
+};
+// A4 595 x 842 points, letter 612 x 792.
+PageSize PageSizeOf(PaperSize paper);
+
+// The bytes of PLAN.PDF on the plan's paper; `nowDayNumber` (UT) is its
+// creation date, so that the bytes depend on the plan and the time alone.
+std::string PlanPdf(const NightPlan& plan, double nowDayNumber);
+
+}  // namespace vesperin

@@ -1,0 +1,210 @@
+// The rows the chart and the printable calendar share: instants placed at
+// their clock time across clock changes, labels kept apart and inside the
+// row, the months of a run.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "outputs/ChartRows.h"
+
+namespace vesperin {
+namespace {
+
+// A night of `hours` from day number 100 with one change `atHours` into it.
+PlanNight NightWithChange(double hours, double atHours, int beforeMinutes, int afterMinutes) {
+    PlanNight night;
+    night.start = 100;
+    night.end = 100 + hours / 24;
+    night.clockChanges = {{100 + atHours / 24, beforeMinutes, afterMinutes}};
+    return night;
+}
+
+PlanNight PlainNight() {
+    PlanNight night;
+    night.start = 100;
+    night.end = 101;
+    return night;
+}
+
+constexpr double kTolerance = 1e-9;
+
+TEST(ChartRowsTest, InstantsStandAtTheirClockTime) {
+    // Berlin 2024-03-31: 02:00 CET is 14 h after noon, then 03:00 CEST.
+    const PlanNight spring = NightWithChange(23, 14, 60, 120);
+    // 2024-10-27: 03:00 CEST is 15 h after noon, then 02:00 CET.
+    const PlanNight autumn = NightWithChange(25, 15, 120, 60);
+    // Lord Howe Island: the clocks go forward by half an hour at 02:00.
+    const PlanNight half = NightWithChange(23.5, 14, 630, 660);
+    const struct {
+        const char* what;
+        PlanNight night;
+        double hours, axis;
+    } cases[] = {
+        {"no change", PlainNight(), 16.5, 16.5},
+        {"spring, before", spring, 13.5, 13.5},
+        {"spring, 04:41 CEST: 15h41m after noon, 16h41m on the clock", spring, 15 + 41.0 / 60, 16 + 41.0 / 60},
+        {"spring, on the change: the clock after it", spring, 14, 15},
+        {"spring, the next noon", spring, 23, 24},
+        {"autumn, 02:30 CEST", autumn, 14.5, 14.5},
+        {"autumn, 02:30 CET", autumn, 15.5, 14.5},
+        {"autumn, the next noon", autumn, 25, 24},
+        {"half an hour forward", half, 20, 20.5},
+        // Apia skipped 2011-12-30: 00:00 on the 30th became 00:00 on the 31st.
+        {"a day skipped: the same hour of the day", NightWithChange(24, 12, -600, 840), 17.7, 17.7},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(RowClock(c.night).AxisHours(c.hours), c.axis, kTolerance) << c.what;
+}
+
+bool SameSpans(const std::vector<AxisSpan>& a, const std::vector<AxisSpan>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::abs(a[i].axis.begin - b[i].axis.begin) > kTolerance ||
+            std::abs(a[i].axis.end - b[i].axis.end) > kTolerance || a[i].lane != b[i].lane) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Shown(const std::vector<AxisSpan>& spans) {
+    std::string text;
+    for (const AxisSpan& s : spans) {
+        text += "[" + std::to_string(s.axis.begin) + ", " + std::to_string(s.axis.end) + ") lane " +
+                std::to_string(int(s.lane)) + " ";
+    }
+    return text;
+}
+
+// The hour the clocks skip holds nothing; the hour they repeat holds the
+// first time round in the upper half of the bar, the second in the lower.
+TEST(ChartRowsTest, SpansAcrossAChangeAreSplitAtTheClock) {
+    const PlanNight spring = NightWithChange(23, 14, 60, 120);
+    const PlanNight autumn = NightWithChange(25, 15, 120, 60);
+    const struct {
+        const char* what;
+        PlanNight night;
+        Interval hours;
+        std::vector<AxisSpan> placed;
+    } cases[] = {
+        {"no change", PlainNight(), {3, 20}, {{{3, 20}, Lane::Whole}}},
+        {"cut to the row", PlainNight(), {-2, 30}, {{{0, 24}, Lane::Whole}}},
+        {"spring: the dark from 20:30 to 05:00 CEST", spring, {8.5, 16},
+         {{{8.5, 14}, Lane::Whole}, {{15, 17}, Lane::Whole}}},
+        {"spring: after the change only", spring, {15, 20}, {{{16, 21}, Lane::Whole}}},
+        {"autumn: 01:00 CEST to 04:00 CET", autumn, {13, 17},
+         {{{13, 14}, Lane::Whole}, {{14, 15}, Lane::Upper}, {{14, 15}, Lane::Lower}, {{15, 16}, Lane::Whole}}},
+        {"autumn: the moon rises at 02:30 CEST", autumn, {14.5, 25},
+         {{{14.5, 15}, Lane::Upper}, {{14, 15}, Lane::Lower}, {{15, 24}, Lane::Whole}}},
+        {"autumn: a span before the repeated hour", autumn, {2, 10}, {{{2, 10}, Lane::Whole}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<AxisSpan> placed = RowClock(c.night).Place(c.hours);
+        EXPECT_TRUE(SameSpans(placed, c.placed)) << c.what << ": " << Shown(placed);
+    }
+}
+
+TEST(ChartRowsTest, SkippedAndChangedHours) {
+    const struct {
+        const char* what;
+        PlanNight night;
+        std::vector<Interval> skipped, changes;
+    } cases[] = {
+        {"no change", PlainNight(), {}, {}},
+        {"spring", NightWithChange(23, 14, 60, 120), {{14, 15}}, {{14, 15}}},
+        {"autumn", NightWithChange(25, 15, 120, 60), {}, {{14, 15}}},
+        {"half an hour forward", NightWithChange(23.5, 14, 630, 660), {{14, 14.5}}, {{14, 14.5}}},
+    };
+    const auto same = [](const std::vector<Interval>& a, const std::vector<Interval>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (std::abs(a[i].begin - b[i].begin) > kTolerance || std::abs(a[i].end - b[i].end) > kTolerance) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const auto& c : cases) {
+        const RowClock clock(c.night);
+        EXPECT_TRUE(same(clock.Skipped(), c.skipped)) << c.what;
+        EXPECT_TRUE(same(clock.Changes(), c.changes)) << c.what;
+    }
+}
+
+TEST(ChartRowsTest, LabelsGoWhereTheyMeetNoOther) {
+    const struct {
+        const char* what;
+        std::vector<LabelBox> labels;
+        std::vector<PlacedLabel> placed;
+    } cases[] = {
+        {"apart: one line", {{2, 1}, {5, 1}, {8, 1}}, {{2, 0}, {5, 0}, {8, 0}}},
+        // London 2026-12-24, 15:55SS and 16:08MR: 13 minutes apart.
+        {"close: the second under the first", {{3.92, 1.3}, {4.13, 1.3}}, {{3.92, 0}, {4.13, 1}}},
+        {"three close: three lines", {{10, 1}, {10.2, 1}, {10.4, 1}}, {{10, 0}, {10.2, 1}, {10.4, 2}}},
+        {"a fourth further on: back on the first line", {{10, 1}, {10.2, 1}, {11.5, 1}}, {{10, 0}, {10.2, 1}, {11.5, 0}}},
+        {"the gap counts", {{1, 1}, {2.05, 1}}, {{1, 0}, {2.05, 1}}},
+        // Tromso 2026-12-03, 12:07MS: into the row at its left end.
+        {"left edge", {{0.12, 1.3}}, {{0.65, 0}}},
+        {"right edge", {{23.9, 1.3}}, {{23.35, 0}}},
+        {"wider than the row: its start in view", {{12, 30}}, {{15, 0}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<PlacedLabel> placed = PlaceLabels(c.labels, 0, 24, 0.1);
+        ASSERT_EQ(placed.size(), c.placed.size()) << c.what;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_NEAR(placed[i].centre, c.placed[i].centre, kTolerance) << c.what << " " << i;
+            EXPECT_EQ(placed[i].line, c.placed[i].line) << c.what << " " << i;
+        }
+    }
+}
+
+TEST(ChartRowsTest, MonthsOfARun) {
+    NightPlan plan;
+    for (const CivilDate& date : {CivilDate{2024, 1, 30}, CivilDate{2024, 1, 31}, CivilDate{2024, 2, 1},
+                                  CivilDate{2024, 12, 31}, CivilDate{2025, 1, 1}}) {
+        PlanNight night = PlainNight();
+        night.night.date = date;
+        plan.nights.push_back(night);
+    }
+    const std::vector<MonthOfNights> months = MonthsOf(plan);
+    ASSERT_EQ(months.size(), 4u);
+    const struct {
+        std::size_t first, count;
+        const char* title;
+    } expected[] = {{0, 2, "January 2024"}, {2, 1, "February 2024"}, {3, 1, "December 2024"}, {4, 1, "January 2025"}};
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        EXPECT_EQ(months[i].first, expected[i].first) << i;
+        EXPECT_EQ(months[i].count, expected[i].count) << i;
+        EXPECT_EQ(MonthTitle(months[i]), expected[i].title) << i;
+    }
+}
+
+// A night without sunrise or sunset says which it is, among its labels.
+TEST(ChartRowsTest, PolarNightsSayWhich) {
+    const auto oneCharacterAnHour = [](const RowLabel& label) { return double(label.text.size()); };
+    NightPlan plan;
+    PlanNight sun = PlainNight();
+    sun.night.noSunEvent = true;
+    sun.night.sunUp = {{0, 24}};
+    PlanNight dark = PlainNight();
+    dark.night.noSunEvent = true;
+    dark.night.events = {{EventCode::TwilightEnds, 5}, {EventCode::TwilightStarts, 18}};
+    PlanNight plain = PlainNight();
+    plain.night.events = {{EventCode::Sunset, 5}, {EventCode::Sunrise, 19}};
+    const ChartRow sunRow = LayOutRow(plan, sun, oneCharacterAnHour, 0.1);
+    const ChartRow darkRow = LayOutRow(plan, dark, oneCharacterAnHour, 0.1);
+    const ChartRow plainRow = LayOutRow(plan, plain, oneCharacterAnHour, 0.1);
+    EXPECT_TRUE(sunRow.midnightSun && !sunRow.polarNight);
+    EXPECT_TRUE(darkRow.polarNight && !darkRow.midnightSun);
+    EXPECT_FALSE(plainRow.polarNight || plainRow.midnightSun);
+    ASSERT_EQ(sunRow.labels.size(), 1u);
+    EXPECT_EQ(sunRow.labels[0].text, kMidnightSunWords);
+    EXPECT_TRUE(sunRow.labels[0].polarWords);
+    ASSERT_EQ(darkRow.labels.size(), 3u);
+    EXPECT_EQ(darkRow.labels[2].text, kPolarNightWords);
+    ASSERT_EQ(plainRow.labels.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vesperin
