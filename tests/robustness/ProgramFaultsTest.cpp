@@ -192,19 +192,6 @@ std::vector<FaultCase> Cases() {
     };
 }
 
-// Every file and directory below a directory, with the bytes of each file.
-std::map<std::string, std::string> Snapshot(const fs::path& directory) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-        const std::string name = fs::relative(entry.path(), directory).string();
-        if (entry.is_symlink()) entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
-        else if (entry.is_fifo()) entries[name] = "<fifo>";
-        else if (entry.is_directory()) entries[name] = "<directory>";
-        else entries[name] = ReadWholeFile(entry.path());
-    }
-    return entries;
-}
-
 class ProgramFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ProgramFaults, OldFilesStayAndTheReportNamesTheFile) {
