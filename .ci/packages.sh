@@ -2,7 +2,7 @@
 # the check that they are there; sourced by run.sh, test.sh and .ci/run.
 # (The fixture scripts, run by hand, also want python3-ephem.)
 vesperin_packages="cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev python3
-  liberfa-dev libcli11-dev libhowardhinnant-date-dev tzdata libical-dev librsvg2-bin groff man-db"
+  liberfa-dev libcli11-dev libhowardhinnant-date-dev tzdata libical-dev librsvg2-bin groff man-db strace"
 
 # Installs what is missing when run as root (as on a fresh machine or in CI);
 # otherwise names the missing packages and the one line that installs them,
