@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -192,19 +193,6 @@ std::vector<FaultCase> Cases() {
     };
 }
 
-// Every file and directory below a directory, with the bytes of each file.
-std::map<std::string, std::string> Snapshot(const fs::path& directory) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-        const std::string name = fs::relative(entry.path(), directory).string();
-        if (entry.is_symlink()) entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
-        else if (entry.is_fifo()) entries[name] = "<fifo>";
-        else if (entry.is_directory()) entries[name] = "<directory>";
-        else entries[name] = ReadWholeFile(entry.path());
-    }
-    return entries;
-}
-
 class ProgramFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ProgramFaults, OldFilesStayAndTheReportNamesTheFile) {
@@ -298,31 +286,88 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramFaults, ::testing::ValuesIn(Cases()),
                              return name;
                          });
 
+// Every program as a user runs it: the dialog, sunrise, the plan in the
+// files' zone and in a named one, and vesperin plan with an export.
+struct ProgramStep {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string input;
+};
+
+const ProgramStep kEveryProgram[] = {
+    {"moonrise", {}, kGoodDialog},
+    {"sunrise", {}, ""},
+    {"nightplan", {}, ""},
+    {"nightplan", {"--tz", "Europe/Berlin"}, ""},
+    {"vesperin",
+     {"plan", "--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin", "--start", "1995-06-01",
+      "--nights", "20", "--csv"},
+     ""},
+};
+
+std::string Titled(const ProgramStep& step) {
+    std::string title = step.program;
+    for (const std::string& argument : step.arguments) title += " " + argument;
+    return title;
+}
+
 // Under a process limit that leaves no room for another thread the programs
 // write the same files and show the same screen: they start none.
 TEST(ProgramsWithoutThreads, WriteTheSameFiles) {
     if (!DroppedPrivilegesWork()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
-    const auto runAll = [](const RunOptions& options, const fs::path& directory) {
-        std::string screens;
-        fs::permissions(directory, fs::perms::all);
-        for (const char* program : {"moonrise", "sunrise", "nightplan"}) {
-            const std::string input = std::string(program) == "moonrise" ? kGoodDialog : "";
-            const Outcome outcome = RunRobustly(program, directory, input, options);
-            EXPECT_EQ(outcome.status, 0) << program << ": " << outcome.output;
-            screens += outcome.output;
-        }
-        return screens;
-    };
     TemporaryDirectory threaded;
     TemporaryDirectory alone;
+    fs::permissions(threaded.path(), fs::perms::all);
+    fs::permissions(alone.path(), fs::perms::all);
     RunOptions asNobody;
     asNobody.asNobody = true;
     RunOptions noThreads;
     noThreads.noThreads = true;
-    EXPECT_EQ(runAll(asNobody, threaded.path()), runAll(noThreads, alone.path()));
-    for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG"}) {
-        EXPECT_EQ(ReadWholeFile(threaded.path() / name), ReadWholeFile(alone.path() / name)) << name;
+    for (const ProgramStep& step : kEveryProgram) {
+        SCOPED_TRACE(Titled(step));
+        const Outcome free = RunRobustly(step.program, threaded.path(), step.input, asNobody, step.arguments);
+        const Outcome limited = RunRobustly(step.program, alone.path(), step.input, noThreads, step.arguments);
+        EXPECT_EQ(free.status, 0) << free.output << free.errors;
+        EXPECT_EQ(limited.status, 0) << limited.output << limited.errors;
+        EXPECT_EQ(free.output, limited.output);
+        EXPECT_EQ(free.errors, limited.errors);
+        EXPECT_EQ(Snapshot(threaded.path()), Snapshot(alone.path()));
+    }
+    for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG", "PLAN.CSV"}) {
         EXPECT_FALSE(ReadWholeFile(alone.path() / name).empty()) << name;
+    }
+}
+
+// Under strace, following every task: the one execve is the program's own
+// (strace starting it), and no clone, fork or vfork comes after it.
+TEST(ProgramsWithoutThreads, ExecNothingAndCloneNothing) {
+    if (std::system("command -v strace > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    if (std::system("strace -f -o /dev/null true > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+    TemporaryDirectory directory;
+    TemporaryDirectory traces;
+    for (const ProgramStep& step : kEveryProgram) {
+        SCOPED_TRACE(Titled(step));
+        const fs::path trace = traces.path() / "trace";
+        // The leak checker of a sanitized build stops the program from a
+        // task of its own at the end: off here, as under the thread limit.
+        const std::string prefix = "timeout " + std::to_string(kTimeLimitSeconds) +
+                                   " env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '" + trace.string() +
+                                   "' -e trace=clone,clone3,fork,vfork,execve,execveat";
+        const testing::ProgramRun run =
+            testing::RunProgram(step.program, directory.path(), step.input, prefix, step.arguments);
+        EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
+        std::vector<std::string> calls;
+        std::size_t start = 0;
+        const std::string text = ReadWholeFile(trace);
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string line = text.substr(start, end - start);
+            line.erase(0, line.find_first_not_of("0123456789 "));  // the task's id
+            if (line.rfind("+++", 0) == 0 || line.rfind("---", 0) == 0) continue;  // its end, signals
+            calls.push_back(line);
+        }
+        ASSERT_EQ(calls.size(), 1u) << text;
+        EXPECT_EQ(calls[0].rfind("execve(\"" + testing::ProgramPath(step.program).string() + "\", ", 0), 0u) << text;
+        EXPECT_TRUE(EndsWith(calls[0], " = 0")) << text;
     }
 }
 

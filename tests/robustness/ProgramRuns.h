@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ struct RunOptions {
 struct Outcome {
     int status = -1;  // the program's own exit status
     std::string output;
+    std::string errors;  // standard error
 };
 
 inline constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
@@ -40,7 +42,8 @@ inline bool DroppedPrivilegesWork() {
 }
 
 inline Outcome RunRobustly(const std::string& program, const std::filesystem::path& directory,
-                           const std::string& input, const RunOptions& options = {}) {
+                           const std::string& input, const RunOptions& options = {},
+                           const std::vector<std::string>& arguments = {}) {
     std::string prefix = "timeout " + std::to_string(kTimeLimitSeconds);
     if (options.memoryKilobytes >= 0) prefix = "ulimit -v " + std::to_string(options.memoryKilobytes) + "; " + prefix;
     if (options.asNobody || options.noThreads) prefix += std::string(" ") + kAsNobody;
@@ -53,11 +56,12 @@ inline Outcome RunRobustly(const std::string& program, const std::filesystem::pa
     if (options.fileSizeBlocks >= 0) {
         // Standard output may not grow under the limit either, so it goes
         // through a pipe to an unlimited cat; the status is kept in a file.
-        prefix += " sh -c '{ (ulimit -f " + std::to_string(options.fileSizeBlocks) + "; exec \"$0\"); echo $? > " +
-                  statusFile + "; } | cat'";
+        // Standard error stays a file: a report fits in one block.
+        prefix += " sh -c '{ (ulimit -f " + std::to_string(options.fileSizeBlocks) +
+                  "; exec \"$0\" \"$@\"); echo $? > " + statusFile + "; } | cat'";
     }
-    const ProgramRun run = RunProgram(program, directory, input, prefix);
-    Outcome outcome{run.exitStatus, run.output};
+    const ProgramRun run = RunProgram(program, directory, input, prefix, arguments);
+    Outcome outcome{run.exitStatus, run.output, run.errors};
     if (options.fileSizeBlocks >= 0) {
         const std::string status = ReadWholeFile(statusFile);
         outcome.status = status.empty() ? kTimedOut : std::atoi(status.c_str());
@@ -77,6 +81,20 @@ inline std::vector<std::string> FileLines(const std::string& bytes) {
     }
     EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
     return lines;
+}
+
+// Every file and directory below a directory, with the bytes of each file.
+inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& directory) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        const std::string name = fs::relative(entry.path(), directory).string();
+        if (entry.is_symlink()) entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (entry.is_fifo()) entries[name] = "<fifo>";
+        else if (entry.is_directory()) entries[name] = "<directory>";
+        else entries[name] = ReadWholeFile(entry.path());
+    }
+    return entries;
 }
 
 // The files of a good 14-day run: a typed site, not saved.

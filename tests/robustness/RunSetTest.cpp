@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/robustness/FolderWatch.h"
 #include "tests/robustness/ProgramRuns.h"
 #include "tests/robustness/TestScale.h"
 #include "testing/RunProgram.h"
@@ -217,60 +218,6 @@ TEST(RunSet, ConcurrentRunsLeaveOneRunsSet) {
     RecordProperty("rounds the first run's set stayed", std::to_string(firstWon));
 }
 
-// Whether a process waits for a lock (a "->" line of /proc/locks names it).
-bool WaitsForALock(int pid) {
-    const std::string locks = ReadWholeFile("/proc/locks");
-    const std::string id = " " + std::to_string(pid) + " ";
-    std::size_t start = 0;
-    for (std::size_t end; (end = locks.find('\n', start)) != std::string::npos; start = end + 1) {
-        const std::string line = locks.substr(start, end - start);
-        if (line.find("->") != std::string::npos && line.find(id) != std::string::npos) return true;
-    }
-    return false;
-}
-
-// The folder's lock, as another run committing there holds it (LOCK_EX),
-// or as a reader holds it (LOCK_SH): moonrise and sunrise take it shared
-// at their start (sunrise to read INITAL.DAT), so they go past a reader
-// and wait for it only at their commit.
-class HeldFolderLock {
-public:
-    explicit HeldFolderLock(const fs::path& directory, int operation = LOCK_EX)
-        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        EXPECT_GE(fd_, 0);
-        EXPECT_EQ(::flock(fd_, operation), 0);
-    }
-    ~HeldFolderLock() { Release(); }
-    void Release() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-std::vector<std::string> Temporaries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        const std::string name = entry.path().filename().string();
-        if (name.front() == '.' && EndsWith(name, ".tmp")) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Waits (up to 20 seconds) until `count` temporaries stand in the folder:
-// the run has written its files and waits for the lock.
-bool AwaitTemporaries(const fs::path& directory, std::size_t count) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until) {
-        if (Temporaries(directory).size() >= count) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
 struct HeldCommit {
     const char* title;
     const char* program;
@@ -341,12 +288,6 @@ TEST(RunSet, SignalWhileCommittingRemovesTheTemporaries) {
         }
         EXPECT_EQ(Temporaries(directory.path()), std::vector<std::string>{});
     }
-}
-
-// Whether a child has ended (it is left to be waited for).
-bool HasEnded(int pid) {
-    siginfo_t info{};
-    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
 // SIGKILL while moonrise commits: the test holds the folder's lock (shared)
