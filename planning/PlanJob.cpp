@@ -189,7 +189,16 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
         return false;
     }
     if (options.site.empty() && options.zone.empty()) {
-        site.zoneHours = StoreFloat(-double(made.options.civilZone->StandardOffsetMinutes(start)) / 60);
+        // Before a zone took a standard time its clocks kept the local mean
+        // time of a city, in Manila or Sitka more than 14 hours from UT: more
+        // than the files hold.
+        const int standard = made.options.civilZone->StandardOffsetMinutes(start);
+        if (std::abs(standard) > kLargestZoneHours * 60) {
+            usageError = "--tz: on " + IsoDate(start) + " " + made.options.civilZone->Name() + " kept " +
+                         OffsetText(standard) + ", beyond the files' 14 hours from UT; give --zone instead";
+            return false;
+        }
+        site.zoneHours = StoreFloat(-double(standard) / 60);
     }
     made.parameters.latitudeRadians = DegToRad(site.latitude);
     made.parameters.startDate = {float(start.month), float(start.day), float(start.year)};

@@ -205,6 +205,9 @@ TEST(VesperinPlanTest, RefusedValuesNameTheOptionAndWriteNothing) {
         {with({"--start", "1582-10-05"}), "1582-10-05 is not within them"},
         {with({"--start", "2500-12-20", "--nights", "30"}), "2500-12-20 and 30 nights are not within them"},
         {with({"--start", "9999-12-20"}), "9999-12-20 is not within them"},
+        // A local mean time of more than 14 hours, kept before the zone's standard time.
+        {{"--lon", "121", "--lat", "14.6", "--tz", "Asia/Manila", "--start", "1800-01-01"},
+         "--tz: on 1800-01-01 Asia/Manila kept UT-15:56, beyond the files' 14 hours from UT"},
     };
     for (const Refused& c : cases) {
         std::string shown;

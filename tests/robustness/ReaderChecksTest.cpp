@@ -139,6 +139,11 @@ TEST_F(ReaderChecks, FoundBefore) {
         // character a fold backs up, and a short line comes before a full one
         // (166 octets folded from 152; the check allowed 163).
         {CheckPlanExports, "\x02\x40"s + strayRun + strayRun},
+        // Found writing the check: a zone's local mean time before its
+        // standard time (Manila, UT-15:56; Sitka, UT+14:58) went into
+        // INITAL.DAT, which the plan then refused as a file error.
+        {CheckPlanCommandLine, "plan\0--lon\0" "121\0--lat\0" "14.6\0--tz\0Asia/Manila\0--start\0" "1800-01-01"s},
+        {CheckPlanCommandLine, "plan\0--lon\0-135.3\0--lat\0" "57\0--tz\0America/Sitka\0--start\0" "1850-01-01"s},
     };
     for (const auto& c : cases) EXPECT_EQ(c.check(c.input), "");
 }
