@@ -23,10 +23,11 @@ ALLOWED = {
     "runs": {"moon", "sun", "files", "astro"},
     "civil": {"files", "astro"},
     "nights": {"civil", "ephemeris", "files", "astro"},
+    "targets": {"nights", "civil", "ephemeris", "files", "astro"},
     "outputs": {"nights", "civil", "ephemeris", "files", "astro"},
-    "planning": {"outputs", "nights", "civil", "runs", "ephemeris", "console", "files", "astro"},
-    "tools": {"planning", "outputs", "nights", "civil", "setup", "runs", "ephemeris", "moon", "sun", "console",
-              "files", "astro"},
+    "planning": {"outputs", "targets", "nights", "civil", "runs", "ephemeris", "console", "files", "astro"},
+    "tools": {"planning", "outputs", "targets", "nights", "civil", "setup", "runs", "ephemeris", "moon", "sun",
+              "console", "files", "astro"},
     "testing": {"console", "files", "astro"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
