@@ -14,16 +14,15 @@ namespace {
 constexpr std::size_t kColumns = 6;
 using Row = std::array<std::string, kColumns>;
 
-// The shortest text that reads back as the value (the file's own digits),
-// padded after its point to two decimals' width so that the points line up.
+// The shortest text that reads back as the value, as the file gives it
+// ("4.0", "4.36"), padded after its point to two decimals' width so that the
+// points line up.
 std::string MagnitudeText(const std::optional<double>& magnitude) {
     if (!magnitude) return "";
     char digits[32];
     std::string text(digits, std::to_chars(digits, digits + sizeof digits, *magnitude).ptr);
-    const std::size_t point = text.find('.');
-    const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
-    if (decimals < 2) text += std::string(point == std::string::npos ? 3 : 2 - decimals, ' ');
-    return text;
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text + std::string(text.size() - text.find('.') == 2 ? 1 : 0, ' ');
 }
 
 std::string Joined(const std::vector<std::string>& names) {

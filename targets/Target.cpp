@@ -86,20 +86,4 @@ bool TargetFinder::ReadFile(const std::string& path, std::vector<TargetPlace>& p
     return true;
 }
 
-bool PlaceTarget(std::string_view rightAscension, std::string_view declination, const std::string& label,
-                 TargetPlace& place, std::string& refusal) {
-    TargetPlace made{label, 0, 0};
-    if (!ParseRightAscension(WithoutBlanksAround(rightAscension), made.rightAscensionRadians)) {
-        refusal = RightAscensionRefusal(rightAscension);
-        return false;
-    }
-    if (!ParseDeclination(WithoutBlanksAround(declination), made.declinationRadians)) {
-        refusal = DeclinationRefusal(declination);
-        return false;
-    }
-    if (made.label.empty()) made.label = std::string(rightAscension) + " " + std::string(declination);
-    place = std::move(made);
-    return true;
-}
-
 }  // namespace vesperin

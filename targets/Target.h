@@ -46,9 +46,4 @@ private:
     std::optional<Catalogue> catalogue_;
 };
 
-// A place whose right ascension and declination are typed apart (each in a
-// form of Position.h). False with the coordinate's refusal.
-bool PlaceTarget(std::string_view rightAscension, std::string_view declination, const std::string& label,
-                 TargetPlace& place, std::string& refusal);
-
 }  // namespace vesperin

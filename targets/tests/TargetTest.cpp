@@ -78,20 +78,6 @@ TEST(Target, OnlyNamesReadTheCatalogue) {
     EXPECT_EQ(error.subject, "/no/such/catalogue.tsv");
 }
 
-TEST(Target, PlacesTypedApart) {
-    TargetPlace place;
-    std::string refusal;
-    ASSERT_TRUE(PlaceTarget("05:35:17", "-05:23:28", "Trapezium", place, refusal)) << refusal;
-    EXPECT_EQ(place.label, "Trapezium");
-    EXPECT_NEAR(place.declinationRadians / kDegreesToRadians, -5.391111, 1e-6);
-    ASSERT_TRUE(PlaceTarget("83.82", "-5.39", "", place, refusal)) << refusal;
-    EXPECT_EQ(place.label, "83.82 -5.39");
-    EXPECT_FALSE(PlaceTarget("83.82", "-95", "", place, refusal));
-    EXPECT_EQ(refusal, "'-95' is no declination (+DD:MM:SS or decimal degrees, -90 to +90)");
-    EXPECT_FALSE(PlaceTarget("M 31", "+41", "", place, refusal));
-    EXPECT_EQ(refusal.rfind("'M 31' is no right ascension", 0), 0u) << refusal;
-}
-
 TEST(Target, FileOfTargets) {
     testing::TemporaryDirectory folder;
     const std::string path = (folder.path() / "tonight.txt").string();
