@@ -140,7 +140,7 @@ def main():
         "# Vesperin's catalogue of deep-sky objects, made from OpenNGC as Debian's kstars-data ships it.",
         f"# Source: {name} by {author},",
         f"#   {release};",
-        f"#   converted for KStars by {maintainer} ({timestamp}, catalogue version {version});",
+        f"#   converted to SQLite by {maintainer} ({timestamp}, catalogue version {version});",
         f"#   read from {DEFAULT_SOURCE}, Debian package kstars-data {package_version()}.",
         f"# Licence: {licence} (https://creativecommons.org/licenses/by-sa/4.0/), as the source's;",
         "#   this file, a work made from it, is shared under the same licence.",
