@@ -2,6 +2,7 @@
 
 #include <date/date.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -20,6 +21,8 @@
 #include "outputs/PlanText.h"
 #include "runs/MoonRun.h"
 #include "runs/SunRun.h"
+#include "targets/Position.h"
+#include "targets/Target.h"
 
 namespace vesperin {
 namespace {
@@ -85,11 +88,11 @@ bool NightsOption(const std::string& text, int& nights, std::string& error) {
 }
 
 // A name as the dialog keeps a typed one: without leading and trailing blanks.
-bool NameOption(const std::string& text, std::string& name, std::string& error) {
+bool NameOption(const std::string& option, const std::string& text, std::string& name, std::string& error) {
     for (const char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-            error = "--name: control characters (line ends among them) cannot stand in the files";
+            error = option + ": control characters (line ends among them) cannot stand in the files";
             return false;
         }
     }
@@ -97,8 +100,78 @@ bool NameOption(const std::string& text, std::string& name, std::string& error) 
     const std::size_t last = text.find_last_not_of(" \t");
     name = first == std::string::npos ? "" : text.substr(first, last - first + 1);
     if (Utf8Length(name) > kLongestText) {
-        error = "--name: longer than " + std::to_string(kLongestText) + " characters";
+        error = option + ": longer than " + std::to_string(kLongestText) + " characters";
         return false;
+    }
+    return true;
+}
+
+// A number of our own (no file holds it), from `lowest` to `highest`, which
+// `range` names.
+bool RangeOption(const std::string& option, const std::string& text, double lowest, double highest,
+                 const std::string& range, double& value, std::string& error) {
+    const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || failed != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        error = option + ": '" + text + "' is not a number";
+        return false;
+    }
+    if (value < lowest || value > highest) {
+        error = option + ": " + text + " is outside " + range;
+        return false;
+    }
+    return true;
+}
+
+// The targets and how high they must stand. The catalogue is read at the
+// first name: places alone need none.
+bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string& usageError, RunError& fileError) {
+    TargetFinder finder(request.cataloguePaths);
+    for (const std::string& text : request.targets) {
+        TargetPlace place;
+        std::string refusal;
+        const TargetOutcome outcome = finder.Find(text, "", place, refusal, fileError);
+        if (outcome == TargetOutcome::Unreadable) return false;
+        if (outcome == TargetOutcome::Refused) {
+            usageError = "--target: " + refusal;
+            return false;
+        }
+        options.targets.push_back(std::move(place));
+    }
+    if (request.rightAscension.has_value() != request.declination.has_value() ||
+        (request.targetName && !request.rightAscension)) {
+        usageError = "--ra and --dec go together, and --target-name with them";
+        return false;
+    }
+    if (request.rightAscension) {
+        TargetPlace place;
+        if (!ParseRightAscension(*request.rightAscension, place.rightAscensionRadians)) {
+            usageError = "--ra: " + RightAscensionRefusal(*request.rightAscension);
+            return false;
+        }
+        if (!ParseDeclination(*request.declination, place.declinationRadians)) {
+            usageError = "--dec: " + DeclinationRefusal(*request.declination);
+            return false;
+        }
+        if (request.targetName && !NameOption("--target-name", *request.targetName, place.label, usageError)) {
+            return false;
+        }
+        if (place.label.empty()) place.label = *request.rightAscension + " " + *request.declination;
+        options.targets.push_back(std::move(place));
+    }
+    if (request.targetsFile && !finder.ReadFile(*request.targetsFile, options.targets, fileError)) return false;
+
+    if (request.minAltitude && request.maxAirmass) {
+        usageError = "--min-altitude and --max-airmass exclude each other";
+        return false;
+    }
+    if (request.minAltitude && !RangeOption("--min-altitude", *request.minAltitude, 0, 90, "0 to 90 degrees",
+                                            options.minAltitudeDegrees, usageError)) {
+        return false;
+    }
+    double airmass = 0;
+    if (request.maxAirmass) {
+        if (!RangeOption("--max-airmass", *request.maxAirmass, 1, 40, "1 to 40", airmass, usageError)) return false;
+        options.maxAirmass = airmass;
     }
     return true;
 }
@@ -156,7 +229,7 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
              !WithinOption("--zone", options.zone, typedZone, kLargestZoneHours, "hours", usageError))) {
             return false;
         }
-        if (!NameOption(options.name, site.siteName, usageError)) return false;
+        if (!NameOption("--name", options.name, site.siteName, usageError)) return false;
     }
     made.options = options.options;
     CivilDate start;
@@ -170,6 +243,7 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     }
     made.directory = options.directory;
     made.now = now;
+    if (!TargetOptions(options, made.options, usageError, fileError)) return false;
 
     if (!options.site.empty()) {
         // Held to the ranges of the options, before anything is written.

@@ -8,11 +8,13 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/Console.h"
 #include "files/InitialFile.h"
 #include "files/RunError.h"
 #include "nights/PlanOptions.h"
+#include "targets/Catalogue.h"
 
 namespace vesperin {
 
@@ -24,6 +26,13 @@ struct PlanRequest {
     std::optional<std::string> start, nights;  // given, even empty, or not
     std::string directory = ".";
     PlanOptions options;
+    // The targets as typed: names or "RA DEC" (--target), a place typed
+    // apart (--ra, --dec, --target-name), a file of them (--targets); how
+    // high they must stand (--min-altitude, or --max-airmass instead).
+    std::vector<std::string> targets;
+    std::optional<std::string> rightAscension, declination, targetName, targetsFile;
+    std::optional<std::string> minAltitude, maxAirmass;
+    std::vector<std::string> cataloguePaths = CataloguePaths();  // read only for a target's name
 };
 
 // A run ready to go: the dialog's parameters, where to write, the plan's options.
@@ -38,9 +47,12 @@ struct PlanJob {
 double DayNumberOfInstant(std::chrono::system_clock::time_point instant);
 
 // Checks the request and fills the job. `now` gives the first night when
-// no start is given (today's date at the site). False with a message that
-// names the option (a usage error), or with `fileError` set when the site
-// file cannot be read.
+// no start is given (today's date at the site). The targets go into the
+// options in the order --target, --ra and --dec, --targets. False with a
+// message that names the option (a usage error: an unknown name, with the
+// nearest ones), or with `fileError` set when the site file, the file of
+// targets or the catalogue cannot be read, or a line of the file of targets
+// is refused.
 bool MakePlanJob(const PlanRequest& request, std::chrono::system_clock::time_point now, PlanJob& job,
                  std::string& usageError, RunError& fileError);
 

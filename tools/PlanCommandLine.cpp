@@ -103,6 +103,47 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
         ->needs(pdf);
 }
 
+namespace {
+
+// The targets of vesperin plan and how high they must stand, as typed;
+// MakePlanJob reads them.
+void AddTargetRequest(CLI::App& plan, PlanRequest& request) {
+    plan.add_option("--target", request.targets,
+                    "An object to plan for, repeatable: a name of the catalogue (M31, \"NGC 7000\",\n"
+                    "\"Orion Nebula\"; see vesperin targets) or a J2000 place, \"05:35:17 -05:23:28\"\n"
+                    "or \"83.82 -5.39\" in degrees")
+        ->type_name("NAME|\"RA DEC\"")
+        ->expected(1)
+        ->allow_extra_args(false)  // "--target M 31" is refused, not two targets
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    CLI::Option* ra =
+        plan.add_option("--ra", request.rightAscension, "A target's J2000 right ascension, HH:MM:SS or decimal degrees")
+            ->type_name("HH:MM:SS");
+    CLI::Option* dec =
+        plan.add_option("--dec", request.declination, "Its J2000 declination, +DD:MM:SS or decimal degrees")
+            ->type_name("+DD:MM:SS");
+    CLI::Option* name = plan.add_option("--target-name", request.targetName, "The name of the --ra and --dec target")
+                            ->type_name("TEXT");
+    ra->needs(dec);
+    dec->needs(ra);
+    name->needs(ra);
+    plan.add_option("--targets", request.targetsFile,
+                    "A file of targets, one a line, a name or a place as --target takes\n"
+                    "them; blank lines and # comments are passed over")
+        ->type_name("FILE");
+    CLI::Option* altitude =
+        plan.add_option("--min-altitude", request.minAltitude,
+                        "How high a target must stand, 0 to 90 degrees; default: 30")
+            ->type_name("DEG");
+    CLI::Option* airmass = plan.add_option("--max-airmass", request.maxAirmass,
+                                           "Instead: the most air a target may be seen through, 1 to 40 (1 at the\n"
+                                           "zenith, 2 at 30 degrees)")
+                               ->type_name("X");
+    altitude->excludes(airmass);
+}
+
+}  // namespace
+
 void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
     CLI::Option* site = plan.add_option("--site", request.site, "A saved site: a location file written by moonrise")
                             ->type_name("NAME.loc");
@@ -130,6 +171,7 @@ void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
     request.options.crossCheck = false;
     plan.add_flag("--cross-check", request.options.crossCheck,
                   "Mark with ! the nights on which MOON.DAT or SUN.DAT differs from the computed events");
+    AddTargetRequest(plan, request);
 }
 
 int ReportPlanError(const RunError& error) {

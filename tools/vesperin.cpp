@@ -1,21 +1,56 @@
 // vesperin: the whole job from the command line. `vesperin plan` writes the
 // files of moonrise and sunrise for the site and dates its options give, and
 // the night plan, without a dialog; `vesperin places` lists the places of a
-// name that `vesperin plan --place` takes a site from.
+// name that `vesperin plan --place` takes a site from, `vesperin targets`
+// the objects of the catalogue a plan can take by name.
 
 #include <chrono>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "console/TerminalConsole.h"
 #include "places/Gazetteer.h"
+#include "targets/Catalogue.h"
+#include "targets/CatalogueListing.h"
 #include "tools/CommandLine.h"
 #include "tools/PlaceCommandLine.h"
 #include "tools/PlanCommandLine.h"
+
+namespace {
+
+// The entries whose names hold the words of the query: 0, or 1 when none
+// does or the catalogue cannot be read.
+int ListTargets(const std::vector<std::string>& words) {
+    std::string query;
+    for (const std::string& word : words) query += (query.empty() ? "" : " ") + word;
+    if (vesperin::NameKey(query).empty()) return vesperin::RefuseCommandLine("vesperin targets", "an empty query");
+    vesperin::Catalogue catalogue;
+    vesperin::RunError error;
+    if (!vesperin::LoadCatalogue(vesperin::CataloguePaths(), catalogue, error)) {
+        std::cerr << "vesperin targets: " << vesperin::ShownText(error.message + ": " + error.subject) << "\n";
+        return 1;
+    }
+    const std::vector<const vesperin::CatalogueEntry*> matching = catalogue.Matching(query);
+    if (matching.empty()) {
+        std::string message = "no object of the catalogue has '" + query + "' in its names";
+        const std::vector<std::string> near = catalogue.Nearest(query, 3);
+        for (std::size_t i = 0; i < near.size(); ++i) message += (i == 0 ? "; did you mean " : ", ") + near[i];
+        std::cerr << "vesperin targets: " << vesperin::ShownText(near.empty() ? message : message + "?") << "\n";
+        return 1;
+    }
+    for (const std::string& line : vesperin::ListingLines(matching)) std::cout << line << "\n";
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"", "vesperin"};
     vesperin::DescribeProgram(app, "Moonlight planner for amateur astronomers.",
                               "Run 'vesperin plan --help' for the options of a plan, 'vesperin places\n"
-                              "--help' for the places of a name.\n"
+                              "--help' for the places of a name, 'vesperin targets --help' for the\n"
+                              "catalogue's objects.\n"
                               "The interactive path: moonrise (asks), then sunrise, then nightplan.");
     CLI::App* plan = app.add_subcommand(
         "plan",
@@ -25,20 +60,39 @@ int main(int argc, char** argv) {
         "Writes, in the --dir folder: INITAL.DAT, MOON.DAT, SUN.DAT (the files of\n"
         "moonrise and sunrise, byte for byte as the dialog would write them), then\n"
         "PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv, PLAN.ICS with --ics, PLAN.PDF\n"
-        "with --pdf; prints the plan. Reads NAME.loc with --site.\n"
+        "with --pdf; prints the plan. Reads NAME.loc with --site, FILE with\n"
+        "--targets, and the catalogue for a target's name.\n"
         "Places of --place: " +
         std::string(vesperin::kGazetteerSource) +
         ".\n"
         "Example: vesperin plan --lon -100 --lat 40 --zone -7 --name Home --start 1990-01-01\n"
-        "Example: vesperin plan --place 'Hanover, DE' --nights 10");
+        "Example: vesperin plan --place 'Hanover, DE' --nights 10 --target M31");
     vesperin::PlanRequest request;
     vesperin::AddPlanRequest(*plan, request);
     vesperin::AddPlaceOption(*plan, request);
-    std::string query;
-    CLI::App* places = vesperin::AddPlacesCommand(app, query);
+    std::string placeQuery;
+    CLI::App* places = vesperin::AddPlacesCommand(app, placeQuery);
+    CLI::App* targets = app.add_subcommand(
+        "targets",
+        "The objects of the catalogue (OpenNGC: NGC, IC and Messier) whose names,\n"
+        "cross identifiers or common names hold the query, case and blanks aside:\n"
+        "name, common names, type, magnitude, J2000 right ascension and declination.");
+    targets->footer("Reads the catalogue, " + vesperin::CataloguePaths().front() +
+                    ".\nExit status 1 when no object matches.\n"
+                    "Example: vesperin targets andromeda");
+    std::vector<std::string> query;
+    targets->add_option("query", query, "Words of a name (M31, \"NGC 70\", orion)")->required()->type_name("QUERY");
     app.require_subcommand(1);
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
-    if (places->parsed()) return vesperin::ListPlaces(query);
+    if (places->parsed()) return vesperin::ListPlaces(placeQuery);
+    if (targets->parsed()) {
+        try {
+            return ListTargets(query);
+        } catch (const std::exception& exception) {
+            std::cerr << "vesperin targets: " << exception.what() << "\n";
+            return 1;
+        }
+    }
 
     return vesperin::ReportingPlanExceptions([&] {
         vesperin::PlaceRefusal refusal;

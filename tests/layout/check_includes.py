@@ -24,10 +24,11 @@ ALLOWED = {
     "civil": {"files", "astro"},
     "moonlight": set(),
     "nights": {"civil", "moonlight", "ephemeris", "files", "astro"},
+    "targets": {"nights", "civil", "ephemeris", "files", "astro"},
     "outputs": {"nights", "civil", "ephemeris", "files", "astro"},
     "places": {"civil", "files"},
-    "planning": {"outputs", "places", "nights", "civil", "runs", "ephemeris", "console", "files", "astro"},
-    "tools": {"planning", "outputs", "places", "nights", "civil", "setup", "runs", "ephemeris", "moon", "sun",
+    "planning": {"outputs", "targets", "places", "nights", "civil", "runs", "ephemeris", "console", "files", "astro"},
+    "tools": {"planning", "outputs", "targets", "places", "nights", "civil", "setup", "runs", "ephemeris", "moon", "sun",
               "console", "files", "astro"},
     "testing": {"console", "files", "astro"},
 }

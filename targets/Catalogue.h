@@ -1,0 +1,72 @@
+#pragma once
+// The deep-sky catalogue: every object of OpenNGC, as make_catalogue.py
+// writes it into data/catalogue.tsv, with its names, type, magnitude and
+// J2000 place. Names are matched without regard to case and blanks
+// ("m31", "NGC7000", "orion nebula").
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "files/RunError.h"
+
+namespace vesperin {
+
+struct CatalogueEntry {
+    std::string name;                      // "M 31", "NGC 7000", "IC 434"
+    std::vector<std::string> otherNames;   // cross identifiers: "NGC 224", "PGC 2557", "UGC 454"
+    std::vector<std::string> commonNames;  // "Andromeda Galaxy"
+    std::string type;                      // "galaxy", "open cluster", "nebula", ... "other"
+    std::optional<double> magnitude;       // as the source gives it; none for many faint objects
+    double rightAscensionDegrees = 0;      // J2000
+    double declinationDegrees = 0;
+    int messierNumber = 0;                 // 31 for M 31; 0 for an object of no Messier number
+};
+
+class Catalogue {
+public:
+    // Every entry, Messier objects first, then by magnitude (brightest
+    // first, none last), then in the file's order.
+    const std::vector<CatalogueEntry>& entries() const { return entries_; }
+
+    // The entry of a name, a cross identifier or a common name ("M31",
+    // "ngc 224", "Andromeda Galaxy"), compared without regard to case and
+    // blanks; a name of an entry's own goes before another's cross
+    // identifier. Null when none has it.
+    const CatalogueEntry* Find(std::string_view name) const;
+
+    // Every entry with a name, cross identifier or common name that holds the
+    // query (case and blanks aside), in the order of entries().
+    std::vector<const CatalogueEntry*> Matching(std::string_view query) const;
+
+    // Up to `most` names nearest to a query that Find does not know, equally
+    // near, in the order of entries(): "M 31" and "M 11" for "M 311".
+    std::vector<std::string> Nearest(std::string_view query, std::size_t most) const;
+
+    // Reads a catalogue file. False with the reason: "File not found", or a
+    // damaged file with the line named.
+    friend bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& error);
+
+private:
+    std::vector<CatalogueEntry> entries_;
+    // A name without case and blanks -> its entry, the entry's own names first.
+    std::unordered_map<std::string, std::size_t> byKey_;
+};
+
+bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& error);
+
+// Where the programs look for the catalogue: where it is installed, then
+// the source tree's data/catalogue.tsv, for a program run from its build tree.
+std::vector<std::string> CataloguePaths();
+
+// The first of `paths` that is there, read; "File not found" naming them
+// all when none is.
+bool LoadCatalogue(const std::vector<std::string>& paths, Catalogue& catalogue, RunError& error);
+
+// A name as Find compares it: without blanks, ASCII letters in lower case.
+std::string NameKey(std::string_view name);
+
+}  // namespace vesperin

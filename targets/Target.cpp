@@ -1,0 +1,89 @@
+#include "targets/Target.h"
+
+#include <fstream>
+
+#include "astro/Angles.h"
+#include "targets/Position.h"
+
+namespace vesperin {
+namespace {
+
+std::string WithoutBlanksAround(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// "did you mean M 31, M 11?", or nothing when no name is near.
+std::string NearestText(const std::vector<std::string>& near) {
+    if (near.empty()) return "";
+    std::string text = "; did you mean ";
+    for (std::size_t i = 0; i < near.size(); ++i) text += (i == 0 ? "" : ", ") + near[i];
+    return text + "?";
+}
+
+}  // namespace
+
+TargetFinder::TargetFinder(std::vector<std::string> cataloguePaths) : cataloguePaths_(std::move(cataloguePaths)) {}
+
+TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& label, TargetPlace& place,
+                                 std::string& refusal, RunError& error) {
+    const std::string text = WithoutBlanksAround(typed);
+    if (text.empty()) {
+        refusal = "an empty target names no object";
+        return TargetOutcome::Refused;
+    }
+    if (LooksLikePosition(text)) {
+        TargetPlace made{label.empty() ? text : label, 0, 0};
+        if (!ParsePosition(text, made.rightAscensionRadians, made.declinationRadians, refusal)) {
+            return TargetOutcome::Refused;
+        }
+        place = std::move(made);
+        return TargetOutcome::Found;
+    }
+    if (!catalogue_) {
+        Catalogue catalogue;
+        if (!LoadCatalogue(cataloguePaths_, catalogue, error)) return TargetOutcome::Unreadable;
+        catalogue_ = std::move(catalogue);
+    }
+    const CatalogueEntry* entry = catalogue_->Find(text);
+    if (entry == nullptr) {
+        refusal = "no object '" + text + "' in the catalogue" + NearestText(catalogue_->Nearest(text, 3));
+        return TargetOutcome::Refused;
+    }
+    place = {entry->name, entry->rightAscensionDegrees * kDegreesToRadians,
+             entry->declinationDegrees * kDegreesToRadians};
+    return TargetOutcome::Found;
+}
+
+bool TargetFinder::ReadFile(const std::string& path, std::vector<TargetPlace>& places, RunError& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = {"File not found", path};
+        return false;
+    }
+    std::vector<TargetPlace> found;
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string text = WithoutBlanksAround(line.substr(0, line.find('#')));
+        if (text.empty()) continue;
+        TargetPlace place;
+        std::string refusal;
+        const TargetOutcome outcome = Find(text, "", place, refusal, error);
+        if (outcome == TargetOutcome::Unreadable) return false;
+        if (outcome == TargetOutcome::Refused) {
+            error = {path + ":" + std::to_string(number) + ": " + refusal, ""};
+            return false;
+        }
+        found.push_back(std::move(place));
+    }
+    if (file.bad()) {
+        error = {"The file of targets cannot be read", path};
+        return false;
+    }
+    places.insert(places.end(), found.begin(), found.end());
+    return true;
+}
+
+}  // namespace vesperin

@@ -1,0 +1,254 @@
+// The catalogue as committed: all 110 Messier objects, at the places the
+// source gives them; names matched case and blanks aside; the nearest names
+// of a mistyped one; missing and damaged files refused with the line named.
+
+#include "targets/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "astro/Angles.h"
+#include "testing/RunProgram.h"
+
+namespace vesperin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCommitted = VESPERIN_SOURCE_DIR "/targets/data/catalogue.tsv";
+// Debian's kstars-data, the source of the committed file; not needed to build.
+const char* const kSource = "/usr/share/kstars/OpenNGC.kscat";
+const char* const kSqlite = "/usr/bin/sqlite3";
+
+const Catalogue& Committed() {
+    static const Catalogue catalogue = [] {
+        Catalogue read;
+        RunError error;
+        EXPECT_TRUE(ReadCatalogue(kCommitted, read, error)) << error.message << ": " << error.subject;
+        return read;
+    }();
+    return catalogue;
+}
+
+// The count of Messier objects that the file's header records.
+int HeaderMessierCount() {
+    std::ifstream file(kCommitted);
+    std::string line;
+    while (std::getline(file, line) && line.rfind("#", 0) == 0) {
+        if (line.rfind("# messier: ", 0) == 0) return std::stoi(line.substr(11));
+    }
+    return -1;
+}
+
+double SeparationArcseconds(double ra1, double dec1, double ra2, double dec2) {
+    const double d = kDegreesToRadians;
+    const double cosine =
+        std::sin(dec1 * d) * std::sin(dec2 * d) + std::cos(dec1 * d) * std::cos(dec2 * d) * std::cos((ra1 - ra2) * d);
+    return std::acos(std::min(1.0, cosine)) / d * 3600;
+}
+
+TEST(Catalogue, HoldsAllMessierObjects) {
+    EXPECT_EQ(HeaderMessierCount(), 110);
+    int messier = 0;
+    for (const CatalogueEntry& entry : Committed().entries()) messier += entry.messierNumber > 0;
+    EXPECT_EQ(messier, 110);
+    for (int n = 1; n <= 110; ++n) {
+        const std::string name = "M " + std::to_string(n);
+        const CatalogueEntry* entry = Committed().Find(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->name, name);
+        EXPECT_EQ(entry->messierNumber, n);
+    }
+    // The source gives M 102 only among NGC 5866's cross identifiers.
+    const CatalogueEntry* m102 = Committed().Find("NGC 5866");
+    ASSERT_NE(m102, nullptr);
+    EXPECT_EQ(m102->name, "M 102");
+    EXPECT_EQ(Committed().Find("NGC5866"), m102);
+}
+
+// Each Messier object where the source puts it, when Debian's kstars-data
+// and sqlite3 are there to read it.
+TEST(Catalogue, MessierPlacesAreTheSourceOnes) {
+    if (!fs::exists(kSource) || !fs::exists(kSqlite)) {
+        GTEST_SKIP() << "needs " << kSource << " (kstars-data) and " << kSqlite << " (sqlite3)";
+    }
+    testing::TemporaryDirectory folder;
+    const testing::ProgramRun run = testing::RunProgramFile(
+        kSqlite,
+        {"-readonly", "-separator", "\t", kSource,
+         "SELECT name, long_name, ra, dec FROM cat WHERE name GLOB 'M [0-9]*' OR long_name GLOB '*M 102*'"},
+        folder.path(), "");
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    std::istringstream lines(run.output);
+    std::string line;
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 4u) << line;
+        const std::string name = cells[0].rfind("M ", 0) == 0 ? cells[0] : "M 102";
+        SCOPED_TRACE(line);
+        const CatalogueEntry* entry = Committed().Find(name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_LT(SeparationArcseconds(entry->rightAscensionDegrees, entry->declinationDegrees, std::stod(cells[2]),
+                                       std::stod(cells[3])),
+                  0.01);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 110);
+}
+
+TEST(Catalogue, FindsNamesWithoutRegardToCaseOrBlanks) {
+    const struct {
+        const char* typed;
+        const char* found;  // the entry's name; null for none
+    } cases[] = {
+        // The lines of the committed file, as the source gives them.
+        {"M31", "M 31"},
+        {"m 31", "M 31"},
+        {"  M   31 ", "M 31"},
+        {"NGC7000", "NGC 7000"},
+        {"ngc 7000", "NGC 7000"},
+        {"IC 434", "IC 434"},
+        {"ic434", "IC 434"},
+        {"Andromeda Galaxy", "M 31"},
+        {"andromedagalaxy", "M 31"},
+        {"orion nebula", "M 42"},
+        {"Great Orion Nebula", "M 42"},
+        // Cross identifiers.
+        {"NGC 224", "M 31"},
+        {"PGC 2557", "M 31"},
+        {"ngc 1976", "M 42"},
+        {"M102", "M 102"},
+        // "Eagle Nebula" is M 16's and IC 4703's: the Messier object goes first.
+        {"eagle nebula", "M 16"},
+        {"M 111", nullptr},
+        {"M 0", nullptr},
+        {"Andromeda", nullptr},
+        {"NGC 224 A", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const CatalogueEntry* entry = Committed().Find(c.typed);
+        if (c.found == nullptr) {
+            EXPECT_EQ(entry, nullptr) << entry->name;
+        } else {
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->name, c.found);
+        }
+    }
+}
+
+TEST(Catalogue, MatchingListsMessierObjectsFirstThenByMagnitude) {
+    const std::vector<const CatalogueEntry*> andromeda = Committed().Matching("andromeda");
+    ASSERT_FALSE(andromeda.empty());
+    EXPECT_EQ(andromeda.front()->name, "M 31");
+    EXPECT_TRUE(Committed().Matching("zzzz").empty());
+
+    const std::vector<const CatalogueEntry*> nebulae = Committed().Matching("NEBULA");
+    ASSERT_GT(nebulae.size(), 20u);
+    for (std::size_t i = 1; i < nebulae.size(); ++i) {
+        const CatalogueEntry& a = *nebulae[i - 1];
+        const CatalogueEntry& b = *nebulae[i];
+        SCOPED_TRACE(a.name + " before " + b.name);
+        EXPECT_FALSE(a.messierNumber == 0 && b.messierNumber > 0);
+        if ((a.messierNumber > 0) == (b.messierNumber > 0)) {
+            EXPECT_FALSE(!a.magnitude && b.magnitude);
+            if (a.magnitude && b.magnitude) {
+                EXPECT_LE(*a.magnitude, *b.magnitude);
+            }
+        }
+    }
+    // Blanks aside: "m 1" holds in M 1, M 10 to M 19 and M 100 to M 110, not in M 2.
+    const std::vector<const CatalogueEntry*> m1 = Committed().Matching("m 1");
+    const auto holds = [&](const char* name) {
+        return std::any_of(m1.begin(), m1.end(), [&](const CatalogueEntry* e) { return e->name == name; });
+    };
+    EXPECT_TRUE(holds("M 1") && holds("M 13") && holds("M 110"));
+    EXPECT_FALSE(holds("M 2"));
+}
+
+TEST(Catalogue, NearestNamesOfAMistypedOne) {
+    const struct {
+        const char* typed;
+        std::vector<std::string> nearest;
+    } cases[] = {
+        // One edit from each, the brighter first.
+        {"M 311", {"M 31", "M 11"}},
+        {"M311", {"M 31", "M 11"}},
+        {"Andromeda Galxy", {"Andromeda Galaxy"}},
+        {"orion nebul", {"Orion Nebula"}},
+        {"zzzzzzzzzz", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Committed().Nearest(c.typed, 3), c.nearest) << c.typed;
+}
+
+TEST(Catalogue, MissingAndDamagedFilesAreRefused) {
+    const std::string header = "# objects: 2\n# messier: 1\n";
+    const std::string good = "M 1\tNGC 1952\t\tsupernova remnant\t8.4\t83.633208\t22.014472\n"
+                             "NGC 7000\t\tNorth America Nebula\tnebula\t4.0\t314.821417\t44.528778\n";
+    const struct {
+        std::string content;
+        const char* message;
+    } cases[] = {
+        {good, "Damaged catalogue in line 1 (a header without the counts"},
+        {"# objects: 3\n# messier: 1\n" + good, "Damaged catalogue in line 4 (2 objects, 1 of them Messier's, "
+                                                "where the header says 3 and 1)"},
+        {header + "M 1\tNGC 1952\tsupernova remnant\t8.4\t83.633208\t22.014472\n" + good,
+         "Damaged catalogue in line 3 (6 cells where 7 belong)"},
+        {header + "M 1\t\t\tsupernova remnant\t8.4\t360\t22\n", "in line 3 (no right ascension from 0 to 360"},
+        {header + "M 1\t\t\tsupernova remnant\t8.4\t83.6\t-90.5\n", "in line 3 (no declination from -90 to +90"},
+        {header + "M 1\t\t\tsupernova remnant\tbright\t83.6\t22\n", "in line 3 (a magnitude that is no number)"},
+        {header + "M 1\t\t\tsupernova remnant\t8.4\t83.6\t\n", "in line 3 (no declination"},
+        {header + " \t\t\tnebula\t\t83.6\t22\n", "in line 3 (no name)"},
+        {header + "M 1\tNGC 1952, \t\tnebula\t\t83.6\t22\n", "in line 3 (an empty name in a list)"},
+        {header + "M 1\t\t\tnebula\t\t83.6\t22\n\n", "in line 4 (1 cells where 7 belong)"},
+        {header + "M 1\t\t\tnebula\t\t83.6\t22\nm1\t\t\tnebula\t\t83.6\t22\n",
+         "Damaged catalogue (two objects named m1)"},
+    };
+    testing::TemporaryDirectory folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const fs::path path = folder.path() / "catalogue.tsv";
+        testing::WriteWholeFile(path, c.content);
+        Catalogue catalogue;
+        RunError error;
+        EXPECT_FALSE(ReadCatalogue(path.string(), catalogue, error));
+        EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+        EXPECT_EQ(error.subject, path.string());
+    }
+    // A good file, with line ends of either kind.
+    for (const std::string& content : {header + good, std::regex_replace(header + good, std::regex("\n"), "\r\n")}) {
+        testing::WriteWholeFile(folder.path() / "good.tsv", content);
+        Catalogue catalogue;
+        RunError error;
+        ASSERT_TRUE(ReadCatalogue((folder.path() / "good.tsv").string(), catalogue, error)) << error.message;
+        ASSERT_EQ(catalogue.entries().size(), 2u);
+        EXPECT_EQ(catalogue.Find("north america nebula")->name, "NGC 7000");
+        EXPECT_EQ(catalogue.Find("NGC 1952")->name, "M 1");
+        EXPECT_EQ(catalogue.Find("NGC 7000")->magnitude, 4.0);
+    }
+
+    // The first path that is there is read; none there names them all.
+    const std::string missing = (folder.path() / "missing.tsv").string();
+    const std::string alsoMissing = (folder.path() / "also-missing.tsv").string();
+    Catalogue catalogue;
+    RunError error;
+    EXPECT_FALSE(LoadCatalogue({missing, alsoMissing}, catalogue, error));
+    EXPECT_EQ(error.message, "File not found");
+    EXPECT_EQ(error.subject, missing + " or " + alsoMissing);
+    EXPECT_TRUE(LoadCatalogue({missing, (folder.path() / "good.tsv").string()}, catalogue, error)) << error.message;
+    EXPECT_EQ(catalogue.entries().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vesperin

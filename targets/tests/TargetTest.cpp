@@ -1,0 +1,134 @@
+// Targets from their texts: names and places, the catalogue read only for a
+// name, and files of targets with their refusals naming the line.
+
+#include "targets/Target.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "astro/Angles.h"
+#include "testing/RunProgram.h"
+
+namespace vesperin {
+namespace {
+
+const std::vector<std::string> kCommitted = {VESPERIN_SOURCE_DIR "/targets/data/catalogue.tsv"};
+
+TEST(Target, NamesAndPlaces) {
+    const struct {
+        const char* text;
+        const char* label;  // given beside it (--target-name)
+        const char* shown;  // the place's label
+        double rightAscensionDegrees, declinationDegrees;  // the committed file's, or as typed
+    } cases[] = {
+        {"M31", "", "M 31", 10.684792, 41.269056},
+        {"Orion Nebula", "", "M 42", 83.818667, -5.389667},
+        {" ngc 7000 ", "", "NGC 7000", 314.821417, 44.528778},
+        // A name's label is the catalogue's, whatever is given beside it.
+        {"M 45", "Seven Sisters", "M 45", 56.85, 24.116667},
+        {"10.6847 41.2687", "", "10.6847 41.2687", 10.6847, 41.2687},
+        {"05:35:17 -05:23:28", "Trapezium", "Trapezium", 83.820833, -5.391111},
+    };
+    TargetFinder finder(kCommitted);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TargetPlace place;
+        std::string refusal;
+        RunError error;
+        ASSERT_EQ(finder.Find(c.text, c.label, place, refusal, error), TargetOutcome::Found) << refusal;
+        EXPECT_EQ(place.label, c.shown);
+        EXPECT_NEAR(place.rightAscensionRadians / kDegreesToRadians, c.rightAscensionDegrees, 1e-6);
+        EXPECT_NEAR(place.declinationRadians / kDegreesToRadians, c.declinationDegrees, 1e-6);
+    }
+}
+
+TEST(Target, RefusedTexts) {
+    const struct {
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {"M 311", "no object 'M 311' in the catalogue; did you mean M 31, M 11?"},
+        {"zzzzzzzzzz", "no object 'zzzzzzzzzz' in the catalogue"},
+        {"  ", "an empty target names no object"},
+        {"25:00:00 +10:00:00",
+         "'25:00:00' is no right ascension (HH:MM:SS, hours 0 to 23, or decimal degrees, 0 to 360)"},
+        {"10 95", "'95' is no declination (+DD:MM:SS or decimal degrees, -90 to +90)"},
+    };
+    TargetFinder finder(kCommitted);
+    for (const auto& c : cases) {
+        TargetPlace place;
+        std::string refusal;
+        RunError error;
+        EXPECT_EQ(finder.Find(c.text, "", place, refusal, error), TargetOutcome::Refused) << c.text;
+        EXPECT_EQ(refusal, c.refusal);
+    }
+}
+
+// A place needs no catalogue; a name cannot do without it.
+TEST(Target, OnlyNamesReadTheCatalogue) {
+    TargetFinder finder({"/no/such/catalogue.tsv"});
+    TargetPlace place;
+    std::string refusal;
+    RunError error;
+    EXPECT_EQ(finder.Find("05:35:17 -05:23:28", "", place, refusal, error), TargetOutcome::Found);
+    EXPECT_EQ(finder.Find("M 31", "", place, refusal, error), TargetOutcome::Unreadable);
+    EXPECT_EQ(error.message, "File not found");
+    EXPECT_EQ(error.subject, "/no/such/catalogue.tsv");
+}
+
+TEST(Target, FileOfTargets) {
+    testing::TemporaryDirectory folder;
+    const std::string path = (folder.path() / "tonight.txt").string();
+    testing::WriteWholeFile(path,
+                            "# tonight\n"
+                            "M 31\n"
+                            "\n"
+                            "   orion nebula   # low in the east\r\n"
+                            "05:35:17 -05:23:28\n"
+                            "\t\n");
+    TargetFinder finder(kCommitted);
+    std::vector<TargetPlace> places = {{"already there", 0, 0}};
+    RunError error;
+    ASSERT_TRUE(finder.ReadFile(path, places, error)) << error.message;
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[1].label, "M 31");
+    EXPECT_EQ(places[2].label, "M 42");
+    EXPECT_EQ(places[3].label, "05:35:17 -05:23:28");
+}
+
+TEST(Target, FileOfTargetsRefusals) {
+    testing::TemporaryDirectory folder;
+    const std::string path = (folder.path() / "list.txt").string();
+    const struct {
+        const char* content;
+        std::string message;
+    } cases[] = {
+        {"M 31\n# next\nM 311\n", path + ":3: no object 'M 311' in the catalogue; did you mean M 31, M 11?"},
+        {"M 31\n24:00:00 +10\n", path + ":2: '24:00:00' is no right ascension (HH:MM:SS, hours 0 to 23, or decimal "
+                                        "degrees, 0 to 360)"},
+    };
+    for (const auto& c : cases) {
+        testing::WriteWholeFile(path, c.content);
+        TargetFinder finder(kCommitted);
+        std::vector<TargetPlace> places;
+        RunError error;
+        EXPECT_FALSE(finder.ReadFile(path, places, error));
+        EXPECT_EQ(error.message, c.message);
+        EXPECT_EQ(error.subject, "");
+        EXPECT_TRUE(places.empty());
+    }
+    TargetFinder finder(kCommitted);
+    std::vector<TargetPlace> places;
+    RunError error;
+    EXPECT_FALSE(finder.ReadFile((folder.path() / "none.txt").string(), places, error));
+    EXPECT_EQ(error.message, "File not found");
+    EXPECT_EQ(error.subject, (folder.path() / "none.txt").string());
+    EXPECT_FALSE(finder.ReadFile(folder.path().string(), places, error));
+    EXPECT_EQ(error.message, "The file of targets cannot be read");
+    EXPECT_EQ(error.subject, folder.path().string());
+}
+
+}  // namespace
+}  // namespace vesperin

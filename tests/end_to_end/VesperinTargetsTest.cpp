@@ -1,0 +1,157 @@
+// vesperin targets lists the catalogue's objects; vesperin plan takes
+// targets by name, by place and from a file, and refuses what it cannot
+// take with the nearest names, writing nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/RunProgram.h"
+
+namespace vesperin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunProgram;
+using testing::TemporaryDirectory;
+using testing::WriteWholeFile;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(VesperinTargets, ListsTheMatchingObjects) {
+    TemporaryDirectory folder;
+    const testing::ProgramRun run = RunProgram("vesperin", {"targets", "andromeda"}, folder.path(), "");
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    // The committed file's M 31: 10.684792 41.269056, magnitude 4.36.
+    EXPECT_TRUE(std::regex_search(
+        run.output, std::regex("\nM 31 +Andromeda Galaxy +galaxy +4\\.36 +00:42:44 +\\+41:16:09\n")))
+        << run.output;
+    // Words of a name, as many as typed.
+    const testing::ProgramRun orion = RunProgram("vesperin", {"targets", "orion", "NEBULA"}, folder.path(), "");
+    EXPECT_EQ(orion.exitStatus, 0);
+    EXPECT_NE(orion.output.find("\nM 42  "), std::string::npos) << orion.output;
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+// Every line's right ascension starts in the same column, whatever the
+// widths of the names before it.
+TEST(VesperinTargets, ColumnsAreAligned) {
+    TemporaryDirectory folder;
+    const testing::ProgramRun run = RunProgram("vesperin", {"targets", "M 4"}, folder.path(), "");
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    const std::vector<std::string> lines = Lines(run.output);
+    ASSERT_GT(lines.size(), 10u);  // M 4, M 40 to M 49 and more
+    const std::size_t column = lines[0].find("RA J2000");
+    const std::regex time("[0-9]{2}:[0-9]{2}:[0-9]{2}  [+-][0-9]{2}:[0-9]{2}:[0-9]{2}$");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(lines[i], found, time)) << lines[i];
+        EXPECT_EQ(std::size_t(found.position(0)), column) << lines[i];
+    }
+}
+
+TEST(VesperinTargets, NoMatchIsStatusOne) {
+    TemporaryDirectory folder;
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* errors;
+    } cases[] = {
+        {{"targets", "zzzz"}, 1, "vesperin targets: no object of the catalogue has 'zzzz' in its names\n"},
+        {{"targets", "andromeda galxy"}, 1,
+         "vesperin targets: no object of the catalogue has 'andromeda galxy' in its names; did you mean Andromeda "
+         "Galaxy?\n"},
+        // Outside text is shown, never sent to the terminal raw.
+        {{"targets", "\x1b[2J"}, 1, "vesperin targets: no object of the catalogue has '^[[2J' in its names\n"},
+        {{"targets", " "}, 2, "vesperin targets: an empty query\n"},
+        {{"targets"}, 2, "vesperin targets: query is required\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const testing::ProgramRun run = RunProgram("vesperin", c.arguments, folder.path(), "");
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors.substr(0, std::string(c.errors).size()), c.errors);
+    }
+}
+
+const std::vector<std::string> kSite = {"plan", "--lon", "-100", "--lat", "40", "--zone", "-7", "--start",
+                                        "1990-01-01", "--nights", "5"};
+
+std::vector<std::string> Plan(const std::vector<std::string>& more) {
+    std::vector<std::string> arguments = kSite;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+TEST(VesperinTargets, PlanTakesTargets) {
+    TemporaryDirectory lists;
+    WriteWholeFile(lists.path() / "tonight.txt", "# tonight\nM 31\n\n05:35:17 -05:23:28  # the Trapezium\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--target", "M31", "--target", "Orion Nebula"},
+        {"--target", "05:35:17 -05:23:28", "--target", "83.82 -5.39"},
+        {"--ra", "05:35:17", "--dec", "-05:23:28", "--target-name", "Trapezium"},
+        {"--dec=-05:23:28", "--ra=83.82"},
+        {"--targets", (lists.path() / "tonight.txt").string(), "--max-airmass", "2"},
+        {"--target", "ngc 7000", "--min-altitude", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[1]);
+        TemporaryDirectory plan;
+        const testing::ProgramRun run = RunProgram("vesperin", Plan(c), plan.path(), "");
+        EXPECT_EQ(run.exitStatus, 0) << run.errors;
+        EXPECT_TRUE(fs::exists(plan.path() / "PLAN.TXT"));
+    }
+}
+
+TEST(VesperinTargets, PlanRefusesWhatItCannotTake) {
+    TemporaryDirectory lists;
+    WriteWholeFile(lists.path() / "list.txt", "M 31\nM311\n");
+    const std::string list = (lists.path() / "list.txt").string();
+    const struct {
+        std::vector<std::string> options;
+        int status;
+        std::string errors;  // what standard error begins with
+    } cases[] = {
+        {{"--target", "M311"}, 2, "vesperin plan: --target: no object 'M311' in the catalogue; did you mean M 31, M 11?"},
+        {{"--target", "M 31", "--target", "Orion Nebul"}, 2,
+         "vesperin plan: --target: no object 'Orion Nebul' in the catalogue; did you mean Orion Nebula?"},
+        {{"--target", "M", "31"}, 2, "vesperin plan: The following argument was not expected: 31"},
+        {{"--target", "24:00:00 +10"}, 2, "vesperin plan: --target: '24:00:00' is no right ascension"},
+        {{"--min-altitude", "95"}, 2, "vesperin plan: --min-altitude: 95 is outside 0 to 90 degrees"},
+        {{"--min-altitude", "20", "--max-airmass", "2"}, 2, "vesperin plan: --min-altitude excludes --max-airmass"},
+        {{"--max-airmass", "0.5"}, 2, "vesperin plan: --max-airmass: 0.5 is outside 1 to 40"},
+        {{"--ra", "05:35:17"}, 2, "vesperin plan: --ra requires --dec"},
+        {{"--target-name", "Trapezium"}, 2, "vesperin plan: --target-name requires --ra"},
+        {{"--ra", "05:35:17", "--dec", "-95"}, 2, "vesperin plan: --dec: '-95' is no declination"},
+        // A file's lines are data: a refused one is a file error, with its line.
+        {{"--targets", list}, 1,
+         "vesperin plan: " + list + ":2: no object 'M311' in the catalogue; did you mean M 31, M 11?\n"},
+        {{"--targets", "none.txt"}, 1, "vesperin plan: File not found: none.txt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[0] + " " + c.options[1]);
+        TemporaryDirectory plan;
+        const testing::ProgramRun run = RunProgram("vesperin", Plan(c.options), plan.path(), "");
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << run.errors;
+        if (c.status == 2) {
+            EXPECT_NE(run.errors.find("Usage: vesperin plan"), std::string::npos);
+        }
+        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(fs::is_empty(plan.path()));
+    }
+}
+
+}  // namespace
+}  // namespace vesperin
