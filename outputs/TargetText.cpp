@@ -16,12 +16,6 @@ constexpr std::size_t kBestNights = 5;
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-std::string Degrees(double value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%3ld", std::lround(value));
-    return text;
-}
-
 std::string Pad(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
@@ -50,24 +44,41 @@ std::string TargetTitle(const TargetPlan& target) {
 std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& target) {
     std::vector<std::string> lines = {"", TargetTitle(target)};
     if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) return lines;
-    lines.push_back("Date            High   Free   Moonlit  Longest free   Transit  Alt  Best  Moon sep");
+    // Columns: date, dark hours above the limit, moon-free, moonlit still
+    // good, the longest moon-free span, transit and its altitude, the highest
+    // in the dark, the distance from the moon, the moon's phase.
+    const auto row = [](const std::vector<std::string>& cells) {
+        constexpr std::size_t kWidths[] = {16, 7, 7, 9, 14, 9, 5, 6, 6, 5};
+        std::string line;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::size_t width = kWidths[c];
+            // Numbers stand right in their columns, the rest left.
+            const bool right = c >= 6;
+            std::string cell = cells[c];
+            if (right && cell.size() < width - 1) cell.insert(0, width - 1 - cell.size(), ' ');
+            line += c + 1 == cells.size() ? cell : Pad(cell, width);
+        }
+        return line;
+    };
+    lines.push_back(row({"Date", "High", "Free", "Moonlit", "Longest free", "Transit", "Alt", "Best", "Sep", "Moon"}));
     std::vector<std::pair<double, std::size_t>> best;  // moon-free hours, night
     std::map<std::pair<int, int>, bool> months;        // year and month of the nights: observable
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
-        std::string line = Pad(DateText(planned.night.date, planned.night.weekday), 16) + DurationText(t.highHours) +
-                           "  " + DurationText(t.moonFreeHours) + "  " + DurationText(t.usableMoonlitHours) + "    ";
-        line += t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end)
-                          : std::string("     --    ");
-        line += "    ";
-        line += t.transitHours ? ClockText(plan, planned, *t.transitHours) + "  " + Degrees(t.transitAltitudeDegrees)
-                               : std::string("  --     -- ");
-        line += "  " + (t.highestDarkDegrees ? Degrees(*t.highestDarkDegrees) : std::string(" --"));
-        line += "   " + (t.moonSeparationDegrees ? Degrees(*t.moonSeparationDegrees) : std::string(" --"));
+        const auto number = [](std::optional<double> value) {
+            return value ? std::to_string(std::lround(*value)) : std::string("--");
+        };
         char percent[16];
-        std::snprintf(percent, sizeof percent, " %3ld%%", std::lround(planned.night.illuminatedFraction * 100));
-        line += percent;
+        std::snprintf(percent, sizeof percent, "%ld%%", std::lround(planned.night.illuminatedFraction * 100));
+        const std::string line = row(
+            {DateText(planned.night.date, planned.night.weekday), DurationText(t.highHours),
+             DurationText(t.moonFreeHours), DurationText(t.usableMoonlitHours),
+             t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end)
+                       : "--",
+             t.transitHours ? ClockText(plan, planned, *t.transitHours) : "--",
+             t.transitHours ? number(t.transitAltitudeDegrees) : "--", number(t.highestDarkDegrees),
+             number(t.moonSeparationDegrees), percent});
         lines.push_back(line);
         best.push_back({t.moonFreeHours, k});
         bool& observable = months[{planned.night.date.year, planned.night.date.month}];
