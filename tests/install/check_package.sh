@@ -66,6 +66,7 @@ dpkg-deb --control "$deb" "$work/control"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./||' | while read -r path; do
     case $path in
         usr/|usr/bin/|usr/bin/*|usr/share/|usr/share/man/|usr/share/man/man1/|usr/share/man/man1/*.1.gz) ;;
+        usr/share/vesperin/|usr/share/vesperin/catalogue.tsv|usr/share/vesperin/SOURCE) ;;
         usr/share/doc/|usr/share/doc/vesperin/|usr/share/doc/vesperin/copyright|usr/share/doc/vesperin/changelog.gz) ;;
         usr/share/lintian/|usr/share/lintian/overrides/|usr/share/lintian/overrides/vesperin) ;;
         *) echo "$path" ;;
@@ -115,7 +116,7 @@ while IFS='|' read -r site options; do
     eval "set -- $options"
     out=$work/plan-$site
     mkdir "$out"
-    if ! "$root/usr/bin/vesperin" plan --dir "$out" --csv --nights 399 "$@" >/dev/null 2>"$work/errors"; then
+    if ! "$root/usr/bin/vesperin" plan --dir "$out" --csv --cross-check --nights 399 "$@" >/dev/null 2>"$work/errors"; then
         fail "packaged vesperin plan for $site: $(cat "$work/errors")"
         continue
     fi
