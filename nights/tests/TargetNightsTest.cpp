@@ -15,6 +15,7 @@
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
+#include "nights/MoonlitHours.h"
 #include "nights/TargetNights.h"
 
 namespace vesperin {
@@ -113,6 +114,15 @@ TEST(TargetNights, ReachInWords) {
             EXPECT_EQ(plan.nights[0].highHours, 0);
         }
     }
+}
+
+// DIST / (1 + (A / WIDTH)^2) at 15,6, hand-worked: 15 at full moon, 7.5
+// six days from it, 3 twelve days from it.
+TEST(TargetNights, MoonAvoidanceShrinksWithThePhase) {
+    const MoonAvoidance avoidance{15, 6};
+    EXPECT_DOUBLE_EQ(AvoidanceDegrees(avoidance, 0), 15);
+    EXPECT_DOUBLE_EQ(AvoidanceDegrees(avoidance, 6), 7.5);
+    EXPECT_DOUBLE_EQ(AvoidanceDegrees(avoidance, 12), 3);
 }
 
 }  // namespace

@@ -62,5 +62,37 @@ TEST(MoonlightPlan, CrescentsKeepTheirHoursFullMoonsLoseThem) {
     EXPECT_GT(less, 60);
 }
 
+// Moon avoidance keeps a target's moonlit time only while the target stands
+// far enough from the moon for its phase: never more than without it, and
+// less on the nights the moon passes the Pleiades (M 45), in Taurus.
+TEST(MoonlightPlan, MoonAvoidanceKeepsLessNearTheMoon) {
+    const auto usable = [](const std::vector<std::string>& more) {
+        TemporaryDirectory folder;
+        std::vector<std::string> arguments = {"plan", "--dir", folder.path().string(), "--lon", "13.4", "--lat", "52.5",
+                                              "--tz", "Europe/Berlin", "--start", "2024-10-01", "--nights", "60",
+                                              "--target", "M45", "--min-altitude", "20", "--moon-brightening", "3",
+                                              "--csv"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        EXPECT_EQ(RunProgram("vesperin", arguments, folder.path(), "").exitStatus, 0);
+        const auto rows = CsvRows(ReadWholeFile(folder.path() / "PLAN-TARGETS.CSV"));
+        std::map<std::string, std::size_t> column;
+        for (std::size_t i = 0; i < rows.at(0).size(); ++i) column[rows[0][i]] = i;
+        std::map<std::string, int> minutes;
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            minutes[rows[r][0]] = std::stoi(rows[r].at(column.at("usable_moonlit_minutes")));
+        }
+        return minutes;
+    };
+    const auto open = usable({});
+    const auto avoiding = usable({"--moon-avoidance", "40,6"});
+    ASSERT_EQ(open.size(), 60u);
+    int lost = 0;
+    for (const auto& [date, minutes] : open) {
+        EXPECT_LE(avoiding.at(date), minutes) << date;
+        lost += minutes - avoiding.at(date);
+    }
+    EXPECT_GT(lost, 60);
+}
+
 }  // namespace
 }  // namespace vesperin
