@@ -3,7 +3,6 @@
 #include <date/date.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "astro/Calendar.h"
 
@@ -24,10 +23,20 @@ date::sys_days DaysOf(const CivilDate& date) {
 
 }  // namespace
 
+namespace {
+
+// A whole number in at least `width` digits, zeros in front. Plans print
+// tens of thousands of these: no format string to parse.
+std::string Digits(long value, std::size_t width) {
+    std::string text = std::to_string(value < 0 ? -value : value);
+    if (text.size() < width) text.insert(0, width - text.size(), '0');
+    return value < 0 ? "-" + text : text;
+}
+
+}  // namespace
+
 std::string IsoDate(const CivilDate& date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
+    return Digits(date.year, 4) + "-" + Digits(date.month, 2) + "-" + Digits(date.day, 2);
 }
 
 double DayNumberOfNoon(const CivilDate& date) {
@@ -46,10 +55,6 @@ LocalMinute LocalMinuteOf(double dayNumber, int offsetMinutes) {
     return {FromDays(date::sys_days(date::days(days))), int(minutes - days * perDay)};
 }
 
-std::string HoursAndMinutes(long minutes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld", minutes / 60, minutes % 60);
-    return text;
-}
+std::string HoursAndMinutes(long minutes) { return Digits(minutes / 60, 2) + ":" + Digits(minutes % 60, 2); }
 
 }  // namespace vesperin

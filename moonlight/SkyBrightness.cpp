@@ -9,6 +9,10 @@ constexpr double kDegrees = 3.14159265358979323846 / 180;
 constexpr double kMeanMoonDistanceKm = 384400;
 // Below this separation the Mie term takes its close-to-the-moon form, degrees.
 constexpr double kCloseSeparationDegrees = 10;
+constexpr double kLn10 = 2.302585092994045684;
+
+// 10 to the x: a plan evaluates the model some hundred thousand times.
+double TenTo(double x) { return std::exp(x * kLn10); }
 
 }  // namespace
 
@@ -23,16 +27,16 @@ double MagnitudeOf(double nanolamberts) { return (20.7233 - std::log(nanolambert
 
 double Scattering(double separationDegrees) {
     const double c = std::cos(separationDegrees * kDegrees);
-    const double rayleigh = std::pow(10.0, 5.36) * (1.06 + c * c);
+    const double rayleigh = TenTo(5.36) * (1.06 + c * c);
     const double mie = separationDegrees < kCloseSeparationDegrees
                            ? 6.2e7 / (separationDegrees * separationDegrees)
-                           : std::pow(10.0, 6.15 - separationDegrees / 40);
+                           : TenTo(6.15 - separationDegrees / 40);
     return rayleigh + mie;
 }
 
 double MoonIlluminance(double phaseAngleDegrees) {
     const double a = std::fabs(phaseAngleDegrees);
-    return std::pow(10.0, -0.4 * (3.84 + 0.026 * a + 4e-9 * a * a * a * a));
+    return TenTo(-0.4 * (3.84 + 0.026 * a + 4e-9 * a * a * a * a));
 }
 
 SkyBrightness SkyWithMoon(const MoonlightGeometry& geometry, const SkyConditions& sky) {
@@ -41,11 +45,11 @@ SkyBrightness SkyWithMoon(const MoonlightGeometry& geometry, const SkyConditions
     const double moonAirmass = Airmass(geometry.moonZenithDegrees);
     SkyBrightness out;
     out.darkNanolamberts =
-        NanolambertsOf(sky.darkZenithMagnitude) * std::pow(10.0, -0.4 * k * (pointAirmass - 1)) * pointAirmass;
+        NanolambertsOf(sky.darkZenithMagnitude) * TenTo(-0.4 * k * (pointAirmass - 1)) * pointAirmass;
     const double distance = kMeanMoonDistanceKm / geometry.moonDistanceKm;
     out.moonNanolamberts = Scattering(geometry.separationDegrees) * MoonIlluminance(geometry.phaseAngleDegrees) *
-                           distance * distance * std::pow(10.0, -0.4 * k * moonAirmass) *
-                           (1 - std::pow(10.0, -0.4 * k * pointAirmass));
+                           distance * distance * TenTo(-0.4 * k * moonAirmass) *
+                           (1 - TenTo(-0.4 * k * pointAirmass));
     out.magnitude = MagnitudeOf(out.darkNanolamberts + out.moonNanolamberts);
     out.brighteningMagnitudes = 2.5 * std::log10((out.darkNanolamberts + out.moonNanolamberts) / out.darkNanolamberts);
     return out;

@@ -14,7 +14,7 @@ constexpr double kKilometresPerAu = 149597870.7;
 constexpr double kSynodicDegreesPerDay = 360 / 29.530589;
 // Sampling of a moonlit span, hours; a change between samples is then
 // narrowed down to a few seconds.
-constexpr double kSampleHours = 5.0 / 60;
+constexpr double kSampleHours = 10.0 / 60;
 constexpr double kBoundaryHours = 3.0 / 3600;
 
 double Length(const Vector3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
@@ -29,17 +29,21 @@ double AngleDegrees(const Vector3& a, const Vector3& b) {
 
 MoonlightAt MoonlightAtPoint(const SkyNodes& nodes, const SiteFrame& site, double jdUt,
                              const std::optional<Vector3>& direction, const SkyConditions& sky) {
-    const SkyInstant moon = MoonAt(nodes, jdUt);
-    const SkyInstant sun = SunAt(nodes, jdUt);
-    const double angle = moon.siderealRadians + site.longitudeRadians;
-    const Vector3 up{site.cosLatitude * std::cos(angle), site.cosLatitude * std::sin(angle), site.sinLatitude};
-    const Vector3 topocentric{moon.place[0] - site.equatorialKm * std::cos(angle),
-                              moon.place[1] - site.equatorialKm * std::sin(angle), moon.place[2] - site.polarKm};
+    // The Moon and the Sun from one interpolation of the nodes.
+    const PlaceNode places = nodes.places.At(jdUt);
+    const Vector3& moonKm = places.moonKm;
+    const Vector3& sunAu = places.sunAu;
+    const double angle = EarthRotationAngle(jdUt) - places.equationOfOriginsRadians + site.longitudeRadians;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const Vector3 up{site.cosLatitude * c, site.cosLatitude * s, site.sinLatitude};
+    const Vector3 topocentric{moonKm[0] - site.equatorialKm * c, moonKm[1] - site.equatorialKm * s,
+                              moonKm[2] - site.polarKm};
     const Vector3 point = direction.value_or(up);
     // The phase angle at the moon, between the sun and the earth.
-    const Vector3 toSun{sun.place[0] * kKilometresPerAu - moon.place[0], sun.place[1] * kKilometresPerAu - moon.place[1],
-                        sun.place[2] * kKilometresPerAu - moon.place[2]};
-    const Vector3 toEarth{-moon.place[0], -moon.place[1], -moon.place[2]};
+    const Vector3 toSun{sunAu[0] * kKilometresPerAu - moonKm[0], sunAu[1] * kKilometresPerAu - moonKm[1],
+                        sunAu[2] * kKilometresPerAu - moonKm[2]};
+    const Vector3 toEarth{-moonKm[0], -moonKm[1], -moonKm[2]};
     MoonlightGeometry geometry;
     geometry.phaseAngleDegrees = AngleDegrees(toSun, toEarth);
     geometry.separationDegrees = AngleDegrees(topocentric, point);

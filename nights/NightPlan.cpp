@@ -69,6 +69,14 @@ bool CheckSiteRanges(double longitude, double latitude, double zoneHours, const 
 }
 
 int NightPlan::OffsetMinutes(double dayNumber) const {
+    if (clock && dayNumber >= clock->from && dayNumber < clock->to) {
+        int offset = clock->offsetMinutes;
+        for (const ClockChange& change : clock->changes) {
+            if (change.dayNumber > dayNumber) break;
+            offset = change.afterMinutes;
+        }
+        return offset;
+    }
     if (options.civilZone && !options.asFiled) return options.civilZone->OffsetAt(dayNumber).minutes;
     return int(std::lround(-double(run.zoneHours) * 60));
 }
@@ -122,6 +130,14 @@ bool MakePlan(const InitialValues& run, const EventTable& moon, const EventTable
         made.nights.push_back(std::move(night));
     }
     made.targets = std::move(solved.targets);
+    if (options.civilZone && !options.asFiled && !made.nights.empty()) {
+        NightPlan::ClockSpan span;
+        span.from = made.nights.front().start - 1;
+        span.to = made.nights.back().end + 1;
+        span.offsetMinutes = options.civilZone->OffsetAt(span.from).minutes;
+        span.changes = options.civilZone->ChangesBetween(span.from, span.to);
+        made.clock = std::move(span);
+    }
     plan = std::move(made);
     return true;
 }

@@ -3,6 +3,7 @@
 // its events, darkness and moon-free dark time, made from the run's
 // parameters and its moon and sun tables.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ struct NightPlan {
     // Local time less UT on the plan's clock at an instant, minutes: the
     // civil zone's, or the files' zone (local time is UT less zoneHours).
     int OffsetMinutes(double dayNumber) const;
+    // A civil clock over the plan's span, kept so that the outputs' many
+    // times ask the tz database nothing: its offset from `clockFrom` on and
+    // each change after it.
+    struct ClockSpan {
+        double from = 0;
+        double to = 0;
+        int offsetMinutes = 0;
+        std::vector<ClockChange> changes;
+    };
+    std::optional<ClockSpan> clock;
     // An instant on the plan's clock, to the minute.
     LocalMinute LocalAt(double dayNumber) const;
 };

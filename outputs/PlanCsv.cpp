@@ -31,7 +31,11 @@ std::string CsvField(const std::string& text) {
 
 std::string CsvRow(const std::vector<std::string>& fields) {
     std::string row;
-    for (const std::string& field : fields) row += (row.empty() ? "" : ",") + CsvField(field);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) row += ',';
+        if (fields[i].find_first_of(",\"\r\n") == std::string::npos) row += fields[i];
+        else row += CsvField(fields[i]);
+    }
     return row + "\r\n";
 }
 

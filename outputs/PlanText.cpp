@@ -262,6 +262,9 @@ std::string NightLine(const NightPlan& plan, const PlanNight& night) {
 std::vector<std::string> PlanLines(const NightPlan& plan) {
     std::vector<std::string> lines;
     for (const PlanNight& night : plan.nights) lines.push_back(NightLine(plan, night));
+    for (const TargetPlan& target : plan.targets) {
+        for (std::string& line : TargetLines(plan, target)) lines.push_back(std::move(line));
+    }
     return lines;
 }
 
@@ -270,9 +273,6 @@ std::string PlanText(const NightPlan& plan, const std::vector<std::string>& line
     for (const std::string& line : PlanHeader(plan)) text += line + "\r\n";
     text += ColumnHeadings(!plan.options.asFiled) + "\r\n";
     for (const std::string& line : lines) text += line + "\r\n";
-    for (const TargetPlan& target : plan.targets) {
-        for (const std::string& line : TargetLines(plan, target)) text += line + "\r\n";
-    }
     return text;
 }
 
@@ -299,9 +299,6 @@ std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vecto
     }
     shown.push_back(ColumnHeadings(!plan.options.asFiled));
     for (const std::string& line : lines) shown.push_back(ShownText(line));
-    for (const TargetPlan& target : plan.targets) {
-        for (const std::string& line : TargetLines(plan, target)) shown.push_back(line);
-    }
     return shown;
 }
 

@@ -1,7 +1,7 @@
 #include "outputs/TargetCsv.h"
 
 #include <cmath>
-#include <cstdio>
+#include <vector>
 
 #include "astro/Calendar.h"
 #include "files/ShownText.h"
@@ -12,11 +12,13 @@
 namespace vesperin {
 namespace {
 
+// Degrees to a tenth: "41.3", "-5.0". A plan of a hundred targets writes
+// some 200,000 of them.
 std::string Degrees(std::optional<double> degrees) {
     if (!degrees) return "";
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f", *degrees);
-    return text;
+    const long tenths = std::lround(*degrees * 10);
+    const long size = tenths < 0 ? -tenths : tenths;
+    return (tenths < 0 ? "-" : "") + std::to_string(size / 10) + "." + char('0' + size % 10);
 }
 
 const char* ReachWords(TargetReach reach) {
@@ -36,22 +38,34 @@ std::string TargetCsv(const NightPlan& plan) {
                               "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude",
                               "highest_dark_altitude", "moon_separation", "moon_illuminated_percent", "limit_altitude",
                               "reach", "site", "longitude", "latitude", "twilight"});
+    // What every row repeats, worked out once.
+    const std::string siteName = ShownText(plan.run.siteName);
+    const std::string longitude = NumberText(plan.run.longitude);
+    const std::string latitude = NumberText(plan.run.latitude);
+    const std::string twilight = TwilightKindName(plan.options.twilight);
+    struct NightFields {
+        std::string date, offset, percent;
+    };
+    std::vector<NightFields> nights;
+    for (const PlanNight& planned : plan.nights) {
+        nights.push_back({IsoDate(planned.night.date), OffsetHours(plan.OffsetMinutes(planned.start)),
+                          std::to_string(std::lround(planned.night.illuminatedFraction * 100))});
+    }
     for (const TargetPlan& target : plan.targets) {
+        const std::string label = ShownText(target.target.label);
+        const std::string limit = Degrees(target.limitDegrees);
         for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
             const PlanNight& planned = plan.nights[k];
             const TargetNight& t = target.nights[k];
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-            csv += CsvRow({IsoDate(planned.night.date), ShownText(target.target.label),
-                           OffsetHours(plan.OffsetMinutes(planned.start)), std::to_string(std::lround(t.highHours * 60)),
+            csv += CsvRow({nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
                            std::to_string(std::lround(t.moonFreeHours * 60)),
                            std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest ? at(t.longest->begin) : "",
                            t.longest ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
                            t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
                            Degrees(t.moonSeparationDegrees),
-                           std::to_string(std::lround(planned.night.illuminatedFraction * 100)),
-                           Degrees(target.limitDegrees), ReachWords(target.reach), ShownText(plan.run.siteName),
-                           NumberText(plan.run.longitude), NumberText(plan.run.latitude),
-                           TwilightKindName(plan.options.twilight)});
+                           nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
+                           twilight});
         }
     }
     return csv;
