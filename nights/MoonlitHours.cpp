@@ -69,7 +69,8 @@ std::vector<Interval> UsableMoonlit(const SkyNodes& nodes, const SiteFrame& site
         const MoonlightAt light =
             MoonlightAtPoint(nodes, site, windowStartJd + hours / kHoursPerDay, direction, options.sky);
         if (light.brighteningMagnitudes > options.moonBrighteningLimit) return false;
-        return !options.moonAvoidance ||
+        // Moon avoidance is for a target; the zenith keeps its brightening alone.
+        return !options.moonAvoidance || !direction ||
                light.separationDegrees >= AvoidanceDegrees(*options.moonAvoidance, light.daysFromFullMoon);
     };
     // The change between two samples of different verdicts, by halving.

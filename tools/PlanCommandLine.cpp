@@ -55,16 +55,16 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
     app.add_option("--extinction", options.sky.extinction,
                    "The sky's extinction, V magnitudes per airmass, for the moonlight; default: 0.172")
         ->type_name("K")
-        ->check(CLI::Validator(inRange(0, 2), "K", "K"));
+        ->check(CLI::Validator(inRange(0, 2), "", ""));
     app.add_option("--dark-sky", options.sky.darkZenithMagnitude,
                    "The moonless sky at the zenith, V mag per square arcsecond; default: 21.6")
         ->type_name("MAG")
-        ->check(CLI::Validator(inRange(15, 23), "MAG", "MAG"));
+        ->check(CLI::Validator(inRange(15, 23), "", ""));
     app.add_option("--moon-brightening", options.moonBrighteningLimit,
                    "Moonlit dark time still counts as good while the moon brightens the sky by\n"
                    "at most this many magnitudes; default: 0.3")
         ->type_name("MAG")
-        ->check(CLI::Validator(inRange(0, 10), "MAG", "MAG"));
+        ->check(CLI::Validator(inRange(0, 10), "", ""));
     app.add_option_function<std::string>(
            "--moon-avoidance",
            [&options](const std::string& text) {
@@ -83,12 +83,13 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
            "A target's moonlit time counts only DIST / (1 + (A / WIDTH)^2) degrees or more\n"
            "from the moon, A the days from full moon; off by default (15,6 is a start)")
         ->type_name("DIST,WIDTH");
-    app.add_flag("--ics-moonlit", options.icsMoonlit,
-                 "With --ics, an event for each span of moonlit dark time still good, too");
+    CLI::Option* moonlit = app.add_flag("--ics-moonlit", options.icsMoonlit,
+                                        "With --ics, an event for each span of moonlit dark time still good, too");
     app.add_flag("--csv", options.csv, "Write PLAN.CSV as well: a row per night, for spreadsheets");
-    app.add_flag("--ics", options.ics,
-                 "Write PLAN.ICS as well: an iCalendar event per moon-free dark span of\n"
-                 "30 minutes or more");
+    CLI::Option* ics = app.add_flag("--ics", options.ics,
+                                    "Write PLAN.ICS as well: an iCalendar event per moon-free dark span of\n"
+                                    "30 minutes or more");
+    moonlit->needs(ics);
     CLI::Option* pdf = app.add_flag("--pdf", options.pdf,
                                     "Write PLAN.PDF as well: a printable calendar, a page per month");
     app.add_option_function<std::string>(
@@ -157,7 +158,8 @@ void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
             ->type_name("HOURS");
     CLI::Option* name = plan.add_option("--name", request.name, "The site's name")->type_name("TEXT");
     plan.add_option("--start", request.start,
-                    "Date of the first night (the date the dialog calls the PRECEEDING day); default: today at the site")
+                    "Date of the first night (the date the dialog calls the PRECEEDING day); default:\n"
+                    "the night in progress at the site (before local noon, last night)")
         ->type_name("YYYY-MM-DD");
     plan.add_option("--nights", request.nights, "Number of nights, 5 to 399 (the dialog's day count); default: 30")
         ->type_name("N");
