@@ -51,6 +51,10 @@ std::vector<Curve> KeepWhere(const Curve& curve, Side side) {
         if (v >= 0) part.push_back(p);
     }
     if (part.size() > 1) parts.push_back(std::move(part));
+    // A touch of the line is no stretch of curve.
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [](const Curve& c) { return !(c.back().axis > c.front().axis); }),
+                parts.end());
     return parts;
 }
 
