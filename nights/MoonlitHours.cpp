@@ -49,12 +49,13 @@ MoonlightAt MoonlightAtPoint(const SkyNodes& nodes, const SiteFrame& site, doubl
     geometry.separationDegrees = AngleDegrees(topocentric, point);
     // Just risen by refraction the moon's centre may still be below the
     // geometric horizon: taken at it.
-    geometry.moonZenithDegrees = std::min(AngleDegrees(topocentric, up), 90.0);
+    const double moonZenith = AngleDegrees(topocentric, up);
+    geometry.moonZenithDegrees = std::min(moonZenith, 90.0);
     geometry.pointZenithDegrees = std::min(AngleDegrees(point, up), 90.0);
     geometry.moonDistanceKm = Length(topocentric);
     const SkyBrightness brightness = SkyWithMoon(geometry, sky);
     return {brightness.brighteningMagnitudes, brightness.magnitude, geometry.separationDegrees,
-            geometry.phaseAngleDegrees / kSynodicDegreesPerDay};
+            geometry.phaseAngleDegrees / kSynodicDegreesPerDay, 90 - moonZenith};
 }
 
 double AvoidanceDegrees(const MoonAvoidance& avoidance, double daysFromFullMoon) {

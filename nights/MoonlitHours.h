@@ -22,6 +22,7 @@ struct MoonlightAt {
     double skyMagnitude = 0;        // V mag per square arcsecond, with the moon
     double separationDegrees = 0;   // between the moon and the point
     double daysFromFullMoon = 0;    // its phase angle over the mean synodic rate, 12.19 degrees a day
+    double moonAltitudeDegrees = 0;  // of its centre, topocentric, no refraction
 };
 
 // A point of the sky: a direction of date (true equator and equinox), or

@@ -66,6 +66,17 @@ struct NightInput {
     double illuminatedFraction = 0;  // of the moon at local midnight
 };
 
+// The moon at an instant of a night, for the chart's curve and shading.
+struct MoonSample {
+    double hours = 0;                  // from the window start
+    double altitudeDegrees = 0;        // its centre, topocentric, no refraction
+    // Of the sky at the zenith; below the horizon taken as at it, so that it
+    // counts only while the moon is up.
+    double brighteningMagnitudes = 0;
+};
+// Often enough for a curve a row tall, rarely enough for 399 nights.
+inline constexpr double kMoonSampleHours = 0.25;
+
 struct Night {
     CivilDate date;
     // 0 Sunday to 6 Saturday, of the day itself: before 1582 October 15 the
@@ -86,6 +97,9 @@ struct Night {
     // with the moon where it is up, V mag per square arcsecond; none without
     // darkness or in a plan as filed.
     std::optional<double> skyMagnitude;
+    // The moon every kMoonSampleHours from the window start, and at its end
+    // (solved plans; none in a plan as filed).
+    std::vector<MoonSample> moonSamples;
     // No twilight crossing in the window: the darkness state holds throughout.
     bool noTwilightCrossing = false;
     bool noMoonEvent = false;

@@ -153,8 +153,8 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
             AssembleNight(DateOfNight(values, k), std::move(input), (window.end - window.start) * kHoursPerDay));
         solved.nights.back().weekday = WeekdayOfNight(values, k);
     }
-    // The moonlit dark hours still good at the zenith, and the sky there at
-    // the middle of the longest dark span.
+    // The moonlit dark hours still good at the zenith, the moon through the
+    // night, and the sky at the zenith at the middle of the longest dark span.
     if (!options.asFiled) {
         for (std::size_t n = 0; n < solved.windows.size(); ++n) {
             Night& night = solved.nights[n];
@@ -162,6 +162,14 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
             night.usableMoonlit =
                 UsableMoonlit(nodes, site, startJd, Intersection(night.dark, night.moonUp), std::nullopt, options);
             night.usableMoonlitHours = TotalHours(night.usableMoonlit);
+            const double windowHours = (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay;
+            for (int i = 0;; ++i) {
+                const double hours = std::min(i * kMoonSampleHours, windowHours);
+                const MoonlightAt light =
+                    MoonlightAtPoint(nodes, site, startJd + hours / kHoursPerDay, std::nullopt, options.sky);
+                night.moonSamples.push_back({hours, light.moonAltitudeDegrees, light.brighteningMagnitudes});
+                if (hours == windowHours) break;
+            }
             const Interval* longest = nullptr;
             for (const Interval& span : night.dark) {
                 if (longest == nullptr || span.end - span.begin > longest->end - longest->begin) longest = &span;

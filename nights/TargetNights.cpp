@@ -106,6 +106,13 @@ double MoonSeparationDegrees(const SkyNodes& nodes, const SiteFrame& site, const
     return SeparationDegrees(star.rightAscension, star.declination, TopocentricMoon(nodes, site, jdUt));
 }
 
+double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours) {
+    const double latitude = latitudeDegrees * kDegreesToRadians;
+    const Sky sky{std::sin(latitude), std::cos(latitude), std::sin(night.declinationRadians),
+                  std::cos(night.declinationRadians), night.hourAngleAtStartRadians};
+    return sky.AltitudeRadians(hours) * kRadiansToDegrees;
+}
+
 double LimitAltitudeDegrees(const PlanOptions& options) {
     if (options.maxAirmass) return 90 - std::acos(1 / *options.maxAirmass) * kRadiansToDegrees;
     return options.minAltitudeDegrees;
@@ -131,6 +138,8 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
                           star.rightAscension};
         const Night& night = *window.night;
         TargetNight result;
+        result.declinationRadians = star.declination;
+        result.hourAngleAtStartRadians = sky.hourAngleAtStart;
         result.high = Intersection(AboveSpans(sky, limit, windowHours), night.dark);
         result.moonFree = Difference(result.high, night.moonUp);
         result.highHours = TotalHours(result.high);

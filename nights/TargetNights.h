@@ -34,7 +34,15 @@ struct TargetNight {
     // and with moon avoidance far enough from the moon.
     std::vector<Interval> usableMoonlit;
     double usableMoonlitHours = 0;
+    // Its apparent place of the night and its hour angle at the window's
+    // start, from which AltitudeDegreesAt gives its altitude at any hour.
+    double declinationRadians = 0;
+    double hourAngleAtStartRadians = 0;
 };
+
+// The target's altitude `hours` after the window's start, degrees, at a
+// site of geodetic latitude `latitudeDegrees`.
+double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours);
 
 // What holds at the site whatever the night.
 enum class TargetReach {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "astro/Calendar.h"
+#include "files/ShownText.h"
 #include "outputs/PlanText.h"
 
 namespace vesperin {
@@ -19,7 +20,104 @@ bool Inside(const std::vector<Interval>& spans, double t) {
 
 bool Contains(const Interval& span, double t) { return span.begin <= t && t < span.end; }
 
+// A number to a tenth as a legend gives it: "0.3", "1.5", "30", "41.8".
+std::string Tenths(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::round(value * 10) / 10);
+    return text;
+}
+
+// The parts of a curve on which `side` is not negative, cut where it
+// changes sign; `side` is linear along each segment of the curve.
+template <typename Side>
+std::vector<Curve> KeepWhere(const Curve& curve, Side side) {
+    std::vector<Curve> parts;
+    Curve part;
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        const CurvePoint& p = curve[i];
+        const double v = side(p);
+        if (i > 0) {
+            const CurvePoint& q = curve[i - 1];
+            const double u = side(q);
+            if ((u < 0) != (v < 0)) {
+                const double s = u / (u - v);
+                part.push_back({q.axis + s * (p.axis - q.axis), q.degrees + s * (p.degrees - q.degrees)});
+                if (v < 0) {
+                    if (part.size() > 1) parts.push_back(std::move(part));
+                    part.clear();
+                }
+            }
+        }
+        if (v >= 0) part.push_back(p);
+    }
+    if (part.size() > 1) parts.push_back(std::move(part));
+    // A touch of the line is no stretch of curve.
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [](const Curve& c) { return !(c.back().axis > c.front().axis); }),
+                parts.end());
+    return parts;
+}
+
+// The moon's brightening `hours` into the night, between its samples.
+double BrighteningAt(const std::vector<MoonSample>& samples, double hours) {
+    const auto after = std::lower_bound(samples.begin(), samples.end(), hours,
+                                        [](const MoonSample& s, double t) { return s.hours < t; });
+    if (after == samples.begin()) return samples.front().brighteningMagnitudes;
+    if (after == samples.end()) return samples.back().brighteningMagnitudes;
+    const MoonSample& a = *(after - 1);
+    const MoonSample& b = *after;
+    const double share = b.hours > a.hours ? (hours - a.hours) / (b.hours - a.hours) : 0;
+    return a.brighteningMagnitudes + share * (b.brighteningMagnitudes - a.brighteningMagnitudes);
+}
+
+// The shade step of a brightening: 0 for none, up to the twilight colour's.
+int ShadeStep(double brighteningMagnitudes) {
+    const double steps = kTwilightShadeMagnitudes / kShadeStepMagnitudes;
+    return int(std::clamp(std::round(brighteningMagnitudes / kShadeStepMagnitudes), 0.0, steps));
+}
+
+ChartColour Mix(ChartColour from, ChartColour to, double share) {
+    const auto channel = [share](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>(std::lround(a + share * (int(b) - int(a))));
+    };
+    return {channel(from.red, to.red), channel(from.green, to.green), channel(from.blue, to.blue)};
+}
+
+// The moonlit dark time of a night cut where its shade changes, each piece
+// with its shade step, in hours into the night. The brightening between
+// two samples is taken at the middle of each piece.
+std::vector<std::pair<Interval, int>> MoonlitSteps(const Night& night) {
+    std::vector<std::pair<Interval, int>> steps;
+    const std::vector<MoonSample>& samples = night.moonSamples;
+    if (samples.size() < 2) return steps;
+    for (const Interval& span : Intersection(night.dark, night.moonUp)) {
+        for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+            const double begin = std::max(span.begin, samples[i].hours);
+            const double end = std::min(span.end, samples[i + 1].hours);
+            if (!(end > begin)) continue;
+            const int step = ShadeStep(BrighteningAt(samples, (begin + end) / 2));
+            if (!steps.empty() && steps.back().second == step && steps.back().first.end == begin) {
+                steps.back().first.end = end;
+            } else {
+                steps.push_back({{begin, end}, step});
+            }
+        }
+    }
+    return steps;
+}
+
 }  // namespace
+
+double HeightShare(double degrees) { return std::clamp(degrees / kRowTopDegrees, 0.0, 1.0); }
+
+std::vector<Curve> AboveHorizon(const Curve& curve) {
+    return KeepWhere(curve, [](const CurvePoint& p) { return p.degrees; });
+}
+
+ChartColour MoonlitColour(double brighteningMagnitudes) {
+    const double steps = kTwilightShadeMagnitudes / kShadeStepMagnitudes;
+    return Mix(kDarkColour, kTwilightColour, ShadeStep(brighteningMagnitudes) / steps);
+}
 
 std::string HexColour(ChartColour colour) {
     char text[8];
@@ -141,6 +239,26 @@ std::vector<AxisSpan> RowClock::Place(const Interval& span) const {
     return placed;
 }
 
+std::vector<Curve> RowClock::PlaceCurve(const Curve& points) const {
+    std::vector<Curve> placed;
+    for (const Piece& piece : pieces_) {
+        if (!(piece.hours.end > piece.hours.begin)) continue;
+        const auto fromBegin = [&](const CurvePoint& p) { return p.axis - piece.hours.begin; };
+        const auto toEnd = [&](const CurvePoint& p) { return piece.hours.end - p.axis; };
+        for (const Curve& started : KeepWhere(points, fromBegin)) {
+            for (Curve& inside : KeepWhere(started, toEnd)) {
+                for (CurvePoint& p : inside) p.axis += piece.shiftHours;
+                for (const Curve& onAxis : KeepWhere(inside, [](const CurvePoint& p) { return p.axis; })) {
+                    for (Curve& part : KeepWhere(onAxis, [](const CurvePoint& p) { return kWindowHours - p.axis; })) {
+                        placed.push_back(std::move(part));
+                    }
+                }
+            }
+        }
+    }
+    return placed;
+}
+
 std::vector<Interval> RowClock::Skipped() const {
     std::vector<Interval> covered;
     for (const Piece& piece : pieces_) {
@@ -207,6 +325,19 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& planned,
     for (const Interval& up : night.moonUp) {
         for (const AxisSpan& placed : clock.Place(up)) row.moon.push_back(placed);
     }
+    for (const auto& [hours, step] : MoonlitSteps(night)) {
+        row.moonlitDark = true;
+        if (step == 0) continue;
+        const ChartColour colour = MoonlitColour(step * kShadeStepMagnitudes);
+        for (const AxisSpan& placed : clock.Place(hours)) row.moonlit.push_back({placed, colour});
+    }
+    if (!night.moonSamples.empty()) {
+        Curve moon;
+        for (const MoonSample& sample : night.moonSamples) moon.push_back({sample.hours, sample.altitudeDegrees});
+        for (const Curve& placed : clock.PlaceCurve(moon)) {
+            for (Curve& up : AboveHorizon(placed)) row.moonCurve.push_back(std::move(up));
+        }
+    }
     row.skipped = clock.Skipped();
     row.changes = clock.Changes();
     row.midnightSun = night.MidnightSun();
@@ -229,17 +360,41 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& planned,
     return row;
 }
 
+std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, const TargetNight& target) {
+    const double windowHours = night.WindowHours();
+    Curve points;
+    for (int i = 0;; ++i) {
+        const double hours = std::min(i * kMoonSampleHours, windowHours);
+        points.push_back({hours, AltitudeDegreesAt(target, plan.run.latitude, hours)});
+        if (hours == windowHours) break;
+    }
+    std::vector<Curve> curves;
+    for (const Curve& placed : RowClock(night).PlaceCurve(points)) {
+        for (Curve& up : AboveHorizon(placed)) curves.push_back(std::move(up));
+    }
+    return curves;
+}
+
 std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
-                                       std::size_t count) {
+                                       std::size_t count, bool moonBand) {
     std::vector<LegendEntry> entries = {
         {Swatch::Fill, kDayColour, "Day"},
         {Swatch::Fill, kTwilightColour, "Twilight"},
         {Swatch::Fill, kDarkColour, "Dark (" + std::string(TwilightKindName(plan.options.twilight)) + ")"},
-        {Swatch::Fill, kMoonColour, "Moon up"},
     };
+    if (moonBand) entries.push_back({Swatch::Fill, kMoonColour, "Moon up"});
     const auto begin = rows.begin() + std::ptrdiff_t(std::min(first, rows.size()));
     const auto end = rows.begin() + std::ptrdiff_t(std::min(first + count, rows.size()));
     const auto any = [&](bool (*has)(const ChartRow&)) { return std::any_of(begin, end, has); };
+    if (any([](const ChartRow& row) { return !row.moonCurve.empty(); })) {
+        entries.push_back({Swatch::Line, kMoonCurveColour, "Moon's altitude", 0});
+    }
+    if (any([](const ChartRow& row) { return row.moonlitDark; })) {
+        entries.push_back({Swatch::Shades, kTwilightColour,
+                           "Moonlit: the darker, the better (0 to " + Tenths(kTwilightShadeMagnitudes) +
+                               " mag brighter; tick: the " + Tenths(plan.options.moonBrighteningLimit) + " mag limit)",
+                           std::min(plan.options.moonBrighteningLimit / kTwilightShadeMagnitudes, 1.0)});
+    }
     if (any([](const ChartRow& row) { return !row.changes.empty(); })) {
         entries.push_back({Swatch::Box, kClockChangeColour, "Clocks change"});
     }
@@ -254,6 +409,15 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
     }
     return entries;
 }
+
+std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target) {
+    return {
+        {Swatch::Line, kTargetCurveColour, ShownText(target.target.label) + "'s altitude", 0},
+        {Swatch::DashedLine, kTargetCurveColour, Tenths(target.limitDegrees) + " degrees, the limit", 0},
+    };
+}
+
+bool HasChart(const TargetPlan& target) { return target.reach != TargetReach::NeverRises; }
 
 std::string AxisHourText(const NightPlan& plan, int hour) {
     const long start = plan.nights.empty() ? long(kWindowStartClock * 60) : plan.LocalAt(plan.nights.front().start).minutes;

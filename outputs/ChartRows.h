@@ -33,6 +33,11 @@ inline constexpr ChartColour kMidnightSunColour{0xff, 0xd2, 0x1f};
 inline constexpr ChartColour kMidnightSunEdgeColour{0xa0, 0x78, 0x00};
 inline constexpr ChartColour kPolarNightEdgeColour{0x8a, 0x9b, 0xc4};
 
+// The altitude curves: the moon's, and a target's in its own chart.
+// Yellow: apart from the moon band's orange it crosses, and from the sky.
+inline constexpr ChartColour kMoonCurveColour{0xff, 0xe4, 0x5c};
+inline constexpr ChartColour kTargetCurveColour{0x3c, 0xe0, 0x5a};
+
 enum class Sky { Day, Twilight, Dark };
 ChartColour SkyColour(Sky sky);
 
@@ -63,6 +68,21 @@ struct BandPlace {
 };
 BandPlace LaneBand(Lane lane, double barTop, double barHeight, double wholeHeight, double laneHeight);
 
+// A point of an altitude curve. A row's bar stands for the altitudes from
+// the horizon at its foot to the zenith at its top.
+struct CurvePoint {
+    double axis = 0;     // hours: into the night, or on the axis once placed
+    double degrees = 0;  // altitude
+};
+using Curve = std::vector<CurvePoint>;
+inline constexpr double kRowTopDegrees = 90;
+// The share of a bar's height from its foot at which an altitude stands,
+// 0 to 1.
+double HeightShare(double degrees);
+
+// The parts of a curve at or above the horizon, cut where it crosses it.
+std::vector<Curve> AboveHorizon(const Curve& curve);
+
 // The axis hours of a night's instants: each stretch between clock changes
 // stands at its clock time, so that an event after a change stands under
 // its own hour of the axis.
@@ -73,6 +93,9 @@ public:
     double AxisHours(double hours) const;
     // A span of the night (hours into it) on the axis, cut to the axis.
     std::vector<AxisSpan> Place(const Interval& hours) const;
+    // A curve through instants of the night (hours into it) on the axis: cut
+    // where the clocks change, and to the axis.
+    std::vector<Curve> PlaceCurve(const Curve& points) const;
     // Axis hours on which no instant of the night falls: the clocks went forward.
     std::vector<Interval> Skipped() const;
     // At each change, the axis hours between the clock before and the clock
@@ -107,10 +130,30 @@ struct RowLabel {
     PlacedLabel placed;
 };
 
+// The moonlit dark time is shaded by the moon's brightening of the sky at
+// the zenith: the dark colour without, the twilight colour from
+// kTwilightShadeMagnitudes on, in steps of kShadeStepMagnitudes between.
+inline constexpr double kTwilightShadeMagnitudes = 1.5;
+inline constexpr double kShadeStepMagnitudes = 0.1;
+ChartColour MoonlitColour(double brighteningMagnitudes);
+// The shade leaves this share of its band dark at the top, so that a
+// moonlit night bright as twilight still shows where the dark begins.
+inline constexpr double kDarkEdgeShare = 0.125;
+
+struct ShadedSpan {
+    AxisSpan placed;
+    ChartColour colour;
+};
+
 // Everything a row shows, on its axis.
 struct ChartRow {
     std::vector<std::pair<AxisSpan, Sky>> sky;
+    // Over the dark: where the moon is up, its shade; none where the moon
+    // adds less than half a step (solved plans only).
+    std::vector<ShadedSpan> moonlit;
+    bool moonlitDark = false;  // some of its dark time is moonlit, and shaded
     std::vector<AxisSpan> moon;
+    std::vector<Curve> moonCurve;  // the moon's altitude where it is up (solved plans only)
     std::vector<Interval> skipped;
     std::vector<Interval> changes;
     std::vector<RowLabel> labels;  // the event times, then the polar word
@@ -128,17 +171,27 @@ inline constexpr const char* kPolarNightWords = "polar night";
 ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
                    const std::function<double(const RowLabel&)>& widthHours, double gapHours);
 
-// An entry of a legend: its swatch and words.
-enum class Swatch { Fill, Box, MidnightSun, PolarNight };
+// A target's altitude through a night where it is up, on the row's axis.
+std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, const TargetNight& target);
+
+// An entry of a legend: its swatch and words. The moonlit swatch runs
+// through the shades from no brightening to kTwilightShadeMagnitudes with
+// a tick at the plan's brightening limit (`tickShare` of its width).
+enum class Swatch { Fill, Box, MidnightSun, PolarNight, Shades, Line, DashedLine };
 struct LegendEntry {
     Swatch swatch = Swatch::Fill;
     ChartColour colour;
     std::string label;
+    double tickShare = 0;
 };
 // The legend of `count` rows from `first`: the sky and the moon, then the
-// marks those rows have.
+// marks those rows have; without the moon band for a target's rows.
 std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
-                                       std::size_t count);
+                                       std::size_t count, bool moonBand = true);
+// The curves of a target's chart and its limit.
+std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target);
+// Whether a target has a chart: it rises at the site.
+bool HasChart(const TargetPlan& target);
 
 // The text over axis hour `hour` (a whole hour): "12", "14", ...
 std::string AxisHourText(const NightPlan& plan, int hour);

@@ -9,6 +9,7 @@
 #include "files/Items.h"
 #include "files/ShownText.h"
 #include "outputs/PlanText.h"
+#include "outputs/TargetText.h"
 
 namespace vesperin {
 namespace {
@@ -23,6 +24,12 @@ constexpr double kMoonBandHeight = 6;
 // The band in half a bar, where the clocks went back.
 constexpr double kLaneBandHeight = 4;
 constexpr double kLabelLineHeight = 9;
+// A target's chart: taller bars for its altitude, no event times (the
+// plan's chart has them).
+constexpr double kTargetBarHeight = 24;
+constexpr double kTargetRowGap = 4;
+// From the plan's chart, or a target's, to the next target's.
+constexpr double kSectionGap = 36;
 constexpr double kRowGap = 5;
 // From the last row of a month to the next month's clock.
 constexpr double kMonthGap = 20;
@@ -37,6 +44,7 @@ constexpr double kCharacterWidth = 0.62;
 constexpr std::size_t kTitleLines = 2;
 
 constexpr const char* kHourLinesId = "hour-lines";
+constexpr const char* kTargetHourLinesId = "target-hour-lines";
 
 // Two decimals as printf's %.2f gives them (halves to even), the last zeros
 // dropped, from whole hundredths; the general form only where they would
@@ -206,7 +214,8 @@ int HourLines(double hours) {
 
 // One path for the hour lines of a row: down the bar, up and one hour on,
 // down again. `id` names the chart's shared one.
-void AppendHourLines(std::string& svg, const ChartFrame& frame, double top, int lines, std::string_view id) {
+void AppendHourLines(std::string& svg, const ChartFrame& frame, double top, double height, int lines,
+                     std::string_view id) {
     if (lines < 1) return;
     svg += "<path";
     if (!id.empty()) {
@@ -219,13 +228,13 @@ void AppendHourLines(std::string& svg, const ChartFrame& frame, double top, int 
     svg += ' ';
     AppendNumber(svg, top);
     svg += 'v';
-    AppendNumber(svg, kBarHeight);
+    AppendNumber(svg, height);
     std::string step = "m";
     AppendNumber(step, kHourWidth);
     step += '-';
-    AppendNumber(step, kBarHeight);
+    AppendNumber(step, height);
     step += 'v';
-    AppendNumber(step, kBarHeight);
+    AppendNumber(step, height);
     for (int line = 1; line < lines; ++line) svg += step;
     svg += "\"/>\n";
 }
@@ -250,6 +259,77 @@ void AppendPolarMark(std::string& svg, double x, double y, bool midnightSun) {
 
 double RowHeight(const ChartRow& row) { return kBarHeight + kLabelLineHeight * row.labelLines + kRowGap; }
 
+// An altitude curve across a bar: a path through its points, each step
+// relative to the last in whole hundredths, so that none drifts.
+void AppendCurve(std::string& svg, const ChartFrame& frame, const Curve& curve, double top, double height,
+                 std::string_view className) {
+    svg += "<path class=\"";
+    svg += className;
+    svg += "\" d=\"M";
+    long long lastX = 0;
+    long long lastY = 0;
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        const long long x = std::llround(frame.X(curve[i].axis) * 100);
+        const long long y = std::llround((top + height * (1 - HeightShare(curve[i].degrees))) * 100);
+        if (i == 0) {
+            AppendNumber(svg, x / 100.0);
+            svg += ' ';
+            AppendNumber(svg, y / 100.0);
+            svg += 'l';
+        } else {
+            // A minus sign parts two numbers as well as a blank does.
+            if (i > 1 && x - lastX >= 0) svg += ' ';
+            AppendNumber(svg, (x - lastX) / 100.0);
+            if (y - lastY >= 0) svg += ' ';
+            AppendNumber(svg, (y - lastY) / 100.0);
+        }
+        lastX = x;
+        lastY = y;
+    }
+    svg += "\"/>\n";
+}
+
+// The sky of a row, `height` tall at `top`: day, twilight and dark, the
+// moonlit dark time's shades and the hours the clocks skip.
+void AppendSky(std::string& svg, const ChartFrame& frame, const ChartRow& row, double top, double height) {
+    for (const auto& [placed, sky] : row.sky) {
+        const BandPlace band = LaneBand(placed.lane, top, height, height, height / 2);
+        AppendRect(svg, frame.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * kHourWidth,
+                   band.height, HexColour(SkyColour(sky)));
+    }
+    for (const ShadedSpan& shaded : row.moonlit) {
+        const BandPlace band = LaneBand(shaded.placed.lane, top, height, height, height / 2);
+        const double edge = band.height * kDarkEdgeShare;
+        AppendRect(svg, frame.X(shaded.placed.axis.begin), band.top + edge,
+                   (shaded.placed.axis.end - shaded.placed.axis.begin) * kHourWidth, band.height - edge,
+                   HexColour(shaded.colour), " class=\"moonlit\"");
+    }
+    static const std::string kSkipped = HexColour(kSkippedColour);
+    for (const Interval& skipped : row.skipped) {
+        AppendRect(svg, frame.X(skipped.begin), top, (skipped.end - skipped.begin) * kHourWidth, height, kSkipped,
+                   " class=\"skipped\"");
+    }
+}
+
+// Where the clocks change, a box round the hour skipped or repeated.
+void AppendClockChanges(std::string& svg, const ChartFrame& frame, const ChartRow& row, double top, double height) {
+    static const std::string kChangeExtra =
+        " class=\"clock-change\" stroke=\"" + HexColour(kClockChangeColour) + "\" stroke-width=\"1.5\"";
+    for (const Interval& change : row.changes) {
+        const double width = std::max((change.end - change.begin) * kHourWidth, 2.0);
+        const double x = (frame.X(change.begin) + frame.X(change.end) - width) / 2;
+        AppendRect(svg, x, top - 2, width, height + 4, "none", kChangeExtra);
+    }
+}
+
+void AppendUse(std::string& svg, std::string_view id, double y) {
+    svg += "<use href=\"#";
+    svg += id;
+    svg += '"';
+    AppendAttribute(svg, "y", y);
+    svg += "/>\n";
+}
+
 // The group of one night: date, shading, moon band, hour lines, clock
 // changes, event times on as many lines as they need, free time and phase.
 void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanNight& planned, const ChartRow& row,
@@ -262,16 +342,7 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanNight& 
     if (row.midnightSun || row.polarNight) {
         AppendPolarMark(svg, kLabelWidth - kMarkRadius - 5, top + kBarHeight / 2, row.midnightSun);
     }
-    for (const auto& [placed, sky] : row.sky) {
-        const BandPlace band = LaneBand(placed.lane, top, kBarHeight, kBarHeight, kBarHeight / 2);
-        AppendRect(svg, frame.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * kHourWidth,
-                   band.height, HexColour(SkyColour(sky)));
-    }
-    static const std::string kSkipped = HexColour(kSkippedColour);
-    for (const Interval& skipped : row.skipped) {
-        AppendRect(svg, frame.X(skipped.begin), top, (skipped.end - skipped.begin) * kHourWidth, kBarHeight, kSkipped,
-                   " class=\"skipped\"");
-    }
+    AppendSky(svg, frame, row, top, kBarHeight);
     static const std::string kMoon = HexColour(kMoonColour);
     for (const AxisSpan& up : row.moon) {
         const BandPlace band = LaneBand(up.lane, top, kBarHeight, kMoonBandHeight, kLaneBandHeight);
@@ -280,19 +351,9 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanNight& 
     }
     // The hour lines over the shading and the band: every row is the
     // clock's 24 hours from noon, whatever the clocks did.
-    svg += "<use href=\"#";
-    svg += kHourLinesId;
-    svg += '"';
-    AppendAttribute(svg, "y", top);
-    svg += "/>\n";
-    // Where the clocks change, a box round the hour skipped or repeated.
-    static const std::string kChangeExtra =
-        " class=\"clock-change\" stroke=\"" + HexColour(kClockChangeColour) + "\" stroke-width=\"1.5\"";
-    for (const Interval& change : row.changes) {
-        const double width = std::max((change.end - change.begin) * kHourWidth, 2.0);
-        const double x = (frame.X(change.begin) + frame.X(change.end) - width) / 2;
-        AppendRect(svg, x, top - 2, width, kBarHeight + 4, "none", kChangeExtra);
-    }
+    AppendUse(svg, kHourLinesId, top);
+    for (const Curve& curve : row.moonCurve) AppendCurve(svg, frame, curve, top, kBarHeight, "moon-curve");
+    AppendClockChanges(svg, frame, row, top, kBarHeight);
     svg += "<g class=\"events\">\n";
     for (const RowLabel& label : row.labels) {
         AppendText(svg, frame.X(label.placed.centre), top + kBarHeight + 9 + kLabelLineHeight * label.placed.line,
@@ -309,13 +370,107 @@ void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanNight& 
 
 // The clock over a month's rows, with the month's name and the columns' headings.
 void AppendClock(std::string& svg, const ChartFrame& frame, const NightPlan& run, const MonthOfNights* month,
-                 double y) {
+                 double y, const char* first = "Free", const char* second = "Moon") {
     if (month) AppendText(svg, kMargin, y, MonthTitle(*month), " class=\"month\" font-weight=\"bold\"");
     svg += "<g class=\"clock\" text-anchor=\"middle\">\n";
     for (int hour = 0; hour <= int(kWindowHours); hour += 2) AppendText(svg, frame.X(hour), y, AxisHourText(run, hour));
     svg += "</g>\n";
-    AppendText(svg, frame.X(kWindowHours) + 18, y, "Free");
-    AppendText(svg, frame.X(kWindowHours) + 70, y, "Moon");
+    AppendText(svg, frame.X(kWindowHours) + 18, y, first);
+    AppendText(svg, frame.X(kWindowHours) + 70, y, second);
+}
+
+// A legend's entries from `y` on, flowing onto the next line where one is
+// full; the y of its last line.
+double AppendLegend(std::string& svg, const std::vector<LegendEntry>& entries, double y, double width) {
+    svg += "<g class=\"legend\">\n";
+    double legendX = kLabelWidth;
+    for (const LegendEntry& entry : entries) {
+        const double entryWidth = 24 + TextWidth(entry.label, kFontSize);
+        if (legendX > kLabelWidth && legendX + entryWidth > width - kMargin) {
+            legendX = kLabelWidth;
+            y += 16;
+        }
+        const std::string colour = HexColour(entry.colour);
+        switch (entry.swatch) {
+        case Swatch::Fill:
+            AppendRect(svg, legendX, y, 18, 10, colour, " stroke=\"#444444\" stroke-width=\"0.5\"");
+            break;
+        case Swatch::Box:
+            AppendRect(svg, legendX + 3, y - 1, 12, 12, "none", " stroke=\"" + colour + "\" stroke-width=\"1.5\"");
+            break;
+        case Swatch::MidnightSun: AppendPolarMark(svg, legendX + 9, y + 5, true); break;
+        case Swatch::PolarNight: AppendPolarMark(svg, legendX + 9, y + 5, false); break;
+        case Swatch::Shades: {
+            constexpr int kShades = 6;
+            for (int i = 0; i < kShades; ++i) {
+                const double brightening = kTwilightShadeMagnitudes * i / (kShades - 1);
+                AppendRect(svg, legendX + 3.0 * i, y, 3, 10, HexColour(MoonlitColour(brightening)), " class=\"shade\"");
+            }
+            AppendRect(svg, legendX, y, 18, 10, "none", " stroke=\"#444444\" stroke-width=\"0.5\"");
+            AppendRect(svg, legendX + 18 * entry.tickShare - 0.5, y - 2, 1, 14, "#ffffff",
+                       " class=\"limit-tick\" stroke=\"#444444\" stroke-width=\"0.3\"");
+            break;
+        }
+        case Swatch::Line:
+        case Swatch::DashedLine:
+            svg += "<path d=\"M";
+            AppendNumber(svg, legendX);
+            svg += ' ';
+            AppendNumber(svg, y + 5);
+            svg += "h18\" stroke=\"" + colour + "\" stroke-width=\"2\"";
+            if (entry.swatch == Swatch::DashedLine) svg += " stroke-dasharray=\"4 3\"";
+            svg += "/>\n";
+            break;
+        }
+        AppendText(svg, legendX + 24, y + 9, entry.label);
+        legendX += entryWidth + 18;
+    }
+    svg += "</g>\n";
+    return y;
+}
+
+// The sky of each night as a target's chart shows it, drawn once and
+// used by every target's row of that night.
+std::string SkyOfNight(std::size_t index) { return "sky-" + std::to_string(index); }
+
+void AppendTargetSkies(std::string& defs, const ChartFrame& frame, const std::vector<ChartRow>& rows) {
+    AppendHourLines(defs, frame, 0, kTargetBarHeight, HourLines(kWindowHours), kTargetHourLinesId);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        defs += "<g id=\"" + SkyOfNight(i) + "\">\n";
+        AppendSky(defs, frame, rows[i], 0, kTargetBarHeight);
+        AppendUse(defs, kTargetHourLinesId, 0);
+        for (const Curve& curve : rows[i].moonCurve) AppendCurve(defs, frame, curve, 0, kTargetBarHeight, "moon-curve");
+        AppendClockChanges(defs, frame, rows[i], 0, kTargetBarHeight);
+        defs += "</g>\n";
+    }
+}
+
+// A target's row of a night: the night's sky, the limit, the target's
+// altitude, its dark hours at or above the limit and of them moon-free.
+void AppendTargetRow(std::string& svg, const ChartFrame& frame, const NightPlan& run, std::size_t index,
+                     const TargetPlan& target, double top) {
+    const PlanNight& planned = run.nights[index];
+    const Night& night = planned.night;
+    const TargetNight& t = target.nights[index];
+    svg += "<g class=\"target-night\" data-date=\"";
+    svg += IsoDate(night.date);
+    svg += "\">\n";
+    AppendText(svg, kMargin, top + kTargetBarHeight / 2 + 4, DateText(night.date, night.weekday));
+    AppendUse(svg, SkyOfNight(index), top);
+    svg += "<path class=\"limit\" d=\"M";
+    AppendNumber(svg, frame.X(0));
+    svg += ' ';
+    AppendNumber(svg, top + kTargetBarHeight * (1 - HeightShare(target.limitDegrees)));
+    svg += 'h';
+    AppendNumber(svg, kWindowHours * kHourWidth);
+    svg += "\"/>\n";
+    for (const Curve& curve : TargetCurve(run, planned, t)) {
+        AppendCurve(svg, frame, curve, top, kTargetBarHeight, "target-curve");
+    }
+    const double baseline = top + kTargetBarHeight / 2 + 4;
+    AppendText(svg, frame.X(kWindowHours) + 8, baseline, DurationText(t.highHours), " class=\"high\"");
+    AppendText(svg, frame.X(kWindowHours) + 60, baseline, DurationText(t.moonFreeHours), " class=\"high-free\"");
+    svg += "</g>\n";
 }
 
 }  // namespace
@@ -348,36 +503,17 @@ std::string PlanChart(const NightPlan& run) {
         AppendText(svg, kMargin, y, line);
     }
 
-    // The legend, at the top so that a long run keeps it in view; what
-    // does not fit on its line goes on the next.
-    y += 10;
-    svg += "<g class=\"legend\">\n";
-    double legendX = kLabelWidth;
-    for (const LegendEntry& entry : LegendEntries(run, rows, 0, rows.size())) {
-        const double entryWidth = 24 + TextWidth(entry.label, kFontSize);
-        if (legendX > kLabelWidth && legendX + entryWidth > width - kMargin) {
-            legendX = kLabelWidth;
-            y += 16;
-        }
-        switch (entry.swatch) {
-        case Swatch::Fill:
-            AppendRect(svg, legendX, y, 18, 10, HexColour(entry.colour), " stroke=\"#444444\" stroke-width=\"0.5\"");
-            break;
-        case Swatch::Box:
-            AppendRect(svg, legendX + 3, y - 1, 12, 12, "none",
-                       " stroke=\"" + HexColour(entry.colour) + "\" stroke-width=\"1.5\"");
-            break;
-        case Swatch::MidnightSun: AppendPolarMark(svg, legendX + 9, y + 5, true); break;
-        case Swatch::PolarNight: AppendPolarMark(svg, legendX + 9, y + 5, false); break;
-        }
-        AppendText(svg, legendX + 24, y + 9, entry.label);
-        legendX += entryWidth + 18;
-    }
-    svg += "</g>\n";
+    // The legend, at the top so that a long run keeps it in view.
+    y = AppendLegend(svg, LegendEntries(run, rows, 0, rows.size()), y + 10, width);
     y += 10 + 14;
     AppendText(svg, kLabelWidth, y,
                "VT: moon-free dark time, dark by " + twilight +
                    " twilight with the moon down; % moon illuminated at local midnight");
+    const bool curves = std::any_of(rows.begin(), rows.end(), [](const ChartRow& row) { return !row.moonCurve.empty(); });
+    if (curves) {
+        y += 14;
+        AppendText(svg, kLabelWidth, y, "Altitudes: the horizon at the foot of a row, the zenith at its top");
+    }
 
     // Each month's rows under a clock of their own, so that a long run
     // keeps the hours in view.
@@ -397,6 +533,40 @@ std::string PlanChart(const NightPlan& run) {
         }
     }
 
+    // A chart of its own for each target, under its name; a target that
+    // never rises has its title alone.
+    bool targetCharts = false;
+    for (const TargetPlan& target : run.targets) {
+        y = top + kSectionGap;
+        svg += "<g class=\"target\" data-label=\"";
+        AppendEscaped(svg, ShownText(target.target.label));
+        svg += "\">\n";
+        for (const std::string& line : WrapText(TargetTitle(target), fits(kTitleFontSize), kTitleLines)) {
+            AppendText(svg, kMargin, y, line, " font-size=\"14\" font-weight=\"bold\" class=\"target-title\"");
+            y += kTitleFontSize + 4;
+        }
+        top = y;
+        if (HasChart(target) && target.nights.size() == run.nights.size()) {
+            targetCharts = true;
+            std::vector<LegendEntry> entries = TargetLegendEntries(target);
+            if (curves) entries.push_back({Swatch::Line, kMoonCurveColour, "Moon's altitude", 0});
+            y = AppendLegend(svg, entries, y, width) + 10 + 14;
+            AppendText(svg, kLabelWidth, y,
+                       "High: hours dark with the target at or above the limit; Free: of them with the moon down");
+            y += 22;
+            for (std::size_t m = 0; m < months.size(); ++m) {
+                if (m > 0) y = top + kMonthGap;
+                top = y + 6;
+                AppendClock(svg, frame, run, &months[m], y, "High", "Free");
+                for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) {
+                    AppendTargetRow(svg, frame, run, i, target, top);
+                    top += kTargetBarHeight + kTargetRowGap;
+                }
+            }
+        }
+        svg += "</g>\n";
+    }
+
     const double height = top + kMargin;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
@@ -404,15 +574,22 @@ std::string PlanChart(const NightPlan& run) {
            "\" font-family=\"sans-serif\" font-size=\"11\">\n";
     out += "<title>" + XmlEscape("Night plan: " + ShownText(v.siteName)) + "</title>\n";
     AppendRect(out, 0, 0, width, height, "#ffffff");
-    // What every row's moon band, hour lines and event times share.
+    // What every row's moon band, curves, hour lines and event times share.
     out += "<style>.moon{stroke:";
     out += HexColour(kMoonEdgeColour);
     out += ";stroke-width:0.5px}.hours{stroke:";
     out += HexColour(kHourLineColour);
     out += ";stroke-width:1px}.events{font-size:8px;text-anchor:middle;fill:";
     out += HexColour(kEventTextColour);
+    out += "}.moon-curve{fill:none;stroke-width:1.4px;stroke:";
+    out += HexColour(kMoonCurveColour);
+    out += "}.target-curve{fill:none;stroke-width:1.8px;stroke:";
+    out += HexColour(kTargetCurveColour);
+    out += "}.limit{stroke-width:1px;stroke-dasharray:4 3;stroke:";
+    out += HexColour(kTargetCurveColour);
     out += "}</style>\n<defs>\n";
-    AppendHourLines(out, frame, 0, HourLines(kWindowHours), kHourLinesId);
+    AppendHourLines(out, frame, 0, kBarHeight, HourLines(kWindowHours), kHourLinesId);
+    if (targetCharts) AppendTargetSkies(out, frame, rows);
     out += "</defs>\n";
     out += svg;
     out += "</svg>\n";

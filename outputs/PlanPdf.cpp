@@ -15,6 +15,7 @@
 #include "outputs/ChartRows.h"
 #include "outputs/PlanChart.h"
 #include "outputs/PlanText.h"
+#include "outputs/TargetText.h"
 
 namespace vesperin {
 namespace {
@@ -27,6 +28,9 @@ constexpr double kBarHeight = 9;
 constexpr double kMoonBandHeight = 3.5;
 constexpr double kLaneBandHeight = 2.2;
 constexpr double kLabelLineHeight = 6;
+// A target's pages: taller bars for its altitude, no event times.
+constexpr double kTargetBarHeight = 14;
+constexpr double kTargetRowGap = 3;
 constexpr double kRowGap = 3.5;
 constexpr double kMarkRadius = 3.2;
 constexpr double kPhaseRadius = 3.6;
@@ -99,6 +103,18 @@ public:
         cairo_move_to(cr_, x1, y1);
         cairo_line_to(cr_, x2, y2);
         cairo_stroke(cr_);
+    }
+    // A line through points; dashed when `dash` is not 0.
+    void Path(const std::vector<std::pair<double, double>>& points, ChartColour colour, double line, double dash = 0) {
+        if (points.size() < 2) return;
+        Colour(colour);
+        cairo_set_line_width(cr_, line);
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+        if (dash > 0) cairo_set_dash(cr_, &dash, 1, 0);
+        cairo_move_to(cr_, points.front().first, points.front().second);
+        for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].first, points[i].second);
+        cairo_stroke(cr_);
+        if (dash > 0) cairo_set_dash(cr_, nullptr, 0, 0);
     }
     void Disc(double x, double y, double r, ChartColour fill, ChartColour edge, double line) {
         cairo_new_path(cr_);
@@ -175,6 +191,47 @@ void DrawPolarMark(Pen& pen, double x, double y, bool midnightSun) {
     }
 }
 
+// The sky of a row, `height` tall at `top`: day, twilight and dark, the
+// moonlit dark time's shades and the hours the clocks skip.
+void DrawSky(Pen& pen, const Columns& at, const ChartRow& row, double top, double height) {
+    for (const auto& [placed, sky] : row.sky) {
+        const BandPlace band = LaneBand(placed.lane, top, height, height, height / 2);
+        pen.Fill(at.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * at.hourWidth, band.height,
+                 SkyColour(sky));
+    }
+    for (const ShadedSpan& shaded : row.moonlit) {
+        const BandPlace band = LaneBand(shaded.placed.lane, top, height, height, height / 2);
+        const double edge = band.height * kDarkEdgeShare;
+        pen.Fill(at.X(shaded.placed.axis.begin), band.top + edge,
+                 (shaded.placed.axis.end - shaded.placed.axis.begin) * at.hourWidth, band.height - edge, shaded.colour);
+    }
+    for (const Interval& skipped : row.skipped) {
+        pen.Fill(at.X(skipped.begin), top, (skipped.end - skipped.begin) * at.hourWidth, height, kSkippedColour);
+    }
+}
+
+void DrawHourLines(Pen& pen, const Columns& at, double top, double height) {
+    for (int hour = 1; hour < int(kWindowHours); ++hour) {
+        pen.Line(at.X(hour), top, at.X(hour), top + height, kHourLineColour, 0.4);
+    }
+}
+
+void DrawClockChanges(Pen& pen, const Columns& at, const ChartRow& row, double top, double height) {
+    for (const Interval& change : row.changes) {
+        const double width = std::max((change.end - change.begin) * at.hourWidth, 1.0);
+        pen.Box((at.X(change.begin) + at.X(change.end) - width) / 2, top - 1, width, height + 2, kClockChangeColour, 1);
+    }
+}
+
+void DrawCurves(Pen& pen, const Columns& at, const std::vector<Curve>& curves, double top, double height,
+                ChartColour colour, double line) {
+    for (const Curve& curve : curves) {
+        std::vector<std::pair<double, double>> points;
+        for (const CurvePoint& p : curve) points.push_back({at.X(p.axis), top + height * (1 - HeightShare(p.degrees))});
+        pen.Path(points, colour, line);
+    }
+}
+
 void DrawRow(Pen& pen, const Columns& at, const NightPlan& plan, std::size_t index, const ChartRow& row, double top) {
     const Night& night = plan.nights[index].night;
     pen.Font(Face::Plain, kTextFontSize);
@@ -183,14 +240,7 @@ void DrawRow(Pen& pen, const Columns& at, const NightPlan& plan, std::size_t ind
     if (row.midnightSun || row.polarNight) {
         DrawPolarMark(pen, at.plotLeft - kMarkRadius - 3, top + kBarHeight / 2, row.midnightSun);
     }
-    for (const auto& [placed, sky] : row.sky) {
-        const BandPlace band = LaneBand(placed.lane, top, kBarHeight, kBarHeight, kBarHeight / 2);
-        pen.Fill(at.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * at.hourWidth, band.height,
-                 SkyColour(sky));
-    }
-    for (const Interval& skipped : row.skipped) {
-        pen.Fill(at.X(skipped.begin), top, (skipped.end - skipped.begin) * at.hourWidth, kBarHeight, kSkippedColour);
-    }
+    DrawSky(pen, at, row, top, kBarHeight);
     for (const AxisSpan& up : row.moon) {
         const BandPlace band = LaneBand(up.lane, top, kBarHeight, kMoonBandHeight, kLaneBandHeight);
         const double x = at.X(up.axis.begin);
@@ -198,14 +248,9 @@ void DrawRow(Pen& pen, const Columns& at, const NightPlan& plan, std::size_t ind
         pen.Fill(x, band.top, width, band.height, kMoonColour);
         pen.Box(x, band.top, width, band.height, kMoonEdgeColour, 0.3);
     }
-    for (int hour = 1; hour < int(kWindowHours); ++hour) {
-        pen.Line(at.X(hour), top, at.X(hour), top + kBarHeight, kHourLineColour, 0.4);
-    }
-    for (const Interval& change : row.changes) {
-        const double width = std::max((change.end - change.begin) * at.hourWidth, 1.0);
-        pen.Box((at.X(change.begin) + at.X(change.end) - width) / 2, top - 1, width, kBarHeight + 2, kClockChangeColour,
-                1);
-    }
+    DrawHourLines(pen, at, top, kBarHeight);
+    DrawCurves(pen, at, row.moonCurve, top, kBarHeight, kMoonCurveColour, 0.8);
+    DrawClockChanges(pen, at, row, top, kBarHeight);
     pen.Colour(kEventTextColour);
     for (const RowLabel& label : row.labels) {
         pen.Font(label.polarWords ? Face::Italic : Face::Plain, kLabelFontSize);
@@ -226,12 +271,37 @@ void DrawRow(Pen& pen, const Columns& at, const NightPlan& plan, std::size_t ind
     pen.Phase(sums + 78 + 4 + kPhaseRadius, top + kBarHeight / 2, kPhaseRadius, night.illuminatedFraction, right);
 }
 
-// The legend of a month's rows, flowing onto a second line where the first is full.
-double DrawLegend(Pen& pen, const Columns& at, const NightPlan& plan, const std::vector<ChartRow>& rows,
-                  const MonthOfNights& month, double y) {
+// A target's row of a night: the night's sky, the limit, the moon's and
+// the target's altitude, its dark hours at or above the limit and of them
+// moon-free.
+void DrawTargetRow(Pen& pen, const Columns& at, const NightPlan& plan, std::size_t index, const ChartRow& row,
+                   const TargetPlan& target, double top) {
+    const PlanNight& planned = plan.nights[index];
+    const Night& night = planned.night;
+    const TargetNight& t = target.nights[index];
+    const double baseline = top + kTargetBarHeight / 2 + 2.5;
+    pen.Font(Face::Plain, kTextFontSize);
+    pen.Colour(kTextColour);
+    pen.Text(at.left, baseline, DateText(night.date, night.weekday));
+    DrawSky(pen, at, row, top, kTargetBarHeight);
+    DrawHourLines(pen, at, top, kTargetBarHeight);
+    const double limit = top + kTargetBarHeight * (1 - HeightShare(target.limitDegrees));
+    pen.Path({{at.X(0), limit}, {at.PlotRight(), limit}}, kTargetCurveColour, 0.5, 2);
+    DrawCurves(pen, at, row.moonCurve, top, kTargetBarHeight, kMoonCurveColour, 0.8);
+    DrawCurves(pen, at, TargetCurve(plan, planned, t), top, kTargetBarHeight, kTargetCurveColour, 1.1);
+    DrawClockChanges(pen, at, row, top, kTargetBarHeight);
+    pen.Font(Face::Plain, kTextFontSize);
+    pen.Colour(kTextColour);
+    const double sums = at.PlotRight() + 6;
+    pen.Text(sums + 22, baseline, DurationText(t.highHours), Align::Right);
+    pen.Text(sums + 50, baseline, DurationText(t.moonFreeHours), Align::Right);
+}
+
+// A legend, flowing onto a second line where the first is full.
+double DrawLegend(Pen& pen, const Columns& at, const std::vector<LegendEntry>& entries, double y) {
     pen.Font(Face::Plain, kTextFontSize);
     double x = at.left;
-    for (const LegendEntry& entry : LegendEntries(plan, rows, month.first, month.count)) {
+    for (const LegendEntry& entry : entries) {
         const double width = 16 + pen.Width(entry.label);
         if (x > at.left && x + width > at.right) {
             x = at.left;
@@ -245,6 +315,17 @@ double DrawLegend(Pen& pen, const Columns& at, const NightPlan& plan, const std:
         case Swatch::Box: pen.Box(x + 2, y - 7, 8, 9, entry.colour, 1); break;
         case Swatch::MidnightSun: DrawPolarMark(pen, x + 6, y - 2.5, true); break;
         case Swatch::PolarNight: DrawPolarMark(pen, x + 6, y - 2.5, false); break;
+        case Swatch::Shades: {
+            constexpr int kShades = 6;
+            for (int i = 0; i < kShades; ++i) {
+                pen.Fill(x + 2.0 * i, y - 6, 2, 7, MoonlitColour(kTwilightShadeMagnitudes * i / (kShades - 1)));
+            }
+            pen.Box(x, y - 6, 12, 7, kLegendEdgeColour, 0.4);
+            pen.Fill(x + 12 * entry.tickShare - 0.4, y - 7.5, 0.8, 10, kLegendEdgeColour);
+            break;
+        }
+        case Swatch::Line: pen.Path({{x, y - 2.5}, {x + 12, y - 2.5}}, entry.colour, 1.2); break;
+        case Swatch::DashedLine: pen.Path({{x, y - 2.5}, {x + 12, y - 2.5}}, entry.colour, 0.8, 2); break;
         }
         pen.Colour(kTextColour);
         pen.Text(x + 16, y, entry.label);
@@ -253,8 +334,10 @@ double DrawLegend(Pen& pen, const Columns& at, const NightPlan& plan, const std:
     return y;
 }
 
+// A month's page: of the plan, or of one target (`target`) with its
+// altitude in each row.
 void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std::vector<ChartRow>& rows,
-               const MonthOfNights& month, int pageNumber, int pages) {
+               const MonthOfNights& month, const TargetPlan* target, int pageNumber, int pages) {
     const InitialValues& v = plan.run;
     const Columns at = ColumnsOf(page);
     const auto fits = [&](double fontSize) {
@@ -266,7 +349,12 @@ void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std:
     pen.Font(Face::Bold, kMonthFontSize);
     pen.Text(at.left, y, MonthTitle(month));
     pen.Font(Face::Bold, kNameFontSize);
+    std::vector<std::string> heading;
+    if (target != nullptr) heading = WrapText(TargetTitle(*target), fits(kNameFontSize), 2);
     for (const std::string& line : WrapText("Night plan: " + ShownText(v.siteName), fits(kNameFontSize), 2)) {
+        heading.push_back(line);
+    }
+    for (const std::string& line : heading) {
         y += kNameFontSize + 3;
         pen.Text(at.left, y, line);
     }
@@ -279,42 +367,73 @@ void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std:
         y += kTextFontSize + 3;
         pen.Text(at.left, y, line);
     }
-    y = DrawLegend(pen, at, plan, rows, month, y + 14);
+    std::vector<LegendEntry> entries = LegendEntries(plan, rows, month.first, month.count, target == nullptr);
+    if (target != nullptr) {
+        for (const LegendEntry& entry : TargetLegendEntries(*target)) entries.push_back(entry);
+    }
+    y = DrawLegend(pen, at, entries, y + 14);
     y += 11;
     pen.Colour(kTextColour);
     pen.Font(Face::Plain, kAxisFontSize - 0.5);
-    pen.Text(at.left, y,
-             "Dark: hours dark by " + std::string(TwilightKindName(plan.options.twilight)) +
-                 " twilight; Free: of them with the moon down; Moon: lit at local midnight, and its phase");
+    const bool curves = std::any_of(rows.begin() + std::ptrdiff_t(month.first),
+                                    rows.begin() + std::ptrdiff_t(month.first + month.count),
+                                    [](const ChartRow& row) { return !row.moonCurve.empty(); });
+    if (target != nullptr) {
+        pen.Text(at.left, y, "High: hours dark with the target at or above the limit; Free: of them with the moon down");
+    } else {
+        pen.Text(at.left, y,
+                 "Dark: hours dark by " + std::string(TwilightKindName(plan.options.twilight)) +
+                     " twilight; Free: of them with the moon down; Moon: lit at local midnight, and its phase");
+    }
+    if (curves || target != nullptr) {
+        y += kAxisFontSize + 2;
+        pen.Text(at.left, y, "Altitudes: the horizon at the foot of a row, the zenith at its top");
+    }
 
     // The clock over the rows.
     y += 16;
-    pen.Font(Face::Plain, kAxisFontSize);
-    for (int hour = 0; hour <= int(kWindowHours); hour += 2) pen.Text(at.X(hour), y, AxisHourText(plan, hour), Align::Centre);
-    const double sums = at.PlotRight() + 6;
-    pen.Text(sums + 22, y, "Dark", Align::Right);
-    pen.Text(sums + 50, y, "Free", Align::Right);
-    pen.Text(sums + 78, y, "Moon", Align::Right);
     const double rowsTop = y + 4;
-
     const double footer = page.heightPoints - kPageMargin;
+    // A month whose times need many lines is drawn smaller to fit its
+    // page, and its clock with it.
+    const auto rowHeight = [&](std::size_t i) {
+        return target != nullptr ? kTargetBarHeight + kTargetRowGap : RowHeight(rows[i]);
+    };
+    double height = 0;
+    for (std::size_t i = month.first; i < month.first + month.count; ++i) height += rowHeight(i);
+    const double room = footer - kFooterFontSize - 4 - rowsTop;
+    const double scale = height > room ? room / height : 1;
+    const auto scaled = [&](double x) { return at.left + (x - at.left) * scale; };
+    pen.Font(Face::Plain, kAxisFontSize);
+    for (int hour = 0; hour <= int(kWindowHours); hour += 2) {
+        pen.Text(scaled(at.X(hour)), y, AxisHourText(plan, hour), Align::Centre);
+    }
+    const double sums = at.PlotRight() + 6;
+    if (target != nullptr) {
+        pen.Text(scaled(sums + 22), y, "High", Align::Right);
+        pen.Text(scaled(sums + 50), y, "Free", Align::Right);
+    } else {
+        pen.Text(scaled(sums + 22), y, "Dark", Align::Right);
+        pen.Text(scaled(sums + 50), y, "Free", Align::Right);
+        pen.Text(scaled(sums + 78), y, "Moon", Align::Right);
+    }
+
     pen.Font(Face::Plain, kFooterFontSize);
     pen.Colour(kFooterColour);
     pen.Text(at.right, footer, "Page " + std::to_string(pageNumber) + " of " + std::to_string(pages), Align::Right);
 
-    // A month whose times need many lines is drawn smaller to fit its page.
-    double height = 0;
-    for (std::size_t i = month.first; i < month.first + month.count; ++i) height += RowHeight(rows[i]);
-    const double room = footer - kFooterFontSize - 4 - rowsTop;
-    const double scale = height > room ? room / height : 1;
     cairo_save(pen.cr());
     cairo_translate(pen.cr(), at.left, rowsTop);
     cairo_scale(pen.cr(), scale, scale);
     cairo_translate(pen.cr(), -at.left, -rowsTop);
     double top = rowsTop;
     for (std::size_t i = month.first; i < month.first + month.count; ++i) {
-        DrawRow(pen, at, plan, i, rows[i], top);
-        top += RowHeight(rows[i]);
+        if (target != nullptr) {
+            DrawTargetRow(pen, at, plan, i, rows[i], *target, top);
+        } else {
+            DrawRow(pen, at, plan, i, rows[i], top);
+        }
+        top += rowHeight(i);
     }
     cairo_restore(pen.cr());
 }
@@ -363,11 +482,20 @@ std::string PlanPdf(const NightPlan& plan, double nowDayNumber) {
         for (const PlanNight& night : plan.nights) {
             rows.push_back(LayOutRow(plan, night, labelHours, kLabelGap / hourWidth));
         }
+        // The plan's months, then each target's that has a chart.
         const std::vector<MonthOfNights> months = MonthsOf(plan);
-        for (std::size_t m = 0; m < months.size(); ++m) {
-            DrawMonth(pen, page, plan, rows, months[m], int(m + 1), int(months.size()));
-            cairo_show_page(cr.get());
-            Check(cairo_status(cr.get()));
+        std::vector<const TargetPlan*> charts = {nullptr};
+        for (const TargetPlan& target : plan.targets) {
+            if (HasChart(target) && target.nights.size() == plan.nights.size()) charts.push_back(&target);
+        }
+        const int pages = int(months.size() * charts.size());
+        int pageNumber = 0;
+        for (const TargetPlan* target : charts) {
+            for (const MonthOfNights& month : months) {
+                DrawMonth(pen, page, plan, rows, month, target, ++pageNumber, pages);
+                cairo_show_page(cr.get());
+                Check(cairo_status(cr.get()));
+            }
         }
         cairo_surface_finish(surface.get());
         Check(cairo_surface_status(surface.get()));

@@ -83,6 +83,18 @@ TEST(TargetNights, AgreeWithTheReference) {
             EXPECT_NEAR(night.transitAltitudeDegrees, c.transitAltitude, 0.01);
         }
         EXPECT_NEAR(MoonSeparationDegrees(nodes, site, target, c.moonJd), c.moonSeparation, 0.1);
+        // The altitude the chart draws, at the reference's instants: 30
+        // degrees at each crossing (within the 0.25 degree a minute may
+        // move it), its transit altitude at the transit.
+        const auto altitudeAt = [&](double jd) { return AltitudeDegreesAt(night, c.latitude, (jd - c.startJd) * 24); };
+        for (const std::vector<double>* crossings : {&c.rises, &c.sets}) {
+            for (const double jd : *crossings) {
+                EXPECT_NEAR(altitudeAt(jd), 30, 0.25) << "crossing at " << jd;
+            }
+        }
+        if (!std::isnan(c.transitJd)) {
+            EXPECT_NEAR(altitudeAt(c.transitJd), c.transitAltitude, 0.01);
+        }
     }
 }
 

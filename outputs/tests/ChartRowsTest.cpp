@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,125 @@ TEST(ChartRowsTest, PolarNightsSayWhich) {
     ASSERT_EQ(darkRow.labels.size(), 3u);
     EXPECT_EQ(darkRow.labels[2].text, kPolarNightWords);
     ASSERT_EQ(plainRow.labels.size(), 2u);
+}
+
+std::string Shown(const std::vector<Curve>& curves) {
+    std::string text;
+    for (const Curve& curve : curves) {
+        text += "[";
+        for (const CurvePoint& p : curve) text += " (" + std::to_string(p.axis) + ", " + std::to_string(p.degrees) + ")";
+        text += " ] ";
+    }
+    return text;
+}
+
+bool SameCurves(const std::vector<Curve>& a, const std::vector<Curve>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size()) return false;
+        for (std::size_t j = 0; j < a[i].size(); ++j) {
+            if (std::abs(a[i][j].axis - b[i][j].axis) > kTolerance ||
+                std::abs(a[i][j].degrees - b[i][j].degrees) > kTolerance) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// An altitude curve is drawn where it is up, its ends on the horizon where
+// it crosses it, and each stretch of the night at its clock time.
+TEST(ChartRowsTest, CurvesCutAtTheHorizonAndWhereTheClocksChange) {
+    const struct {
+        const char* what;
+        Curve curve;
+        std::vector<Curve> up;
+    } horizon[] = {
+        {"rises and sets", {{0, -10}, {6, 20}, {12, -10}}, {{{2, 0}, {6, 20}, {10, 0}}}},
+        {"sets and rises", {{0, 10}, {6, -10}, {12, 10}}, {{{0, 10}, {3, 0}}, {{9, 0}, {12, 10}}}},
+        {"touches the horizon: nothing to draw", {{0, -10}, {6, 0}, {12, -10}}, {}},
+        {"never up", {{0, -10}, {12, -1}}, {}},
+        {"up throughout", {{0, 1}, {12, 50}}, {{{0, 1}, {12, 50}}}},
+    };
+    for (const auto& c : horizon) {
+        const std::vector<Curve> up = AboveHorizon(c.curve);
+        EXPECT_TRUE(SameCurves(up, c.up)) << c.what << ": " << Shown(up);
+    }
+    const Curve rising = {{12, 10}, {13, 20}, {16, 50}};
+    const struct {
+        const char* what;
+        PlanNight night;
+        std::vector<Curve> placed;
+    } clocks[] = {
+        {"no change", PlainNight(), {rising}},
+        // Forward at 14 h: the rest an hour on, from the altitude at the change.
+        {"spring", NightWithChange(23, 14, 60, 120), {{{12, 10}, {13, 20}, {14, 30}}, {{15, 30}, {17, 50}}}},
+        // Back at 15 h: the rest an hour back, over the hour shown twice.
+        {"autumn", NightWithChange(25, 15, 120, 60), {{{12, 10}, {13, 20}, {15, 40}}, {{14, 40}, {15, 50}}}},
+        // Back between two samples: the point at the change worked out between them.
+        {"autumn, between samples", NightWithChange(25, 12.5, 120, 60), {{{12, 10}, {12.5, 15}}, {{11.5, 15}, {12, 20}, {15, 50}}}},
+    };
+    for (const auto& c : clocks) {
+        const std::vector<Curve> placed = RowClock(c.night).PlaceCurve(rising);
+        EXPECT_TRUE(SameCurves(placed, c.placed)) << c.what << ": " << Shown(placed);
+    }
+    // The last hour of a 25-hour night, and of a 23-hour one, at the axis's end.
+    const std::vector<Curve> longer = RowClock(NightWithChange(25, 3, 120, 60)).PlaceCurve({{24, 10}, {25, 20}});
+    EXPECT_TRUE(SameCurves(longer, {{{23, 10}, {24, 20}}})) << Shown(longer);
+    const std::vector<Curve> shorter = RowClock(NightWithChange(23, 20, 60, 120)).PlaceCurve({{22, 10}, {23, 20}});
+    EXPECT_TRUE(SameCurves(shorter, {{{23, 10}, {24, 20}}})) << Shown(shorter);
+}
+
+// The moonlit dark time's shades: dark without the moon's light, the
+// twilight colour from 1.5 magnitudes on, in tenths of a magnitude between.
+TEST(ChartRowsTest, MoonlitDarkTimeShadedByTheMoonsBrightening) {
+    const struct {
+        double magnitudes;
+        ChartColour colour;
+    } shades[] = {
+        {0, kDarkColour},
+        {0.04, kDarkColour},
+        {0.3, {0x22, 0x31, 0x4f}},  // a fifth of the way: 0x0f + (0x6f - 0x0f) / 5 = 34.2, ...
+        {1.5, kTwilightColour},
+        {4, kTwilightColour},
+    };
+    for (const auto& c : shades) EXPECT_EQ(HexColour(MoonlitColour(c.magnitudes)), HexColour(c.colour)) << c.magnitudes;
+    EXPECT_NE(HexColour(MoonlitColour(0.06)), HexColour(kDarkColour));
+
+    const auto width = [](const RowLabel&) { return 1.0; };
+    NightPlan plan;
+    PlanNight night = PlainNight();
+    night.night.dark = {{6, 18}};
+    night.night.moonUp = {{10, 24}};
+    // The moon rises at 11 h, highest at 17 h; its light grows through the night.
+    for (int i = 0; i <= 96; ++i) {
+        const double hours = i * kMoonSampleHours;
+        night.night.moonSamples.push_back({hours, 30 - 5 * std::abs(hours - 17), hours / 8});
+    }
+    const ChartRow row = LayOutRow(plan, night, width, 0.1);
+    ASSERT_FALSE(row.moonlit.empty());
+    EXPECT_TRUE(row.moonlitDark);
+    EXPECT_NEAR(row.moonlit.front().placed.axis.begin, 10, kTolerance);
+    EXPECT_NEAR(row.moonlit.back().placed.axis.end, 18, kTolerance);
+    for (std::size_t i = 1; i < row.moonlit.size(); ++i) {
+        EXPECT_NEAR(row.moonlit[i].placed.axis.begin, row.moonlit[i - 1].placed.axis.end, kTolerance);
+        EXPECT_GT(row.moonlit[i].colour.red, row.moonlit[i - 1].colour.red) << "lighter as the light grows";
+    }
+    EXPECT_EQ(HexColour(row.moonlit.back().colour), HexColour(kTwilightColour));  // 1.5 mag from 12 h
+    ASSERT_EQ(row.moonCurve.size(), 1u);
+    EXPECT_NEAR(row.moonCurve[0].front().axis, 11, kTolerance);
+    EXPECT_NEAR(row.moonCurve[0].back().axis, 23, kTolerance);
+
+    // A thin moon's light under half a step: moonlit, but as dark as dark.
+    for (MoonSample& sample : night.night.moonSamples) sample.brighteningMagnitudes = 0.02;
+    const ChartRow thin = LayOutRow(plan, night, width, 0.1);
+    EXPECT_TRUE(thin.moonlitDark);
+    EXPECT_TRUE(thin.moonlit.empty());
+    // A plan as filed has no samples: no shades and no curve.
+    night.night.moonSamples.clear();
+    const ChartRow filed = LayOutRow(plan, night, width, 0.1);
+    EXPECT_FALSE(filed.moonlitDark);
+    EXPECT_TRUE(filed.moonlit.empty() && filed.moonCurve.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "outputs/PlanChart.h"
+#include "outputs/TargetText.h"
 
 namespace vesperin {
 namespace {
@@ -145,6 +146,41 @@ TEST(PlanChartTest, PolarNightsHaveAMarkOfTheirOwn) {
     EXPECT_EQ(Count(chart, ">Polar night<"), 1u);
     EXPECT_EQ(Count(chart, ">midnight sun<"), 2u);
     EXPECT_EQ(Count(chart, ">polar night<"), 1u);
+}
+
+// Each target that rises has a chart of its own under its title, a row a
+// night drawing the night's sky once for all of them; one that never rises
+// has its title alone.
+TEST(PlanChartTest, AChartForEachTargetThatRises) {
+    NightPlan run;
+    PlanNight plain;
+    plain.start = 100;
+    plain.end = 101;
+    plain.night.dark = {{6, 18}};
+    run.nights = {plain, plain, plain};
+    EXPECT_EQ(Count(PlanChart(run), "sky-"), 0u);
+    const auto target = [&](const char* label, TargetReach reach) {
+        TargetPlan plan;
+        plan.target.label = label;
+        plan.reach = reach;
+        plan.nights.resize(run.nights.size());
+        return plan;
+    };
+    run.targets = {target("M 31", TargetReach::Reaches), target("Far south", TargetReach::NeverRises),
+                   target("Pole star", TargetReach::AlwaysAbove)};
+    const std::string chart = PlanChart(run);
+    EXPECT_EQ(Count(chart, "<g class=\"target\""), 3u);
+    for (const TargetPlan& t : run.targets) {
+        EXPECT_EQ(Count(chart, "<g class=\"target\" data-label=\"" + t.target.label + "\">"), 1u) << t.target.label;
+        EXPECT_EQ(Count(chart, "class=\"target-title\">" + TargetTitle(t) + "<"), 1u) << t.target.label;
+    }
+    EXPECT_EQ(Count(chart, "<g class=\"target-night\""), 6u);
+    EXPECT_EQ(Count(chart, "<g class=\"night\""), 3u);
+    for (const char* sky : {"sky-0", "sky-1", "sky-2"}) {
+        EXPECT_EQ(Count(chart, std::string("<g id=\"") + sky + "\">"), 1u) << sky;
+        EXPECT_EQ(Count(chart, std::string("<use href=\"#") + sky + "\""), 2u) << sky;
+    }
+    EXPECT_EQ(Count(chart, "<path class=\"limit\""), 6u);
 }
 
 TEST(PlanChartTest, TextIsMadeSafeForXml) {

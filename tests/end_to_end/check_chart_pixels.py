@@ -5,7 +5,8 @@ first night, 1990 January 1 at 100 W, 40 N, zone typed -7 (the README's
 worked example: 16:25SS 18:03TE 21:29MS 05:25TS 07:02SR 10:15MR, the moon up
 from noon to 21:29):
 
-- 14:30, moon up over the day: the moon's colour;
+- 14:30, moon up over the day: the moon's colour (in the band's middle, or
+  beside the moon's altitude curve where it crosses the band there);
 - 20:30, moon up in the dark: the moon's colour;
 - 01:30, dark with the moon down: the dark colour;
 - 06:30, morning twilight: the twilight colour;
@@ -114,6 +115,9 @@ def check_pixels(program):
     samples = [(14.5, "moon"), (20.5, "moon"), (1.5, "dark"), (6.5, "twilight"), (9.5, "day")]
     for clock_hours, expected in samples:
         seen = colour_at(clock_hours, middle)
+        if expected == "moon" and not near(seen, COLOURS["moon"]):
+            seen = next((colour_at(clock_hours, middle + dy) for dy in (-1, -2, 1)
+                         if near(colour_at(clock_hours, middle + dy), COLOURS["moon"])), seen)
         if not near(seen, COLOURS[expected]):
             failures.append("%05.2f h: %s, expected %s %s" % (clock_hours, seen, expected, COLOURS[expected]))
     for clock_hours, under, y in ((2, "dark", top + 2), (20, "moon", middle)):

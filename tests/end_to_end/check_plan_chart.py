@@ -42,7 +42,8 @@ def check_run(program, data, run):
         date = night[:10]
         if row.get("data-date") != date:
             failures.append("row %s for night %s" % (row.get("data-date"), date))
-        sky = [r for r in row.iter(SVG + "rect") if r.get("fill") in SKY_COLOURS]
+        # The moonlit shades lie over the sky, not in it.
+        sky = [r for r in row.iter(SVG + "rect") if r.get("fill") in SKY_COLOURS and r.get("class") != "moonlit"]
         width = sum(float(r.get("width")) for r in sky)
         plot_width = plot_width or width
         if not sky or abs(width - plot_width) > 0.05:

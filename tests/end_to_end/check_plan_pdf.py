@@ -10,7 +10,8 @@ inch, a pixel a point) and reads its words with their places (pdftotext
 - on the first night of the README's worked example (1990-01-01 at 100 W,
   40 N, zone typed -7: the moon up from noon to 21:29, dark from 18:03 to
   05:25), found under its date and placed by the hours over the rows: the
-  moon's colour at 14:30 and 20:30, the dark colour at 01:30, twilight at
+  moon's colour at 14:30 and 20:30 (beside the moon's altitude curve where
+  it crosses the band), the dark colour at 01:30, twilight at
   06:30, day at 09:30;
 - white margins: nothing drawn within 30 points of an edge;
 - at Tromso in the midnight sun, the sun's mark beside the date and the
@@ -101,7 +102,8 @@ def check_worked_run(program):
 
     middle, _ = bar_middle(pixels, words, "1990-01-01", x_at(9.5), COLOURS["day"])
     for clock_hours, expected in [(14.5, "moon"), (20.5, "moon"), (1.5, "dark"), (6.5, "twilight"), (9.5, "day")]:
-        seen = pixels[middle][x_at(clock_hours)]
+        column = [pixels[middle + dy][x_at(clock_hours)] for dy in (0, -1, 1)]
+        seen = next((c for c in column if expected == "moon" and near(c, COLOURS["moon"])), column[0])
         if not near(seen, COLOURS[expected]):
             failures.append("%05.2f h: %s, expected %s %s" % (clock_hours, seen, expected, COLOURS[expected]))
     margin = 30
