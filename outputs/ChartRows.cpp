@@ -114,6 +114,28 @@ std::vector<Curve> AboveHorizon(const Curve& curve) {
     return KeepWhere(curve, [](const CurvePoint& p) { return p.degrees; });
 }
 
+Curve Simplified(const Curve& curve, double degrees) {
+    if (curve.size() <= 2) return curve;
+    Curve kept = {curve.front()};
+    std::size_t anchor = 0;
+    for (std::size_t i = 2; i < curve.size(); ++i) {
+        // The chord from the last point kept to this one passes each point between close enough.
+        const CurvePoint& a = curve[anchor];
+        const CurvePoint& b = curve[i];
+        bool fits = b.axis > a.axis;
+        for (std::size_t j = anchor + 1; j < i && fits; ++j) {
+            const double share = (curve[j].axis - a.axis) / (b.axis - a.axis);
+            fits = std::fabs(a.degrees + share * (b.degrees - a.degrees) - curve[j].degrees) <= degrees;
+        }
+        if (!fits) {
+            kept.push_back(curve[i - 1]);
+            anchor = i - 1;
+        }
+    }
+    kept.push_back(curve.back());
+    return kept;
+}
+
 ChartColour MoonlitColour(double brighteningMagnitudes) {
     const double steps = kTwilightShadeMagnitudes / kShadeStepMagnitudes;
     return Mix(kDarkColour, kTwilightColour, ShadeStep(brighteningMagnitudes) / steps);
@@ -335,7 +357,9 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& planned,
         Curve moon;
         for (const MoonSample& sample : night.moonSamples) moon.push_back({sample.hours, sample.altitudeDegrees});
         for (const Curve& placed : clock.PlaceCurve(moon)) {
-            for (Curve& up : AboveHorizon(placed)) row.moonCurve.push_back(std::move(up));
+            for (const Curve& up : AboveHorizon(placed)) {
+                row.moonCurve.push_back(Simplified(up, kCurveToleranceDegrees));
+            }
         }
     }
     row.skipped = clock.Skipped();
@@ -370,7 +394,7 @@ std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, co
     }
     std::vector<Curve> curves;
     for (const Curve& placed : RowClock(night).PlaceCurve(points)) {
-        for (Curve& up : AboveHorizon(placed)) curves.push_back(std::move(up));
+        for (const Curve& up : AboveHorizon(placed)) curves.push_back(Simplified(up, kCurveToleranceDegrees));
     }
     return curves;
 }

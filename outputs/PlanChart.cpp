@@ -448,7 +448,7 @@ void AppendTargetSkies(std::string& defs, const ChartFrame& frame, const std::ve
 // A target's row of a night: the night's sky, the limit, the target's
 // altitude, its dark hours at or above the limit and of them moon-free.
 void AppendTargetRow(std::string& svg, const ChartFrame& frame, const NightPlan& run, std::size_t index,
-                     const TargetPlan& target, double top) {
+                     const ChartRow& row, const TargetPlan& target, double top) {
     const PlanNight& planned = run.nights[index];
     const Night& night = planned.night;
     const TargetNight& t = target.nights[index];
@@ -456,6 +456,9 @@ void AppendTargetRow(std::string& svg, const ChartFrame& frame, const NightPlan&
     svg += IsoDate(night.date);
     svg += "\">\n";
     AppendText(svg, kMargin, top + kTargetBarHeight / 2 + 4, DateText(night.date, night.weekday));
+    if (row.midnightSun || row.polarNight) {
+        AppendPolarMark(svg, kLabelWidth - kMarkRadius - 5, top + kTargetBarHeight / 2, row.midnightSun);
+    }
     AppendUse(svg, SkyOfNight(index), top);
     svg += "<path class=\"limit\" d=\"M";
     AppendNumber(svg, frame.X(0));
@@ -559,7 +562,7 @@ std::string PlanChart(const NightPlan& run) {
                 top = y + 6;
                 AppendClock(svg, frame, run, &months[m], y, "High", "Free");
                 for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) {
-                    AppendTargetRow(svg, frame, run, i, target, top);
+                    AppendTargetRow(svg, frame, run, i, rows[i], target, top);
                     top += kTargetBarHeight + kTargetRowGap;
                 }
             }

@@ -274,6 +274,29 @@ TEST(ChartRowsTest, CurvesCutAtTheHorizonAndWhereTheClocksChange) {
     EXPECT_TRUE(SameCurves(shorter, {{{23, 10}, {24, 20}}})) << Shown(shorter);
 }
 
+// A curve keeps the points that draw it within the tolerance: a straight
+// stretch its ends, a smooth altitude a few, a sharp turn its corner.
+TEST(ChartRowsTest, CurvesKeepThePointsTheyNeed) {
+    EXPECT_TRUE(SameCurves({Simplified({{0, 10}, {1, 20}, {2, 30}, {3, 40}}, 0.25)}, {{{0, 10}, {3, 40}}}));
+    EXPECT_TRUE(SameCurves({Simplified({{0, 10}, {1, 30}, {2, 10}}, 0.25)}, {{{0, 10}, {1, 30}, {2, 10}}}));
+    // A jump at one instant keeps both its ends.
+    EXPECT_TRUE(SameCurves({Simplified({{0, 10}, {1, 10}, {1, 30}, {2, 30}}, 0.25)},
+                           {{{0, 10}, {1, 10}, {1, 30}, {2, 30}}}));
+    Curve altitude;  // M 31 from Berlin: 10 to 79 degrees over a day
+    for (int i = 0; i <= 96; ++i) altitude.push_back({i * 0.25, 44.5 + 34.5 * std::cos((i * 0.25 - 14) * 3.14159 / 12)});
+    const Curve kept = Simplified(altitude, 0.25);
+    EXPECT_LT(kept.size(), altitude.size() / 3);
+    std::size_t k = 0;
+    for (const CurvePoint& p : altitude) {
+        while (k + 1 < kept.size() && kept[k + 1].axis < p.axis) ++k;
+        const CurvePoint& a = kept[k];
+        const CurvePoint& b = kept[std::min(k + 1, kept.size() - 1)];
+        const double drawn = b.axis > a.axis ? a.degrees + (p.axis - a.axis) / (b.axis - a.axis) * (b.degrees - a.degrees)
+                                             : a.degrees;
+        EXPECT_NEAR(drawn, p.degrees, 0.25) << p.axis;
+    }
+}
+
 // The moonlit dark time's shades: dark without the moon's light, the
 // twilight colour from 1.5 magnitudes on, in tenths of a magnitude between.
 TEST(ChartRowsTest, MoonlitDarkTimeShadedByTheMoonsBrightening) {
