@@ -512,7 +512,8 @@ std::string PlanChart(const NightPlan& run) {
     AppendText(svg, kLabelWidth, y,
                "VT: moon-free dark time, dark by " + twilight +
                    " twilight with the moon down; % moon illuminated at local midnight");
-    const bool curves = std::any_of(rows.begin(), rows.end(), [](const ChartRow& row) { return !row.moonCurve.empty(); });
+    const bool curves =
+        std::any_of(rows.begin(), rows.end(), [](const ChartRow& row) { return !row.moonCurve.empty(); });
     if (curves) {
         y += 14;
         AppendText(svg, kLabelWidth, y, "Altitudes: the horizon at the foot of a row, the zenith at its top");

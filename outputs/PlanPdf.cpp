@@ -289,7 +289,9 @@ void DrawCurves(Pen& pen, const Columns& at, const std::vector<PlacedRow>& place
     for (const PlacedRow& p : placed) {
         for (const Curve& curve : curvesOf(p.index)) {
             std::vector<std::pair<double, double>> points;
-            for (const CurvePoint& c : curve) points.push_back({at.X(c.axis), p.top + height * (1 - HeightShare(c.degrees))});
+            for (const CurvePoint& c : curve) {
+                points.push_back({at.X(c.axis), p.top + height * (1 - HeightShare(c.degrees))});
+            }
             pen.AddPolyline(points);
         }
     }
@@ -333,8 +335,8 @@ void DrawPlanRows(Pen& pen, const Columns& at, const NightPlan& plan, const std:
         }
     }
     DrawHourLines(pen, at, placed, kBarHeight);
-    DrawCurves(pen, at, placed, kBarHeight, [&](std::size_t i) -> const std::vector<Curve>& { return rows[i].moonCurve; },
-               kMoonCurveColour, 0.8);
+    DrawCurves(pen, at, placed, kBarHeight,
+               [&](std::size_t i) -> const std::vector<Curve>& { return rows[i].moonCurve; }, kMoonCurveColour, 0.8);
     DrawClockChanges(pen, at, rows, placed, kBarHeight);
     pen.Colour(kEventTextColour);
     for (const Face face : {Face::Plain, Face::Italic}) {

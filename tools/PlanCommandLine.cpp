@@ -90,7 +90,8 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
                  "Write PLAN.ICS as well: an iCalendar event per moon-free dark span of\n"
                  "30 minutes or more");
     CLI::Option* pdf = app.add_flag("--pdf", options.pdf,
-                                    "Write PLAN.PDF as well: a printable calendar, a page per month");
+                                    "Write PLAN.PDF as well: a printable calendar, a page per month, and\n"
+                                    "a page per month for each target");
     app.add_option_function<std::string>(
            "--paper",
            [&options](const std::string& name) {

@@ -261,7 +261,8 @@ TEST(ChartRowsTest, CurvesCutAtTheHorizonAndWhereTheClocksChange) {
         // Back at 15 h: the rest an hour back, over the hour shown twice.
         {"autumn", NightWithChange(25, 15, 120, 60), {{{12, 10}, {13, 20}, {15, 40}}, {{14, 40}, {15, 50}}}},
         // Back between two samples: the point at the change worked out between them.
-        {"autumn, between samples", NightWithChange(25, 12.5, 120, 60), {{{12, 10}, {12.5, 15}}, {{11.5, 15}, {12, 20}, {15, 50}}}},
+        {"autumn, between samples", NightWithChange(25, 12.5, 120, 60),
+         {{{12, 10}, {12.5, 15}}, {{11.5, 15}, {12, 20}, {15, 50}}}},
     };
     for (const auto& c : clocks) {
         const std::vector<Curve> placed = RowClock(c.night).PlaceCurve(rising);
