@@ -411,7 +411,7 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
     const auto end = rows.begin() + std::ptrdiff_t(std::min(first + count, rows.size()));
     const auto any = [&](bool (*has)(const ChartRow&)) { return std::any_of(begin, end, has); };
     if (any([](const ChartRow& row) { return !row.moonCurve.empty(); })) {
-        entries.push_back({Swatch::Line, kMoonCurveColour, "Moon's altitude", 0});
+        entries.push_back({Swatch::Line, kMoonCurveColour, "Altitude of the moon", 0});
     }
     if (any([](const ChartRow& row) { return row.moonlitDark; })) {
         entries.push_back({Swatch::Shades, kTwilightColour,
@@ -436,7 +436,7 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
 
 std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target) {
     return {
-        {Swatch::Line, kTargetCurveColour, ShownText(target.target.label) + "'s altitude", 0},
+        {Swatch::Line, kTargetCurveColour, "Altitude of " + ShownText(target.target.label), 0},
         {Swatch::DashedLine, kTargetCurveColour, Tenths(target.limitDegrees) + " degrees, the limit", 0},
     };
 }

@@ -553,7 +553,7 @@ std::string PlanChart(const NightPlan& run) {
         if (HasChart(target) && target.nights.size() == run.nights.size()) {
             targetCharts = true;
             std::vector<LegendEntry> entries = TargetLegendEntries(target);
-            if (curves) entries.push_back({Swatch::Line, kMoonCurveColour, "Moon's altitude", 0});
+            if (curves) entries.push_back({Swatch::Line, kMoonCurveColour, "Altitude of the moon", 0});
             y = AppendLegend(svg, entries, y, width) + 10 + 14;
             AppendText(svg, kLabelWidth, y,
                        "High: hours dark with the target at or above the limit; Free: of them with the moon down");
