@@ -114,6 +114,28 @@ std::vector<Curve> AboveHorizon(const Curve& curve) {
     return KeepWhere(curve, [](const CurvePoint& p) { return p.degrees; });
 }
 
+Curve Simplified(const Curve& curve, double degrees) {
+    if (curve.size() <= 2) return curve;
+    Curve kept = {curve.front()};
+    std::size_t anchor = 0;
+    for (std::size_t i = 2; i < curve.size(); ++i) {
+        // The chord from the last point kept to this one passes each point between close enough.
+        const CurvePoint& a = curve[anchor];
+        const CurvePoint& b = curve[i];
+        bool fits = b.axis > a.axis;
+        for (std::size_t j = anchor + 1; j < i && fits; ++j) {
+            const double share = (curve[j].axis - a.axis) / (b.axis - a.axis);
+            fits = std::fabs(a.degrees + share * (b.degrees - a.degrees) - curve[j].degrees) <= degrees;
+        }
+        if (!fits) {
+            kept.push_back(curve[i - 1]);
+            anchor = i - 1;
+        }
+    }
+    kept.push_back(curve.back());
+    return kept;
+}
+
 ChartColour MoonlitColour(double brighteningMagnitudes) {
     const double steps = kTwilightShadeMagnitudes / kShadeStepMagnitudes;
     return Mix(kDarkColour, kTwilightColour, ShadeStep(brighteningMagnitudes) / steps);
@@ -335,7 +357,9 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& planned,
         Curve moon;
         for (const MoonSample& sample : night.moonSamples) moon.push_back({sample.hours, sample.altitudeDegrees});
         for (const Curve& placed : clock.PlaceCurve(moon)) {
-            for (Curve& up : AboveHorizon(placed)) row.moonCurve.push_back(std::move(up));
+            for (const Curve& up : AboveHorizon(placed)) {
+                row.moonCurve.push_back(Simplified(up, kCurveToleranceDegrees));
+            }
         }
     }
     row.skipped = clock.Skipped();
@@ -370,7 +394,7 @@ std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, co
     }
     std::vector<Curve> curves;
     for (const Curve& placed : RowClock(night).PlaceCurve(points)) {
-        for (Curve& up : AboveHorizon(placed)) curves.push_back(std::move(up));
+        for (const Curve& up : AboveHorizon(placed)) curves.push_back(Simplified(up, kCurveToleranceDegrees));
     }
     return curves;
 }
@@ -387,7 +411,7 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
     const auto end = rows.begin() + std::ptrdiff_t(std::min(first + count, rows.size()));
     const auto any = [&](bool (*has)(const ChartRow&)) { return std::any_of(begin, end, has); };
     if (any([](const ChartRow& row) { return !row.moonCurve.empty(); })) {
-        entries.push_back({Swatch::Line, kMoonCurveColour, "Moon's altitude", 0});
+        entries.push_back({Swatch::Line, kMoonCurveColour, "Altitude of the moon", 0});
     }
     if (any([](const ChartRow& row) { return row.moonlitDark; })) {
         entries.push_back({Swatch::Shades, kTwilightColour,
@@ -412,7 +436,7 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
 
 std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target) {
     return {
-        {Swatch::Line, kTargetCurveColour, ShownText(target.target.label) + "'s altitude", 0},
+        {Swatch::Line, kTargetCurveColour, "Altitude of " + ShownText(target.target.label), 0},
         {Swatch::DashedLine, kTargetCurveColour, Tenths(target.limitDegrees) + " degrees, the limit", 0},
     };
 }

@@ -82,6 +82,11 @@ double HeightShare(double degrees);
 
 // The parts of a curve at or above the horizon, cut where it crosses it.
 std::vector<Curve> AboveHorizon(const Curve& curve);
+// The points of a curve that draw it within `degrees` of every point left
+// out: a smooth altitude needs a fifth of its quarter-hour samples.
+Curve Simplified(const Curve& curve, double degrees);
+// Finer than a pixel of any row.
+inline constexpr double kCurveToleranceDegrees = 0.25;
 
 // The axis hours of a night's instants: each stretch between clock changes
 // stands at its clock time, so that an event after a change stands under

@@ -448,7 +448,7 @@ void AppendTargetSkies(std::string& defs, const ChartFrame& frame, const std::ve
 // A target's row of a night: the night's sky, the limit, the target's
 // altitude, its dark hours at or above the limit and of them moon-free.
 void AppendTargetRow(std::string& svg, const ChartFrame& frame, const NightPlan& run, std::size_t index,
-                     const TargetPlan& target, double top) {
+                     const ChartRow& row, const TargetPlan& target, double top) {
     const PlanNight& planned = run.nights[index];
     const Night& night = planned.night;
     const TargetNight& t = target.nights[index];
@@ -456,6 +456,9 @@ void AppendTargetRow(std::string& svg, const ChartFrame& frame, const NightPlan&
     svg += IsoDate(night.date);
     svg += "\">\n";
     AppendText(svg, kMargin, top + kTargetBarHeight / 2 + 4, DateText(night.date, night.weekday));
+    if (row.midnightSun || row.polarNight) {
+        AppendPolarMark(svg, kLabelWidth - kMarkRadius - 5, top + kTargetBarHeight / 2, row.midnightSun);
+    }
     AppendUse(svg, SkyOfNight(index), top);
     svg += "<path class=\"limit\" d=\"M";
     AppendNumber(svg, frame.X(0));
@@ -509,7 +512,8 @@ std::string PlanChart(const NightPlan& run) {
     AppendText(svg, kLabelWidth, y,
                "VT: moon-free dark time, dark by " + twilight +
                    " twilight with the moon down; % moon illuminated at local midnight");
-    const bool curves = std::any_of(rows.begin(), rows.end(), [](const ChartRow& row) { return !row.moonCurve.empty(); });
+    const bool curves =
+        std::any_of(rows.begin(), rows.end(), [](const ChartRow& row) { return !row.moonCurve.empty(); });
     if (curves) {
         y += 14;
         AppendText(svg, kLabelWidth, y, "Altitudes: the horizon at the foot of a row, the zenith at its top");
@@ -549,7 +553,7 @@ std::string PlanChart(const NightPlan& run) {
         if (HasChart(target) && target.nights.size() == run.nights.size()) {
             targetCharts = true;
             std::vector<LegendEntry> entries = TargetLegendEntries(target);
-            if (curves) entries.push_back({Swatch::Line, kMoonCurveColour, "Moon's altitude", 0});
+            if (curves) entries.push_back({Swatch::Line, kMoonCurveColour, "Altitude of the moon", 0});
             y = AppendLegend(svg, entries, y, width) + 10 + 14;
             AppendText(svg, kLabelWidth, y,
                        "High: hours dark with the target at or above the limit; Free: of them with the moon down");
@@ -559,7 +563,7 @@ std::string PlanChart(const NightPlan& run) {
                 top = y + 6;
                 AppendClock(svg, frame, run, &months[m], y, "High", "Free");
                 for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) {
-                    AppendTargetRow(svg, frame, run, i, target, top);
+                    AppendTargetRow(svg, frame, run, i, rows[i], target, top);
                     top += kTargetBarHeight + kTargetRowGap;
                 }
             }

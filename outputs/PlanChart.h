@@ -1,11 +1,14 @@
 #pragma once
 // PLAN.SVG: one row per night from noon to noon on the civil clock, shaded
-// for day, twilight and dark, with a band over the hours when the moon is
-// up, the hour lines drawn over both, every event time under the row (on a
-// second or third line where they would crowd), and the moon-free dark
-// time and the moon's percentage at the end of the row. The legend stands
-// at the top and each month's rows under a clock of their own. Each row is
-// a group <g class="night" data-date="YYYY-MM-DD">.
+// for day, twilight and dark (its moonlit part by the moon's light), with a
+// band over the hours when the moon is up and its altitude as a curve, the
+// hour lines drawn over both, every event time under the row (on a second
+// or third line where they would crowd), and the moon-free dark time and
+// the moon's percentage at the end of the row. The legend stands at the top
+// and each month's rows under a clock of their own. Each row is a group
+// <g class="night" data-date="YYYY-MM-DD">. Then each target's chart,
+// <g class="target" data-label="...">, its rows <g class="target-night">
+// with the target's altitude and limit over the night's sky.
 
 #include <string>
 #include <vector>

@@ -104,6 +104,30 @@ public:
         cairo_line_to(cr_, x2, y2);
         cairo_stroke(cr_);
     }
+    // Shapes added to one path, then filled or stroked at once: cairo
+    // takes a page of a few paths far sooner than one of thousands.
+    void AddRect(double x, double y, double width, double height) { cairo_rectangle(cr_, x, y, width, height); }
+    void AddLine(double x1, double y1, double x2, double y2) {
+        cairo_move_to(cr_, x1, y1);
+        cairo_line_to(cr_, x2, y2);
+    }
+    void AddPolyline(const std::vector<std::pair<double, double>>& points) {
+        if (points.size() < 2) return;
+        cairo_move_to(cr_, points.front().first, points.front().second);
+        for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].first, points[i].second);
+    }
+    void FillAdded(ChartColour colour) {
+        Colour(colour);
+        cairo_fill(cr_);
+    }
+    void StrokeAdded(ChartColour colour, double line, double dash = 0) {
+        Colour(colour);
+        cairo_set_line_width(cr_, line);
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+        if (dash > 0) cairo_set_dash(cr_, &dash, 1, 0);
+        cairo_stroke(cr_);
+        if (dash > 0) cairo_set_dash(cr_, nullptr, 0, 0);
+    }
     // A line through points; dashed when `dash` is not 0.
     void Path(const std::vector<std::pair<double, double>>& points, ChartColour colour, double line, double dash = 0) {
         if (points.size() < 2) return;
@@ -191,110 +215,214 @@ void DrawPolarMark(Pen& pen, double x, double y, bool midnightSun) {
     }
 }
 
-// The sky of a row, `height` tall at `top`: day, twilight and dark, the
-// moonlit dark time's shades and the hours the clocks skip.
-void DrawSky(Pen& pen, const Columns& at, const ChartRow& row, double top, double height) {
-    for (const auto& [placed, sky] : row.sky) {
-        const BandPlace band = LaneBand(placed.lane, top, height, height, height / 2);
-        pen.Fill(at.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * at.hourWidth, band.height,
-                 SkyColour(sky));
+// A row of a page: its night and the top of its bar.
+struct PlacedRow {
+    std::size_t index = 0;
+    double top = 0;
+};
+
+bool SameColour(ChartColour a, ChartColour b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+
+// The sky of rows `height` tall: day, twilight and dark, over them the
+// moonlit dark time's shades, then the hours the clocks skip; a path a colour.
+void DrawSkies(Pen& pen, const Columns& at, const std::vector<ChartRow>& rows, const std::vector<PlacedRow>& placed,
+               double height) {
+    for (const Sky kind : {Sky::Day, Sky::Twilight, Sky::Dark}) {
+        for (const PlacedRow& p : placed) {
+            for (const auto& [span, sky] : rows[p.index].sky) {
+                if (sky != kind) continue;
+                const BandPlace band = LaneBand(span.lane, p.top, height, height, height / 2);
+                pen.AddRect(at.X(span.axis.begin), band.top, (span.axis.end - span.axis.begin) * at.hourWidth,
+                            band.height);
+            }
+        }
+        pen.FillAdded(SkyColour(kind));
     }
-    for (const ShadedSpan& shaded : row.moonlit) {
-        const BandPlace band = LaneBand(shaded.placed.lane, top, height, height, height / 2);
-        const double edge = band.height * kDarkEdgeShare;
-        pen.Fill(at.X(shaded.placed.axis.begin), band.top + edge,
-                 (shaded.placed.axis.end - shaded.placed.axis.begin) * at.hourWidth, band.height - edge, shaded.colour);
+    const int steps = int(std::lround(kTwilightShadeMagnitudes / kShadeStepMagnitudes));
+    for (int step = 1; step <= steps; ++step) {
+        const ChartColour colour = MoonlitColour(step * kShadeStepMagnitudes);
+        bool any = false;
+        for (const PlacedRow& p : placed) {
+            for (const ShadedSpan& shaded : rows[p.index].moonlit) {
+                if (!SameColour(shaded.colour, colour)) continue;
+                const BandPlace band = LaneBand(shaded.placed.lane, p.top, height, height, height / 2);
+                const double edge = band.height * kDarkEdgeShare;
+                pen.AddRect(at.X(shaded.placed.axis.begin), band.top + edge,
+                            (shaded.placed.axis.end - shaded.placed.axis.begin) * at.hourWidth, band.height - edge);
+                any = true;
+            }
+        }
+        if (any) pen.FillAdded(colour);
     }
-    for (const Interval& skipped : row.skipped) {
-        pen.Fill(at.X(skipped.begin), top, (skipped.end - skipped.begin) * at.hourWidth, height, kSkippedColour);
+    for (const PlacedRow& p : placed) {
+        for (const Interval& skipped : rows[p.index].skipped) {
+            pen.AddRect(at.X(skipped.begin), p.top, (skipped.end - skipped.begin) * at.hourWidth, height);
+        }
     }
+    pen.FillAdded(kSkippedColour);
 }
 
-void DrawHourLines(Pen& pen, const Columns& at, double top, double height) {
-    for (int hour = 1; hour < int(kWindowHours); ++hour) {
-        pen.Line(at.X(hour), top, at.X(hour), top + height, kHourLineColour, 0.4);
+void DrawHourLines(Pen& pen, const Columns& at, const std::vector<PlacedRow>& placed, double height) {
+    for (const PlacedRow& p : placed) {
+        for (int hour = 1; hour < int(kWindowHours); ++hour) pen.AddLine(at.X(hour), p.top, at.X(hour), p.top + height);
     }
+    pen.StrokeAdded(kHourLineColour, 0.4);
 }
 
-void DrawClockChanges(Pen& pen, const Columns& at, const ChartRow& row, double top, double height) {
-    for (const Interval& change : row.changes) {
-        const double width = std::max((change.end - change.begin) * at.hourWidth, 1.0);
-        pen.Box((at.X(change.begin) + at.X(change.end) - width) / 2, top - 1, width, height + 2, kClockChangeColour, 1);
+void DrawClockChanges(Pen& pen, const Columns& at, const std::vector<ChartRow>& rows,
+                      const std::vector<PlacedRow>& placed, double height) {
+    bool any = false;
+    for (const PlacedRow& p : placed) {
+        for (const Interval& change : rows[p.index].changes) {
+            const double width = std::max((change.end - change.begin) * at.hourWidth, 1.0);
+            pen.AddRect((at.X(change.begin) + at.X(change.end) - width) / 2, p.top - 1, width, height + 2);
+            any = true;
+        }
     }
+    if (any) pen.StrokeAdded(kClockChangeColour, 1);
 }
 
-void DrawCurves(Pen& pen, const Columns& at, const std::vector<Curve>& curves, double top, double height,
+// Curves of the rows, `curvesOf` a row's, as one path.
+template <typename CurvesOf>
+void DrawCurves(Pen& pen, const Columns& at, const std::vector<PlacedRow>& placed, double height, CurvesOf curvesOf,
                 ChartColour colour, double line) {
-    for (const Curve& curve : curves) {
-        std::vector<std::pair<double, double>> points;
-        for (const CurvePoint& p : curve) points.push_back({at.X(p.axis), top + height * (1 - HeightShare(p.degrees))});
-        pen.Path(points, colour, line);
+    for (const PlacedRow& p : placed) {
+        for (const Curve& curve : curvesOf(p.index)) {
+            std::vector<std::pair<double, double>> points;
+            for (const CurvePoint& c : curve) {
+                points.push_back({at.X(c.axis), p.top + height * (1 - HeightShare(c.degrees))});
+            }
+            pen.AddPolyline(points);
+        }
+    }
+    pen.StrokeAdded(colour, line);
+}
+
+void DrawDates(Pen& pen, const Columns& at, const NightPlan& plan, const std::vector<ChartRow>& rows,
+               const std::vector<PlacedRow>& placed, double height, double baseline) {
+    pen.Font(Face::Plain, kTextFontSize);
+    pen.Colour(kTextColour);
+    for (const PlacedRow& p : placed) {
+        const Night& night = plan.nights[p.index].night;
+        pen.Text(at.left, p.top + baseline, DateText(night.date, night.weekday));
+    }
+    for (const PlacedRow& p : placed) {
+        const ChartRow& row = rows[p.index];
+        if (row.midnightSun || row.polarNight) {
+            DrawPolarMark(pen, at.plotLeft - kMarkRadius - 3, p.top + height / 2, row.midnightSun);
+        }
     }
 }
 
-void DrawRow(Pen& pen, const Columns& at, const NightPlan& plan, std::size_t index, const ChartRow& row, double top) {
-    const Night& night = plan.nights[index].night;
-    pen.Font(Face::Plain, kTextFontSize);
-    pen.Colour(kTextColour);
-    pen.Text(at.left, top + kBarHeight - 1.5, DateText(night.date, night.weekday));
-    if (row.midnightSun || row.polarNight) {
-        DrawPolarMark(pen, at.plotLeft - kMarkRadius - 3, top + kBarHeight / 2, row.midnightSun);
+// The plan's rows: date, sky, moon band and curve, hour lines, clock
+// changes, every event time under the bar, and beside it the night's dark
+// hours, moon-free dark hours and the moon's phase.
+void DrawPlanRows(Pen& pen, const Columns& at, const NightPlan& plan, const std::vector<ChartRow>& rows,
+                  const std::vector<PlacedRow>& placed) {
+    DrawDates(pen, at, plan, rows, placed, kBarHeight, kBarHeight - 1.5);
+    DrawSkies(pen, at, rows, placed, kBarHeight);
+    for (const bool edges : {false, true}) {
+        for (const PlacedRow& p : placed) {
+            for (const AxisSpan& up : rows[p.index].moon) {
+                const BandPlace band = LaneBand(up.lane, p.top, kBarHeight, kMoonBandHeight, kLaneBandHeight);
+                pen.AddRect(at.X(up.axis.begin), band.top, (up.axis.end - up.axis.begin) * at.hourWidth, band.height);
+            }
+        }
+        if (edges) {
+            pen.StrokeAdded(kMoonEdgeColour, 0.3);
+        } else {
+            pen.FillAdded(kMoonColour);
+        }
     }
-    DrawSky(pen, at, row, top, kBarHeight);
-    for (const AxisSpan& up : row.moon) {
-        const BandPlace band = LaneBand(up.lane, top, kBarHeight, kMoonBandHeight, kLaneBandHeight);
-        const double x = at.X(up.axis.begin);
-        const double width = (up.axis.end - up.axis.begin) * at.hourWidth;
-        pen.Fill(x, band.top, width, band.height, kMoonColour);
-        pen.Box(x, band.top, width, band.height, kMoonEdgeColour, 0.3);
-    }
-    DrawHourLines(pen, at, top, kBarHeight);
-    DrawCurves(pen, at, row.moonCurve, top, kBarHeight, kMoonCurveColour, 0.8);
-    DrawClockChanges(pen, at, row, top, kBarHeight);
+    DrawHourLines(pen, at, placed, kBarHeight);
+    DrawCurves(pen, at, placed, kBarHeight,
+               [&](std::size_t i) -> const std::vector<Curve>& { return rows[i].moonCurve; }, kMoonCurveColour, 0.8);
+    DrawClockChanges(pen, at, rows, placed, kBarHeight);
     pen.Colour(kEventTextColour);
-    for (const RowLabel& label : row.labels) {
-        pen.Font(label.polarWords ? Face::Italic : Face::Plain, kLabelFontSize);
-        pen.Text(at.X(label.placed.centre), top + kBarHeight + 5.5 + kLabelLineHeight * label.placed.line, label.text,
-                 Align::Centre);
+    for (const Face face : {Face::Plain, Face::Italic}) {
+        pen.Font(face, kLabelFontSize);
+        for (const PlacedRow& p : placed) {
+            for (const RowLabel& label : rows[p.index].labels) {
+                if (label.polarWords != (face == Face::Italic)) continue;
+                pen.Text(at.X(label.placed.centre), p.top + kBarHeight + 5.5 + kLabelLineHeight * label.placed.line,
+                         label.text, Align::Centre);
+            }
+        }
     }
     pen.Font(Face::Plain, kTextFontSize);
     pen.Colour(kTextColour);
-    const double baseline = top + kBarHeight - 1.5;
     const double sums = at.PlotRight() + 6;
-    pen.Text(sums + 22, baseline, DurationText(DarkHours(night)), Align::Right);
-    pen.Text(sums + 50, baseline, DurationText(night.freeHours), Align::Right);
-    char percent[16];
-    std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
-    pen.Text(sums + 78, baseline, percent, Align::Right);
-    // Seen from the south, the lit side of a waxing moon is on the left.
-    const bool right = MoonWaxes(plan, index) == (plan.run.latitude >= 0);
-    pen.Phase(sums + 78 + 4 + kPhaseRadius, top + kBarHeight / 2, kPhaseRadius, night.illuminatedFraction, right);
+    for (const PlacedRow& p : placed) {
+        const Night& night = plan.nights[p.index].night;
+        const double baseline = p.top + kBarHeight - 1.5;
+        pen.Text(sums + 22, baseline, DurationText(DarkHours(night)), Align::Right);
+        pen.Text(sums + 50, baseline, DurationText(night.freeHours), Align::Right);
+        char percent[16];
+        std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
+        pen.Text(sums + 78, baseline, percent, Align::Right);
+    }
+    for (const PlacedRow& p : placed) {
+        const Night& night = plan.nights[p.index].night;
+        // Seen from the south, the lit side of a waxing moon is on the left.
+        const bool right = MoonWaxes(plan, p.index) == (plan.run.latitude >= 0);
+        pen.Phase(sums + 78 + 4 + kPhaseRadius, p.top + kBarHeight / 2, kPhaseRadius, night.illuminatedFraction, right);
+    }
 }
 
-// A target's row of a night: the night's sky, the limit, the moon's and
-// the target's altitude, its dark hours at or above the limit and of them
-// moon-free.
-void DrawTargetRow(Pen& pen, const Columns& at, const NightPlan& plan, std::size_t index, const ChartRow& row,
-                   const TargetPlan& target, double top) {
-    const PlanNight& planned = plan.nights[index];
-    const Night& night = planned.night;
-    const TargetNight& t = target.nights[index];
-    const double baseline = top + kTargetBarHeight / 2 + 2.5;
-    pen.Font(Face::Plain, kTextFontSize);
-    pen.Colour(kTextColour);
-    pen.Text(at.left, baseline, DateText(night.date, night.weekday));
-    DrawSky(pen, at, row, top, kTargetBarHeight);
-    DrawHourLines(pen, at, top, kTargetBarHeight);
-    const double limit = top + kTargetBarHeight * (1 - HeightShare(target.limitDegrees));
-    pen.Path({{at.X(0), limit}, {at.PlotRight(), limit}}, kTargetCurveColour, 0.5, 2);
-    DrawCurves(pen, at, row.moonCurve, top, kTargetBarHeight, kMoonCurveColour, 0.8);
-    DrawCurves(pen, at, TargetCurve(plan, planned, t), top, kTargetBarHeight, kTargetCurveColour, 1.1);
-    DrawClockChanges(pen, at, row, top, kTargetBarHeight);
+// What every target's rows show alike: the dates, the nights' sky and the
+// moon's altitude.
+void DrawSharedTargetRows(Pen& pen, const Columns& at, const NightPlan& plan, const std::vector<ChartRow>& rows,
+                          const std::vector<PlacedRow>& placed) {
+    DrawDates(pen, at, plan, rows, placed, kTargetBarHeight, kTargetBarHeight / 2 + 2.5);
+    DrawSkies(pen, at, rows, placed, kTargetBarHeight);
+    DrawHourLines(pen, at, placed, kTargetBarHeight);
+    DrawCurves(pen, at, placed, kTargetBarHeight,
+               [&](std::size_t i) -> const std::vector<Curve>& { return rows[i].moonCurve; }, kMoonCurveColour, 0.8);
+    DrawClockChanges(pen, at, rows, placed, kTargetBarHeight);
+}
+
+// A target's own in its rows: the limit, its altitude, its dark hours at
+// or above the limit and of them moon-free.
+void DrawTargetRows(Pen& pen, const Columns& at, const NightPlan& plan, const TargetPlan& target,
+                    const std::vector<PlacedRow>& placed) {
+    for (const PlacedRow& p : placed) {
+        const double limit = p.top + kTargetBarHeight * (1 - HeightShare(target.limitDegrees));
+        pen.AddLine(at.X(0), limit, at.PlotRight(), limit);
+    }
+    pen.StrokeAdded(kTargetCurveColour, 0.5, 2);
+    DrawCurves(pen, at, placed, kTargetBarHeight,
+               [&](std::size_t i) { return TargetCurve(plan, plan.nights[i], target.nights[i]); }, kTargetCurveColour,
+               1.1);
     pen.Font(Face::Plain, kTextFontSize);
     pen.Colour(kTextColour);
     const double sums = at.PlotRight() + 6;
-    pen.Text(sums + 22, baseline, DurationText(t.highHours), Align::Right);
-    pen.Text(sums + 50, baseline, DurationText(t.moonFreeHours), Align::Right);
+    for (const PlacedRow& p : placed) {
+        const TargetNight& t = target.nights[p.index];
+        const double baseline = p.top + kTargetBarHeight / 2 + 2.5;
+        pen.Text(sums + 22, baseline, DurationText(t.highHours), Align::Right);
+        pen.Text(sums + 50, baseline, DurationText(t.moonFreeHours), Align::Right);
+    }
+}
+
+// A month's target rows from 0 down.
+std::vector<PlacedRow> TargetRowsOf(const MonthOfNights& month, double top) {
+    std::vector<PlacedRow> placed;
+    for (std::size_t i = month.first; i < month.first + month.count; ++i) {
+        placed.push_back({i, top});
+        top += kTargetBarHeight + kTargetRowGap;
+    }
+    return placed;
+}
+
+// The shared part of a month's target rows, from 0 down, drawn once and
+// painted on the month's page of every target (the file holds it once).
+Surface SharedTargetRows(const PageSize& page, const NightPlan& plan, const std::vector<ChartRow>& rows,
+                         const MonthOfNights& month) {
+    Surface recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+    const Context cr(cairo_create(recording.get()));
+    Pen pen(cr.get());
+    DrawSharedTargetRows(pen, ColumnsOf(page), plan, rows, TargetRowsOf(month, 0));
+    return recording;
 }
 
 // A legend, flowing onto a second line where the first is full.
@@ -337,7 +465,8 @@ double DrawLegend(Pen& pen, const Columns& at, const std::vector<LegendEntry>& e
 // A month's page: of the plan, or of one target (`target`) with its
 // altitude in each row.
 void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std::vector<ChartRow>& rows,
-               const MonthOfNights& month, const TargetPlan* target, int pageNumber, int pages) {
+               const MonthOfNights& month, const TargetPlan* target, cairo_surface_t* shared, int pageNumber,
+               int pages) {
     const InitialValues& v = plan.run;
     const Columns at = ColumnsOf(page);
     const auto fits = [&](double fontSize) {
@@ -426,14 +555,18 @@ void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std:
     cairo_translate(pen.cr(), at.left, rowsTop);
     cairo_scale(pen.cr(), scale, scale);
     cairo_translate(pen.cr(), -at.left, -rowsTop);
-    double top = rowsTop;
-    for (std::size_t i = month.first; i < month.first + month.count; ++i) {
-        if (target != nullptr) {
-            DrawTargetRow(pen, at, plan, i, rows[i], *target, top);
-        } else {
-            DrawRow(pen, at, plan, i, rows[i], top);
+    if (target != nullptr) {
+        cairo_set_source_surface(pen.cr(), shared, 0, rowsTop);
+        cairo_paint(pen.cr());
+        DrawTargetRows(pen, at, plan, *target, TargetRowsOf(month, rowsTop));
+    } else {
+        std::vector<PlacedRow> placed;
+        double top = rowsTop;
+        for (std::size_t i = month.first; i < month.first + month.count; ++i) {
+            placed.push_back({i, top});
+            top += rowHeight(i);
         }
-        top += rowHeight(i);
+        DrawPlanRows(pen, at, plan, rows, placed);
     }
     cairo_restore(pen.cr());
 }
@@ -488,11 +621,19 @@ std::string PlanPdf(const NightPlan& plan, double nowDayNumber) {
         for (const TargetPlan& target : plan.targets) {
             if (HasChart(target) && target.nights.size() == plan.nights.size()) charts.push_back(&target);
         }
+        std::vector<Surface> shared;
+        if (charts.size() > 1) {
+            for (const MonthOfNights& month : months) {
+                shared.push_back(SharedTargetRows(page, plan, rows, month));
+                Check(cairo_surface_status(shared.back().get()));
+            }
+        }
         const int pages = int(months.size() * charts.size());
         int pageNumber = 0;
         for (const TargetPlan* target : charts) {
-            for (const MonthOfNights& month : months) {
-                DrawMonth(pen, page, plan, rows, month, target, ++pageNumber, pages);
+            for (std::size_t m = 0; m < months.size(); ++m) {
+                DrawMonth(pen, page, plan, rows, months[m], target, target ? shared[m].get() : nullptr, ++pageNumber,
+                          pages);
                 cairo_show_page(cr.get());
                 Check(cairo_status(cr.get()));
             }

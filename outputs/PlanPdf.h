@@ -3,7 +3,8 @@
 // letter paper, each with the month's rows as PLAN.SVG draws them (the sky,
 // the moon, every event time, clock changes, midnight sun and polar night)
 // and beside each row the night's dark hours, its moon-free dark hours and
-// the moon's phase. Drawn with cairo.
+// the moon's phase; then a page per month for each target that rises, with
+// its altitude and limit over the nights' sky. Drawn with cairo.
 
 #include <string>
 

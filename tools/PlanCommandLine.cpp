@@ -91,7 +91,8 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
                                     "30 minutes or more");
     moonlit->needs(ics);
     CLI::Option* pdf = app.add_flag("--pdf", options.pdf,
-                                    "Write PLAN.PDF as well: a printable calendar, a page per month");
+                                    "Write PLAN.PDF as well: a printable calendar, a page per month, and\n"
+                                    "a page per month for each target");
     app.add_option_function<std::string>(
            "--paper",
            [&options](const std::string& name) {

@@ -261,7 +261,8 @@ TEST(ChartRowsTest, CurvesCutAtTheHorizonAndWhereTheClocksChange) {
         // Back at 15 h: the rest an hour back, over the hour shown twice.
         {"autumn", NightWithChange(25, 15, 120, 60), {{{12, 10}, {13, 20}, {15, 40}}, {{14, 40}, {15, 50}}}},
         // Back between two samples: the point at the change worked out between them.
-        {"autumn, between samples", NightWithChange(25, 12.5, 120, 60), {{{12, 10}, {12.5, 15}}, {{11.5, 15}, {12, 20}, {15, 50}}}},
+        {"autumn, between samples", NightWithChange(25, 12.5, 120, 60),
+         {{{12, 10}, {12.5, 15}}, {{11.5, 15}, {12, 20}, {15, 50}}}},
     };
     for (const auto& c : clocks) {
         const std::vector<Curve> placed = RowClock(c.night).PlaceCurve(rising);
@@ -272,6 +273,29 @@ TEST(ChartRowsTest, CurvesCutAtTheHorizonAndWhereTheClocksChange) {
     EXPECT_TRUE(SameCurves(longer, {{{23, 10}, {24, 20}}})) << Shown(longer);
     const std::vector<Curve> shorter = RowClock(NightWithChange(23, 20, 60, 120)).PlaceCurve({{22, 10}, {23, 20}});
     EXPECT_TRUE(SameCurves(shorter, {{{23, 10}, {24, 20}}})) << Shown(shorter);
+}
+
+// A curve keeps the points that draw it within the tolerance: a straight
+// stretch its ends, a smooth altitude a few, a sharp turn its corner.
+TEST(ChartRowsTest, CurvesKeepThePointsTheyNeed) {
+    EXPECT_TRUE(SameCurves({Simplified({{0, 10}, {1, 20}, {2, 30}, {3, 40}}, 0.25)}, {{{0, 10}, {3, 40}}}));
+    EXPECT_TRUE(SameCurves({Simplified({{0, 10}, {1, 30}, {2, 10}}, 0.25)}, {{{0, 10}, {1, 30}, {2, 10}}}));
+    // A jump at one instant keeps both its ends.
+    EXPECT_TRUE(SameCurves({Simplified({{0, 10}, {1, 10}, {1, 30}, {2, 30}}, 0.25)},
+                           {{{0, 10}, {1, 10}, {1, 30}, {2, 30}}}));
+    Curve altitude;  // M 31 from Berlin: 10 to 79 degrees over a day
+    for (int i = 0; i <= 96; ++i) altitude.push_back({i * 0.25, 44.5 + 34.5 * std::cos((i * 0.25 - 14) * 3.14159 / 12)});
+    const Curve kept = Simplified(altitude, 0.25);
+    EXPECT_LT(kept.size(), altitude.size() / 3);
+    std::size_t k = 0;
+    for (const CurvePoint& p : altitude) {
+        while (k + 1 < kept.size() && kept[k + 1].axis < p.axis) ++k;
+        const CurvePoint& a = kept[k];
+        const CurvePoint& b = kept[std::min(k + 1, kept.size() - 1)];
+        const double drawn = b.axis > a.axis ? a.degrees + (p.axis - a.axis) / (b.axis - a.axis) * (b.degrees - a.degrees)
+                                             : a.degrees;
+        EXPECT_NEAR(drawn, p.degrees, 0.25) << p.axis;
+    }
 }
 
 // The moonlit dark time's shades: dark without the moon's light, the
