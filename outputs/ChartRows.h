@@ -179,6 +179,11 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
 // A target's altitude through a night where it is up, on the row's axis.
 std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, const TargetNight& target);
 
+// The targets that get a chart of their own, at most: a chart of a hundred
+// targets over a year would be tens of megabytes that nobody reads; every
+// target stays in PLAN.TXT and PLAN-TARGETS.CSV.
+inline constexpr std::size_t kMostTargetCharts = 12;
+
 // An entry of a legend: its swatch and words. The moonlit swatch runs
 // through the shades from no brightening to kTwilightShadeMagnitudes with
 // a tick at the plan's brightening limit (`tickShare` of its width).

@@ -540,7 +540,17 @@ std::string PlanChart(const NightPlan& run) {
     // A chart of its own for each target, under its name; a target that
     // never rises has its title alone.
     bool targetCharts = false;
+    std::size_t charted = 0;
     for (const TargetPlan& target : run.targets) {
+        if (charted == kMostTargetCharts) {
+            y = top + kSectionGap;
+            AppendText(svg, kMargin, y,
+                       "Charts of the first " + std::to_string(kMostTargetCharts) + " targets; PLAN.TXT and " +
+                           "PLAN-TARGETS.CSV hold all " + std::to_string(run.targets.size()) + ".");
+            top = y + 10;
+            break;
+        }
+        ++charted;
         y = top + kSectionGap;
         svg += "<g class=\"target\" data-label=\"";
         AppendEscaped(svg, ShownText(target.target.label));

@@ -619,6 +619,7 @@ std::string PlanPdf(const NightPlan& plan, double nowDayNumber) {
         const std::vector<MonthOfNights> months = MonthsOf(plan);
         std::vector<const TargetPlan*> charts = {nullptr};
         for (const TargetPlan& target : plan.targets) {
+            if (charts.size() > kMostTargetCharts) break;
             if (HasChart(target) && target.nights.size() == plan.nights.size()) charts.push_back(&target);
         }
         std::vector<Surface> shared;

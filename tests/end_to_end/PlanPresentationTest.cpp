@@ -135,5 +135,25 @@ TEST(PlanPresentation, PolarDaysAndNightsInWords) {
     }
 }
 
+// A chart of its own for the first twelve targets only, and a word that
+// says so; PLAN.TXT keeps every target's table.
+TEST(PlanPresentation, TwelveTargetChartsAtMost) {
+    TemporaryDirectory folder;
+    std::vector<std::string> options = {"--lon", "13.4", "--lat", "52.5", "--zone", "1", "--start", "2024-10-01",
+                                        "--nights", "5"};
+    for (int m = 1; m <= 14; ++m) options.insert(options.end(), {"--target", "M" + std::to_string(m)});
+    ASSERT_EQ(Plan(folder.path(), options).exitStatus, 0);
+    const std::string chart = ReadWholeFile(folder.path() / "PLAN.SVG");
+    std::size_t charts = 0;
+    for (std::size_t at = chart.find("<g class=\"target\""); at != std::string::npos;
+         at = chart.find("<g class=\"target\"", at + 1)) {
+        ++charts;
+    }
+    EXPECT_EQ(charts, 12u);
+    EXPECT_NE(chart.find("Charts of the first 12 targets; PLAN.TXT and PLAN-TARGETS.CSV hold all 14."), std::string::npos);
+    const std::string text = ReadWholeFile(folder.path() / "PLAN.TXT");
+    EXPECT_NE(text.find("\r\nM 14: "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vesperin
