@@ -414,17 +414,6 @@ std::vector<PlacedRow> TargetRowsOf(const MonthOfNights& month, double top) {
     return placed;
 }
 
-// The shared part of a month's target rows, from 0 down, drawn once and
-// painted on the month's page of every target (the file holds it once).
-Surface SharedTargetRows(const PageSize& page, const NightPlan& plan, const std::vector<ChartRow>& rows,
-                         const MonthOfNights& month) {
-    Surface recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
-    const Context cr(cairo_create(recording.get()));
-    Pen pen(cr.get());
-    DrawSharedTargetRows(pen, ColumnsOf(page), plan, rows, TargetRowsOf(month, 0));
-    return recording;
-}
-
 // A legend, flowing onto a second line where the first is full.
 double DrawLegend(Pen& pen, const Columns& at, const std::vector<LegendEntry>& entries, double y) {
     pen.Font(Face::Plain, kTextFontSize);
@@ -465,7 +454,7 @@ double DrawLegend(Pen& pen, const Columns& at, const std::vector<LegendEntry>& e
 // A month's page: of the plan, or of one target (`target`) with its
 // altitude in each row.
 void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std::vector<ChartRow>& rows,
-               const MonthOfNights& month, const TargetPlan* target, cairo_surface_t* shared, int pageNumber,
+               const MonthOfNights& month, const TargetPlan* target, int pageNumber,
                int pages) {
     const InitialValues& v = plan.run;
     const Columns at = ColumnsOf(page);
@@ -556,8 +545,7 @@ void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std:
     cairo_scale(pen.cr(), scale, scale);
     cairo_translate(pen.cr(), -at.left, -rowsTop);
     if (target != nullptr) {
-        cairo_set_source_surface(pen.cr(), shared, 0, rowsTop);
-        cairo_paint(pen.cr());
+        DrawSharedTargetRows(pen, at, plan, rows, TargetRowsOf(month, rowsTop));
         DrawTargetRows(pen, at, plan, *target, TargetRowsOf(month, rowsTop));
     } else {
         std::vector<PlacedRow> placed;
@@ -622,19 +610,11 @@ std::string PlanPdf(const NightPlan& plan, double nowDayNumber) {
             if (charts.size() > kMostTargetCharts) break;
             if (HasChart(target) && target.nights.size() == plan.nights.size()) charts.push_back(&target);
         }
-        std::vector<Surface> shared;
-        if (charts.size() > 1) {
-            for (const MonthOfNights& month : months) {
-                shared.push_back(SharedTargetRows(page, plan, rows, month));
-                Check(cairo_surface_status(shared.back().get()));
-            }
-        }
         const int pages = int(months.size() * charts.size());
         int pageNumber = 0;
         for (const TargetPlan* target : charts) {
             for (std::size_t m = 0; m < months.size(); ++m) {
-                DrawMonth(pen, page, plan, rows, months[m], target, target ? shared[m].get() : nullptr, ++pageNumber,
-                          pages);
+                DrawMonth(pen, page, plan, rows, months[m], target, ++pageNumber, pages);
                 cairo_show_page(cr.get());
                 Check(cairo_status(cr.get()));
             }
