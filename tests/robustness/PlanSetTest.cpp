@@ -297,17 +297,7 @@ TEST_P(PlanFaultsTest, OldSetStaysAndTheReportNamesTheFile) {
 // A case's name: the fault and the file.
 std::string CaseName(const ::testing::TestParamInfo<PlanFault>& info) {
     static const char* const kFaults[] = {"DirectoryAt", "FileSizeLimitAt", "FullDiskAt"};
-    std::string name = kFaults[int(info.param.fault)];
-    bool upper = true;
-    for (char c : std::string(info.param.title)) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            name += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
-            upper = false;
-        } else {
-            upper = true;
-        }
-    }
-    return name;
+    return kFaults[int(info.param.fault)] + TestNameOf(info.param.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PlanFaultsTest, ::testing::ValuesIn(PlanFaults()), CaseName);

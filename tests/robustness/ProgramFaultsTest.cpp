@@ -272,19 +272,7 @@ TEST_P(ProgramFaults, OldFilesStayAndTheReportNamesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramFaults, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                             std::string name;
-                             bool upper = true;
-                             for (char c : std::string(info.param.title)) {
-                                 if (std::isalnum(static_cast<unsigned char>(c))) {
-                                     name += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
-                                     upper = false;
-                                 } else {
-                                     upper = true;
-                                 }
-                             }
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return TestNameOf(info.param.title); });
 
 // Every program as a user runs it: the dialog, sunrise, the plan in the
 // files' zone and in a named one, and vesperin plan with an export.

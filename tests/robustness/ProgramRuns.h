@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -112,6 +113,22 @@ inline GoodRun MakeGoodRun() {
     EXPECT_EQ(RunRobustly("sunrise", directory.path(), "").status, 0);
     return {ReadWholeFile(directory.path() / "INITAL.DAT"), ReadWholeFile(directory.path() / "MOON.DAT"),
             ReadWholeFile(directory.path() / "SUN.DAT")};
+}
+
+// A case's title as a test name: its words run together, each capitalised
+// ("PLAN.SVG past 12 blocks" -> "PLANSVGPast12Blocks").
+inline std::string TestNameOf(std::string_view title) {
+    std::string name;
+    bool upper = true;
+    for (const char c : title) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
 }
 
 }  // namespace vesperin::testing::robust
