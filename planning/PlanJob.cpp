@@ -289,9 +289,11 @@ bool RunInFolder(Console& console, const PlanJob& job, RunError& error);
 
 bool RunPlanJob(Console& console, const PlanJob& job, RunError& error) {
     if (RunInFolder(console, job, error)) return true;
-    // The files are named in the folder's terms; the report names the folder too.
+    // The files are named in the folder's terms; the report names the folder
+    // too (the folder itself, "." there, by its name).
     if (job.directory != "." && !error.subject.empty() && std::filesystem::path(error.subject).is_relative()) {
-        error.subject = (std::filesystem::path(job.directory) / error.subject).string();
+        error.subject =
+            error.subject == "." ? job.directory : (std::filesystem::path(job.directory) / error.subject).string();
     }
     return false;
 }

@@ -38,7 +38,7 @@ ProgramRun RunProgramFile(const std::filesystem::path& path, const std::vector<s
 // object goes, if it still runs.
 class StartedProgram {
 public:
-    enum class Output { Pipe, Discarded };
+    enum class Output { Pipe, Discarded, PipeWithErrors /* standard error into the same pipe */ };
     StartedProgram(const std::string& program, const std::filesystem::path& directory, const std::string& input,
                    Output output, const std::vector<std::string>& arguments = {});
     ~StartedProgram();
