@@ -24,7 +24,7 @@ enum FiledKind { kSunset, kSunrise, kMoonrise, kMoonset, kFiledKinds };
 // The filed events of one column as UT day numbers: the cell of slot s with
 // local time t lies at the first date's 0h + s + (t + zone) / 24. Empty cells
 // (0 in time, azimuth and flag) and -1 (no event on the date) hold none.
-Instants FiledInstants(const InitialValues& values, const EventTable& table, EventKind kind) {
+Instants FiledInstants(const RunParameters& values, const EventTable& table, EventKind kind) {
     const bool rise = kind == EventKind::Rise;
     const auto& time = rise ? table.riseTime : table.setTime;
     const auto& azimuth = rise ? table.riseAzimuth : table.setAzimuth;
@@ -80,19 +80,19 @@ void AddInstants(const CrossingSeries& series, Instants& risingList, Instants& f
 
 }  // namespace
 
-DayNumberWindow WindowOf(const InitialValues& values, double zoneHours, int night) {
+DayNumberWindow WindowOf(const RunParameters& values, double zoneHours, int night) {
     // Local time is universal time less zoneHours.
     const double start = double(FirstDateDayNumber(values)) + night + (kWindowStartClock + zoneHours) / kHoursPerDay;
     return {start, start + kWindowHours / kHoursPerDay};
 }
 
-DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone, int night) {
+DayNumberWindow CivilWindowOf(const RunParameters& values, const CivilZone& zone, int night) {
     constexpr int kNoonMinutes = 12 * 60;
     return {zone.DayNumberOfCivil(DateOfNight(values, night), kNoonMinutes),
             zone.DayNumberOfCivil(DateOfNight(values, night + 1), kNoonMinutes)};
 }
 
-SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+SolvedNights SolveNights(const RunParameters& values, const EventTable& moon, const EventTable& sun,
                          const PlanOptions& options) {
     const int slots = std::min(EventFileLines(values.dayCount), kEventSlots);
     const int nightCount = slots - 1;

@@ -56,14 +56,14 @@ struct SolvedNights {
 
 // Night k from noon of its date to noon of the next in a fixed zone (local
 // time is UT less zoneHours), as UT day numbers.
-DayNumberWindow WindowOf(const InitialValues& values, double zoneHours, int night);
+DayNumberWindow WindowOf(const RunParameters& values, double zoneHours, int night);
 
 // Night k from civil noon of its date to civil noon of the next, as UT day numbers.
-DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone, int night);
+DayNumberWindow CivilWindowOf(const RunParameters& values, const CivilZone& zone, int night);
 
 // Every night of the run, from the site and dates of INITAL.DAT; in a solved
 // plan each night whose filed events differ from the solved ones is marked.
-SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+SolvedNights SolveNights(const RunParameters& values, const EventTable& moon, const EventTable& sun,
                          const PlanOptions& options);
 
 // False, naming the file and the program that writes it, when MOON.DAT or

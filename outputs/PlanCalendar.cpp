@@ -84,7 +84,7 @@ std::string FoldedLine(const std::string& line) {
 }
 
 std::string PlanCalendar(const NightPlan& plan, double stampDayNumber) {
-    const InitialValues& site = plan.run;
+    const RunParameters& site = plan.run;
     const std::string twilight = TwilightKindName(plan.options.twilight);
     std::string ics;
     auto add = [&ics](const std::string& line) { ics += FoldedLine(line); };

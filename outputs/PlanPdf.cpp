@@ -456,7 +456,7 @@ double DrawLegend(Pen& pen, const Columns& at, const std::vector<LegendEntry>& e
 void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std::vector<ChartRow>& rows,
                const MonthOfNights& month, const TargetPlan* target, int pageNumber,
                int pages) {
-    const InitialValues& v = plan.run;
+    const RunParameters& v = plan.run;
     const Columns at = ColumnsOf(page);
     const auto fits = [&](double fontSize) {
         return std::size_t((at.right - at.left) / (fontSize * kCharacterWidth));

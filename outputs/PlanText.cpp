@@ -167,7 +167,7 @@ void AddClockLines(std::vector<std::string>& lines, const NightPlan& plan, const
 }  // namespace
 
 std::vector<std::string> PlanHeader(const NightPlan& plan) {
-    const InitialValues& v = plan.run;
+    const RunParameters& v = plan.run;
     const PlanLegend legend = LegendOf(plan);
     const int nights = int(plan.nights.size());
     std::vector<std::string> header = {"VESPERIN NIGHT PLAN"};
@@ -277,7 +277,7 @@ std::string PlanText(const NightPlan& plan, const std::vector<std::string>& line
 }
 
 std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vector<std::string>& lines) {
-    const InitialValues& v = plan.run;
+    const RunParameters& v = plan.run;
     const PlanLegend legend = LegendOf(plan);
     std::vector<std::string> shown;
     AddPageLines(shown, "Site: " + ShownText(v.siteName));
