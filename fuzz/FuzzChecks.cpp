@@ -686,7 +686,7 @@ std::vector<Printout> Printouts(const NightPlan& plan) {
             {"the screen", screen},
             {kPlanChartFileName, PlanChart(plan)},
             {kPlanCsvFileName, PlanCsv(plan)},
-            {kPlanCalendarFileName, PlanCalendar(plan, kStampDayNumber)}};
+            {kPlanCalendarFileName, PlanCalendar(plan, PlanExports{}, kStampDayNumber)}};
 }
 
 std::string PrintoutsFault(const std::vector<Printout>& printouts) {

@@ -28,6 +28,9 @@ struct PlanNight {
 struct NightPlan {
     RunParameters run;  // the site and dates as INITAL.DAT gives them
     PlanOptions options;
+    // The gazetteer's place the site was taken from, as found (outside
+    // text), for the header; empty for a site by coordinates or file.
+    std::string place;
     std::vector<PlanNight> nights;
     std::vector<TargetPlan> targets;  // each with a result per night
     // Local time less UT on the plan's clock at an instant, minutes: the

@@ -575,8 +575,8 @@ PageSize PageSizeOf(PaperSize paper) {
     return {595, 842};
 }
 
-std::string PlanPdf(const NightPlan& plan, double nowDayNumber) {
-    const PageSize page = PageSizeOf(plan.options.paper);
+std::string PlanPdf(const NightPlan& plan, PaperSize paper, double nowDayNumber) {
+    const PageSize page = PageSizeOf(paper);
     std::string bytes;
     {
         const Surface surface(

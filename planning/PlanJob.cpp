@@ -232,6 +232,8 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
         if (!NameOption("--name", options.name, site.siteName, usageError)) return false;
     }
     made.options = options.options;
+    made.exports = options.exports;
+    made.placeFound = options.placeFound;
     CivilDate start;
     if (options.start && !DateOption(*options.start, start, usageError)) return false;
     int nights = kDefaultNights;
@@ -323,8 +325,9 @@ bool RunInFolder(Console& console, const PlanJob& job, RunError& error) {
     // The plan sees the tables as the files give them back.
     NightPlan plan;
     if (!MakeNightPlan(run, AsFiled(moon), AsFiled(sun), job.options, plan, error)) return false;
+    plan.place = job.placeFound;
     const std::vector<std::string> lines = PlanLines(plan);
-    StagePlanFiles(plan, lines, DayNumberOfInstant(job.now), files);
+    StagePlanFiles(plan, job.exports, lines, DayNumberOfInstant(job.now), files);
     if (!files.Commit(error)) return false;
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
     return true;
