@@ -285,33 +285,8 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     return true;
 }
 
-namespace {
-
-bool RunInFolder(Console& console, const PlanJob& job, RunError& error);
-
-}  // namespace
-
 bool RunPlanJob(Console& console, const PlanJob& job, RunError& error) {
-    if (RunInFolder(console, job, error)) return true;
-    // The files are named in the folder's terms; the report names the folder too.
-    if (job.directory != "." && !error.subject.empty() && std::filesystem::path(error.subject).is_relative()) {
-        error.subject = (std::filesystem::path(job.directory) / error.subject).string();
-    }
-    return false;
-}
-
-namespace {
-
-bool RunInFolder(Console& console, const PlanJob& job, RunError& error) {
-    std::error_code failed;
-    // Every file of the run is named relative to the run's folder.
-    std::filesystem::current_path(job.directory, failed);
-    if (failed) {
-        error = {failed.message(), job.directory};
-        return false;
-    }
-
-    FileSet files;
+    FileSet files(job.directory);
     files.Add(MakeInitialFile(job.parameters));
     AstroContext moonContext;
     EventTable moon;
@@ -332,7 +307,5 @@ bool RunInFolder(Console& console, const PlanJob& job, RunError& error) {
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
     return true;
 }
-
-}  // namespace
 
 }  // namespace vesperin
