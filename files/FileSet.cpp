@@ -143,10 +143,6 @@ std::string FolderOf(const std::string& name) {
 
 std::string BaseName(const std::string& name) { return std::filesystem::path(name).filename().string(); }
 
-// A name of the folder as the reports show it.
-std::string InFolder(const std::string& folder, const std::string& name) {
-    return folder == "." ? name : (std::filesystem::path(folder) / name).string();
-}
 
 // Makes the folder's entries (renames, removals) durable. A file system that
 // cannot sync a folder says EINVAL; there is nothing more to do then.
@@ -392,11 +388,11 @@ std::string NameInReport(const std::string& name) {
 bool FinishInterruptedCommit(int folderFd, const std::string& folder, RunError& error) {
     const SignalsHeld held;
     const auto failed = [&](const std::string& name) {
-        error = {"Cannot finish an interrupted commit: " + SystemReason(errno), InFolder(folder, name)};
+        error = {"Cannot finish an interrupted commit: " + SystemReason(errno), NameInFolder(folder, name)};
         return false;
     };
     const auto refused = [&](const std::string& name, const std::string& why) {
-        error = {"Commit record not of this program (" + why + "), left as it is", InFolder(folder, name)};
+        error = {"Commit record not of this program (" + why + "), left as it is", NameInFolder(folder, name)};
         return false;
     };
     for (const char* name : {kCommitRecordTemporaryName, kCommitRecordName}) {
@@ -470,6 +466,10 @@ bool Flock(int fd, int operation) {
 }
 
 }  // namespace
+
+std::string NameInFolder(const std::string& folder, const std::string& name) {
+    return folder == "." ? name : (std::filesystem::path(folder) / name).string();
+}
 
 bool FolderLock::Take(const std::string& folder, Mode mode, RunError& error) {
     Release();
@@ -598,7 +598,7 @@ bool FileSet::Commit(RunError& error) const {
         const Staging staging = StagedState(folders.at(folder).lock.fd(), rename);
         if (staging == Staging::Stands) continue;
         const int reason = errno;
-        const std::string temporary = InFolder(folder, rename.temporary);
+        const std::string temporary = NameInFolder(folder, rename.temporary);
         if (staging == Staging::Failed) {
             error = {"Cannot check the staged file: " + SystemReason(reason), temporary};
         } else {
@@ -631,7 +631,7 @@ bool FileSet::Commit(RunError& error) const {
             const std::string target =
                 change.renames.empty() ? change.removals.front() : change.renames.front().target;
             if (!change.renames.empty()) ::unlinkat(folder.lock.fd(), change.renames.front().temporary.c_str(), 0);
-            error = {SystemReason(reason), InFolder(name, target)};
+            error = {SystemReason(reason), NameInFolder(name, target)};
             return false;
         }
         return SyncFolder(folder.lock.fd()) || (error = {SystemReason(errno), name}, false);
@@ -643,7 +643,7 @@ bool FileSet::Commit(RunError& error) const {
             folder.recorded = true;
             continue;
         }
-        error = {SystemReason(errno), InFolder(name, kCommitRecordName)};
+        error = {SystemReason(errno), NameInFolder(name, kCommitRecordName)};
         for (auto& [other, written] : folders) {
             if (!written.recorded) continue;
             ::unlinkat(written.lock.fd(), kCommitRecordName, 0);
@@ -657,7 +657,7 @@ bool FileSet::Commit(RunError& error) const {
     for (auto& [name, folder] : folders) {
         std::string failed;
         if (!CarryOut(folder.lock.fd(), folder.record, false, failed)) {
-            error = {SystemReason(errno), InFolder(name, failed)};
+            error = {SystemReason(errno), NameInFolder(name, failed)};
             return false;
         }
     }

@@ -25,7 +25,7 @@ bool MadeFromTheRun(FileSet& files, RunError& error) {
     return true;
 }
 
-int Nightplan(Console& console, const PlanOptions& options, double nowDayNumber) {
+int Nightplan(Console& console, const PlanOptions& options, const PlanExports& exports, double nowDayNumber) {
     console.WriteLine("Night plan");
     RunError error;
     NightPlan plan;
@@ -43,16 +43,16 @@ int Nightplan(Console& console, const PlanOptions& options, double nowDayNumber)
     // The site's name comes from INITAL.DAT; the lines are shown safe.
     const std::vector<std::string> lines = PlanLines(plan);
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
-    StagePlanFiles(plan, lines, nowDayNumber, files);
+    StagePlanFiles(plan, exports, lines, nowDayNumber, files);
     if (!files.Commit(error)) return ReportRunError(console, error);
-    console.WriteLine(PlanFileNames(options) + " written");
+    console.WriteLine(PlanFileNames(plan, exports) + " written");
     return 0;
 }
 
 }  // namespace
 
-int RunNightplan(Console& console, const PlanOptions& options, double nowDayNumber) {
-    return ReportingExceptions(console, [&] { return Nightplan(console, options, nowDayNumber); });
+int RunNightplan(Console& console, const PlanOptions& options, const PlanExports& exports, double nowDayNumber) {
+    return ReportingExceptions(console, [&] { return Nightplan(console, options, exports, nowDayNumber); });
 }
 
 }  // namespace vesperin
