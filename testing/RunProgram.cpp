@@ -1,6 +1,7 @@
 #include "testing/RunProgram.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,7 +79,7 @@ ProgramRun RunProgramFile(const fs::path& path, const std::vector<std::string>& 
 }
 
 StartedProgram::StartedProgram(const std::string& program, const fs::path& directory, const std::string& input,
-                               Output output, const std::vector<std::string>& arguments) {
+                               Output output, const std::vector<std::string>& arguments, int asUser) {
     inputFile_ = directory / ".." / (directory.filename().string() + "." + std::to_string(::getpid()) + "-" +
                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".stdin");
     WriteWholeFile(inputFile_, input);
@@ -99,6 +100,10 @@ StartedProgram::StartedProgram(const std::string& program, const fs::path& direc
         const int in = ::open(inputFile_.c_str(), O_RDONLY);
         const int out = piped ? pipeFds[1] : ::open("/dev/null", O_WRONLY);
         const int err = output == Output::PipeWithErrors ? pipeFds[1] : ::open("/dev/null", O_WRONLY);
+        if (asUser >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(asUser)) != 0 ||
+                            ::setuid(uid_t(asUser)) != 0)) {
+            ::_exit(127);
+        }
         if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
         ::dup2(in, 0);
         ::dup2(out, 1);

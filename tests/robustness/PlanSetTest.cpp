@@ -457,6 +457,42 @@ TEST(PlanSet, StagedFileLostWhileTheRunWaitsLeavesTheOldSet) {
     }
 }
 
+// A staged file the run cannot look at once it has the lock (here the
+// folder's search permission taken away while the run, as nobody, waits):
+// it renames nothing and says why.
+TEST(PlanSet, StagedFileThatCannotBeCheckedLeavesTheOldSet) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the plan as nobody";
+    TemporaryDirectory directory;
+    const fs::path folder = directory.path() / "sky";
+    fs::create_directory(folder);
+    const Files oldSet = RunAlone(kOldSite).set;
+    PutSet(folder, oldSet);
+    for (const auto& entry : fs::directory_iterator(folder)) ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    int status = 0;
+    std::string output;
+    {
+        HeldFolderLock lock(folder, LOCK_SH);
+        StartedProgram plan("vesperin", folder, "", StartedProgram::Output::PipeWithErrors, kNewSite, 65534);
+        ASSERT_TRUE(AwaitTemporaries(folder, 5));
+        ASSERT_TRUE(AwaitLockWait(plan.pid()));
+        fs::permissions(folder, fs::perms(0600));
+        lock.Release();
+        status = plan.Wait();
+        output = plan.output();
+    }
+    fs::permissions(folder, fs::perms(0700));
+    const std::vector<std::string> left = Temporaries(folder);
+    EXPECT_EQ(status, 1);
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(output, "vesperin plan: Cannot check the staged file: Permission denied: " + left.front() + "\n");
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().front() == '.') fs::remove(entry.path());
+    }
+    EXPECT_TRUE(SetIn(folder) == oldSet);
+    EXPECT_EQ(Others(folder), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, PlanFaultsTest, ::testing::ValuesIn(PlanFaults()), CaseName);
 
 }  // namespace
