@@ -21,14 +21,16 @@ OutputFile WholeFile(const char* name, const std::string& content) {
 void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines, double nowDayNumber,
                     FileSet& files) {
     files.Add(WholeFile(kPlanTextFileName, PlanText(plan, lines)));
-    files.Add(WholeFile(kPlanChartFileName, PlanChart(plan)));
+    // What the chart and the printable calendar both show, computed once.
+    const ChartFigures figures = ChartFiguresOf(plan);
+    files.Add(WholeFile(kPlanChartFileName, PlanChart(plan, figures)));
     if (plan.options.csv) files.Add(WholeFile(kPlanCsvFileName, PlanCsv(plan)));
     else files.Remove(kPlanCsvFileName);
     if (plan.options.csv && !plan.targets.empty()) files.Add(WholeFile(kTargetCsvFileName, TargetCsv(plan)));
     else files.Remove(kTargetCsvFileName);
     if (plan.options.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, nowDayNumber)));
     else files.Remove(kPlanCalendarFileName);
-    if (plan.options.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, nowDayNumber)));
+    if (plan.options.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, figures, nowDayNumber)));
     else files.Remove(kPlanPdfFileName);
 }
 

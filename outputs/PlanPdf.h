@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nights/NightPlan.h"
+#include "outputs/ChartDrawing.h"
 
 namespace vesperin {
 
@@ -24,5 +25,7 @@ PageSize PageSizeOf(PaperSize paper);
 // The bytes of PLAN.PDF on the plan's paper; `nowDayNumber` (UT) is its
 // creation date, so that the bytes depend on the plan and the time alone.
 std::string PlanPdf(const NightPlan& plan, double nowDayNumber);
+// The same from the chart's figures, computed once for PLAN.SVG and PLAN.PDF.
+std::string PlanPdf(const NightPlan& plan, const ChartFigures& figures, double nowDayNumber);
 
 }  // namespace vesperin
