@@ -162,7 +162,7 @@ private:
 };
 
 void ChartLayout::Head(const std::vector<MonthOfNights>& months) {
-    const InitialValues& v = plan_.run;
+    const RunParameters& v = plan_.run;
     double y = kMargin;
     for (const std::string& line : Lines("Night plan: " + ShownText(v.siteName), kTitle, kTitleLines)) {
         y += kTitleFontSize + 4;
@@ -264,7 +264,7 @@ void ChartLayout::Close(std::string& out) {
 }
 
 std::string ChartLayout::Draw(const std::size_t* only) {
-    const InitialValues& v = plan_.run;
+    const RunParameters& v = plan_.run;
     std::vector<MonthOfNights> months = MonthsOf(plan_);
     if (only != nullptr) months = {months.at(*only)};
     Head(months);

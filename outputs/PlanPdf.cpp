@@ -219,7 +219,7 @@ void DrawTargetRow(PageKit& kit, std::size_t chart, std::size_t i, double top) {
 void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* chart, int pageNumber, int pages) {
     ChartCanvas& canvas = kit.canvas;
     const NightPlan& plan = kit.plan;
-    const InitialValues& v = plan.run;
+    const RunParameters& v = plan.run;
     const Columns& at = kit.at;
     const TargetPlan* target = chart != nullptr ? &plan.targets[kit.figures.charted[*chart]] : nullptr;
     const double width = at.right - at.left;
@@ -328,10 +328,12 @@ PageSize PageSizeOf(PaperSize paper) {
     return {595, 842};
 }
 
-std::string PlanPdf(const NightPlan& plan, double nowDayNumber) { return PlanPdf(plan, ChartFiguresOf(plan), nowDayNumber); }
+std::string PlanPdf(const NightPlan& plan, PaperSize paper, double nowDayNumber) {
+    return PlanPdf(plan, ChartFiguresOf(plan), paper, nowDayNumber);
+}
 
-std::string PlanPdf(const NightPlan& plan, const ChartFigures& figures, double nowDayNumber) {
-    const PageSize page = PageSizeOf(plan.options.paper);
+std::string PlanPdf(const NightPlan& plan, const ChartFigures& figures, PaperSize paper, double nowDayNumber) {
+    const PageSize page = PageSizeOf(paper);
     std::string bytes;
     {
         const Surface surface(
