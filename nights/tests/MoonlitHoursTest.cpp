@@ -74,7 +74,7 @@ TEST(MoonlitHours, NoSpanLostAgainstDenseSampling) {
     int spans = 0;
     int shortSpans = 0;
     for (const Site& s : sites) {
-        InitialValues values;
+        RunParameters values;
         values.dayCount = 30;
         values.longitude = float(s.longitude);
         values.latitude = float(s.latitude);
