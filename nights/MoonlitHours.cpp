@@ -10,9 +10,8 @@
 namespace vesperin {
 namespace {
 
-constexpr double kKilometresPerAu = 149597870.7;
-// The moon's mean motion away from the sun, degrees a day (29.53-day month).
-constexpr double kSynodicDegreesPerDay = 360 / 29.530589;
+// The moon's mean motion away from the sun, degrees a day.
+constexpr double kSynodicDegreesPerDay = 360 / kSynodicMonthDays;
 // The grid of a moonlit span's samples, hours; a change between two samples
 // is then narrowed down to a few seconds. The scan steps over every cell in
 // which the verdict cannot change (SteadyHours), up to kLongestStepHours.
@@ -48,7 +47,7 @@ constexpr double kTargetSeparationRate = 1;
 constexpr double kPhaseAndDistancePerHour = 0.921 * (0.026 + 1.6e-8 * 180 * 180 * 180) * 0.65 + 0.0025;
 // The phase angle over the synodic rate, days an hour, and the greatest
 // slope of 1 / (1 + a^2), 2 a / (1 + a^2)^2 at a = 1 / sqrt 3.
-constexpr double kDaysFromFullPerHour = 0.65 / 12.19;
+constexpr double kDaysFromFullPerHour = 0.65 / kSynodicDegreesPerDay;
 constexpr double kAvoidanceSlope = 0.6495;
 // The scattering's slope in ln per degree of separation: the Mie term of 10
 // degrees and beyond (ln 10 / 40) above the Rayleigh term's (under 0.012);
