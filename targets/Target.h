@@ -37,10 +37,13 @@ public:
                        RunError& error);
 
     // The targets of a file, one a line, a name or a place, appended to
-    // `places` in its order; blanks around them, blank lines and everything
-    // from a # on are passed over. False with the error: the file or the
-    // catalogue cannot be read, or a line is refused ("list.txt:3: no
-    // object 'M 311' in the catalogue; ...", no subject); nothing is appended.
+    // `places` in its order; a leading byte-order mark, blanks around them,
+    // blank lines and everything from a # on are passed over. The file is
+    // read as OpenInputFile reads any input (a FIFO without a writer reads
+    // as empty, past 64 MiB it is refused). False with the error: the file
+    // (OpenInputFile's reason) or the catalogue cannot be read, or a line is
+    // refused ("list.txt:3: no object 'M 311' in the catalogue; ...", no
+    // subject); nothing is appended.
     bool ReadFile(const std::string& path, std::vector<TargetPlace>& places, RunError& error);
 
 private:

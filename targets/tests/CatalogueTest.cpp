@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -330,6 +332,31 @@ TEST(Catalogue, MissingAndDamagedFilesAreRefused) {
     EXPECT_EQ(error.subject, missing + " or " + alsoMissing);
     EXPECT_TRUE(LoadCatalogue({missing, (folder.path() / "good.tsv").string()}, catalogue, error)) << error.message;
     EXPECT_EQ(catalogue.entries().size(), 2u);
+}
+
+// The catalogue is read as every input is: a directory or a FIFO in its
+// place ends the read at once with what it is (a FIFO without a writer
+// reads as empty: no counts).
+TEST(Catalogue, PathOfAnyKindIsReadAsEveryInputIs) {
+    testing::TemporaryDirectory folder;
+    fs::create_directory(folder.path() / "folder.tsv");
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo.tsv").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"folder.tsv", "Is a directory"},
+        {"fifo.tsv", "Damaged catalogue in line 1 (a header without the counts of objects and Messier objects)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder.path() / c.name).string();
+        Catalogue catalogue;
+        RunError error;
+        EXPECT_FALSE(LoadCatalogue({path}, catalogue, error));
+        EXPECT_EQ(error.message, c.message);
+        EXPECT_EQ(error.subject, path);
+    }
 }
 
 }  // namespace
