@@ -35,18 +35,27 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
         place = std::move(made);
         return TargetOutcome::Found;
     }
-    if (!catalogue_) {
-        Catalogue catalogue;
-        if (!LoadCatalogue(cataloguePaths_, catalogue, error)) return TargetOutcome::Unreadable;
-        catalogue_ = std::move(catalogue);
+    if (!text_) {
+        CatalogueText read;
+        if (!LoadCatalogueText(cataloguePaths_, read, error)) return TargetOutcome::Unreadable;
+        text_ = std::move(read);
     }
-    const CatalogueEntry* entry = catalogue_->Find(text);
-    if (entry == nullptr) {
+    CatalogueEntry entry;
+    switch (text_->Find(text, entry, error)) {
+    case CatalogueText::Outcome::Found: break;
+    case CatalogueText::Outcome::Damaged: return TargetOutcome::Unreadable;
+    case CatalogueText::Outcome::NotFound: {
+        // The names near it want the whole catalogue, read and checked.
+        if (!catalogue_) {
+            Catalogue catalogue;
+            if (!LoadCatalogue(cataloguePaths_, catalogue, error)) return TargetOutcome::Unreadable;
+            catalogue_ = std::move(catalogue);
+        }
         refusal = "no object '" + EchoedText(text) + "' in the catalogue" + DidYouMean(catalogue_->Nearest(text, 3));
         return TargetOutcome::Refused;
     }
-    place = {entry->name, entry->rightAscensionDegrees * kDegreesToRadians,
-             entry->declinationDegrees * kDegreesToRadians};
+    }
+    place = {entry.name, entry.rightAscensionDegrees * kDegreesToRadians, entry.declinationDegrees * kDegreesToRadians};
     return TargetOutcome::Found;
 }
 

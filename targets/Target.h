@@ -20,8 +20,10 @@ enum class TargetOutcome {
     Unreadable,  // the catalogue cannot be read: the error says why
 };
 
-// Reads the catalogue from the first of its paths that is there, at the
-// first name it is asked for: places alone need no catalogue.
+// Reads the catalogue's text from the first of its paths that is there, at
+// the first name it is asked for (places alone need no catalogue), and
+// looks each name up in it; the whole catalogue is parsed only for the
+// names near one it does not have.
 class TargetFinder {
 public:
     explicit TargetFinder(std::vector<std::string> cataloguePaths);
@@ -46,6 +48,7 @@ public:
 
 private:
     std::vector<std::string> cataloguePaths_;
+    std::optional<CatalogueText> text_;
     std::optional<Catalogue> catalogue_;
 };
 
