@@ -20,6 +20,9 @@ constexpr double kHourAngleRate = kTwoPi * 1.0028;
 // its parallax in altitude (about a degree times the rotation).
 constexpr double kSunExtraRate = 0.0075;
 constexpr double kMoonExtraRate = 0.115 + 0.11;
+// A planet's, generously: Mercury and Venus near inferior conjunction move
+// by up to about 1.5 degrees a day.
+constexpr double kPlanetExtraRate = 0.05;
 // The search runs on the sine of the altitude, which keeps its sign changes
 // and has no steeper slope. Its curvature within 20 degrees of the horizon
 // is at most 1.9 hour-angle rate squared times the cosine of the latitude
@@ -28,6 +31,7 @@ constexpr double kMoonExtraRate = 0.115 + 0.11;
 // generously.
 constexpr double kSunExtraCurvature = 0.2;
 constexpr double kMoonExtraCurvature = 3;
+constexpr double kPlanetExtraCurvature = 0.5;
 // Safety factor on the bounds.
 constexpr double kBoundMargin = 1.1;
 
@@ -102,6 +106,8 @@ SiteFrame MakeSiteFrame(const ObservingSite& site) {
                        kBoundMargin * (1.9 * rotationSquared + kSunExtraCurvature)};
     frame.moonBounds = {kBoundMargin * (rotation + kMoonExtraRate),
                         kBoundMargin * (1.9 * rotationSquared + kMoonExtraCurvature)};
+    frame.planetBounds = {kBoundMargin * (rotation + kPlanetExtraRate),
+                          kBoundMargin * (1.9 * rotationSquared + kPlanetExtraCurvature)};
     return frame;
 }
 

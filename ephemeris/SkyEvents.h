@@ -34,6 +34,7 @@ struct SiteFrame {
     double polarKm = 0;       // height above the equatorial plane
     SearchBounds sunBounds;   // of the sun's altitude, radians
     SearchBounds moonBounds;  // of the moon's altitude over its horizon, radians
+    SearchBounds planetBounds;  // of a planet's altitude, radians
 };
 SiteFrame MakeSiteFrame(const ObservingSite& site);
 
