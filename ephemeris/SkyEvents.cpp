@@ -121,6 +121,13 @@ double MoonAboveHorizon(const SkyNodes& nodes, const SiteFrame& site, double jdU
     return Asin(moon.sinAltitude) - (kMoonLimbHorizonDegrees * kDegreesToRadians - semiDiameter);
 }
 
+CrossingSeries SunAltitudeCrossings(const SkyNodes& nodes, const SiteFrame& site, double altitudeDegrees,
+                                    double startJdUt, double endJdUt) {
+    const double level = std::sin(altitudeDegrees * kDegreesToRadians);
+    return FindCrossings([&](double t) { return SunSineAbove(nodes, site, t, level); }, startJdUt, endJdUt,
+                         site.sunBounds);
+}
+
 SkyWindow SolveSkyWindow(const SkyNodes& nodes, const SiteFrame& site, double startJdUt, double endJdUt,
                          TwilightKind twilight) {
     const double sinSunHorizon = std::sin(kSunHorizonDegrees * kDegreesToRadians);

@@ -44,6 +44,11 @@ double SunAltitude(const SkyNodes& nodes, const SiteFrame& site, double jdUt);
 // (kMoonLimbHorizonDegrees less the topocentric semi-diameter), radians.
 double MoonAboveHorizon(const SkyNodes& nodes, const SiteFrame& site, double jdUt);
 
+// Every crossing of an altitude by the Sun's centre in [startJdUt, endJdUt)
+// (above: higher); the nodes must cover the window.
+CrossingSeries SunAltitudeCrossings(const SkyNodes& nodes, const SiteFrame& site, double altitudeDegrees,
+                                    double startJdUt, double endJdUt);
+
 // All events of a window [startJdUt, endJdUt), Julian Dates UT.
 struct SkyWindow {
     double startJdUt = 0;

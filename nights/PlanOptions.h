@@ -7,16 +7,24 @@
 #include <vector>
 
 #include "civil/CivilZone.h"
+#include "ephemeris/Planets.h"
 #include "ephemeris/SkyEvents.h"
 #include "moonlight/SkyBrightness.h"
 
 namespace vesperin {
 
-// An object to plan for: its J2000 place.
+// What a target is: a fixed place of the sky, or a body of the solar system
+// whose place the ephemeris gives at each instant.
+enum class TargetKind { FixedPlace, Planet, Moon };
+
+// An object to plan for: its J2000 place, or the body.
 struct TargetPlace {
-    std::string label;                // "M 31", "Orion Nebula", or as the user named it
-    double rightAscensionRadians = 0;  // J2000
+    std::string label;                // "M 31", "Orion Nebula", "Jupiter", or as the user named it
+    double rightAscensionRadians = 0;  // J2000, of a fixed place
     double declinationRadians = 0;
+    TargetKind kind = TargetKind::FixedPlace;
+    Planet planet = Planet::Mercury;  // of a planet
+    bool SolarSystem() const { return kind != TargetKind::FixedPlace; }
 };
 
 // Moon avoidance for imaging: a target's moonlit time counts only while it

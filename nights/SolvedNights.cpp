@@ -6,6 +6,7 @@
 #include "astro/Calendar.h"
 #include "ephemeris/DeltaT.h"
 #include "files/EventFile.h"
+#include "nights/BodyNights.h"
 #include "nights/MoonlitHours.h"
 #include "nights/NightPlan.h"
 
@@ -192,7 +193,8 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
         targetWindows.push_back({solved.windows[n].start, solved.windows[n].end, &solved.nights[n]});
     }
     for (const TargetPlace& target : options.targets) {
-        solved.targets.push_back(SolveTarget(nodes, site, targetWindows, target, options));
+        solved.targets.push_back(target.SolarSystem() ? SolveBodyTarget(nodes, site, targetWindows, target, options)
+                                                      : SolveTarget(nodes, site, targetWindows, target, options));
     }
     if (options.asFiled) return solved;
 

@@ -107,6 +107,14 @@ double MoonSeparationDegrees(const SkyNodes& nodes, const SiteFrame& site, const
 }
 
 double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours) {
+    if (!night.altitudeSamplesDegrees.empty()) {
+        // A moving body: between its samples, a straight line.
+        const std::vector<double>& samples = night.altitudeSamplesDegrees;
+        const double at = std::clamp(hours / kMoonSampleHours, 0.0, double(samples.size() - 1));
+        const std::size_t i = std::min(std::size_t(at), samples.size() - 1);
+        if (i + 1 >= samples.size()) return samples.back();
+        return samples[i] + (samples[i + 1] - samples[i]) * (at - double(i));
+    }
     const double latitude = latitudeDegrees * kDegreesToRadians;
     const Sky sky{std::sin(latitude), std::cos(latitude), std::sin(night.declinationRadians),
                   std::cos(night.declinationRadians), night.hourAngleAtStartRadians};

@@ -1,0 +1,142 @@
+#include "nights/BodyNights.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "astro/Angles.h"
+#include "astro/Calendar.h"
+
+namespace vesperin {
+namespace {
+
+constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
+// Spans shorter than this are no span: the window's edges are shown to the minute, hours.
+constexpr double kShortestSpanHours = 1.0 / 60;
+
+// The spans of [0, windowHours) above, from a window's crossings (Julian Dates UT).
+std::vector<Interval> SpansAbove(const CrossingSeries& series, double startJdUt, double windowHours) {
+    std::vector<Interval> spans;
+    std::optional<double> since;
+    if (series.aboveAtStart) since = 0;
+    for (const Crossing& c : series.crossings) {
+        const double hours = std::clamp((c.time - startJdUt) * kHoursPerDay, 0.0, windowHours);
+        if (c.rising) {
+            since = hours;
+        } else if (since) {
+            spans.push_back({*since, hours});
+            since.reset();
+        }
+    }
+    if (since) spans.push_back({*since, windowHours});
+    return spans;
+}
+
+std::vector<Interval> WithoutSlivers(std::vector<Interval> spans) {
+    std::erase_if(spans, [](const Interval& s) { return s.end - s.begin < kShortestSpanHours; });
+    return spans;
+}
+
+const Interval* Longest(const std::vector<Interval>& spans) {
+    const Interval* longest = nullptr;
+    for (const Interval& span : spans) {
+        if (longest == nullptr || span.end - span.begin > longest->end - longest->begin) longest = &span;
+    }
+    return longest;
+}
+
+// The Moon's figures: its illuminated fraction and elongation, geocentric.
+PlanetFigures MoonFigures(const SkyNodes& nodes, double jdUt) {
+    PlanetFigures f;
+    f.illuminatedFraction = MoonIlluminatedFraction(nodes, jdUt);
+    f.elongationDegrees = MoonElongationDegrees(nodes, jdUt, f.east);
+    const Spherical moon = ToSpherical(MoonAt(nodes, jdUt).place);
+    f.diameterArcseconds = 2 * std::asin(kMoonRadiusKm / moon.distance) * kRadiansToDegrees * 3600;
+    f.phaseAngleDegrees = std::acos(std::clamp(2 * f.illuminatedFraction - 1, -1.0, 1.0)) * kRadiansToDegrees;
+    return f;
+}
+
+}  // namespace
+
+std::vector<Interval> SunBelowBrightBodyLimit(const SkyNodes& nodes, const SiteFrame& site, double startJdUt,
+                                              double windowHours) {
+    const CrossingSeries sun =
+        SunAltitudeCrossings(nodes, site, kBrightBodySunDegrees, startJdUt, startJdUt + windowHours / kHoursPerDay);
+    return Complement(SpansAbove(sun, startJdUt, windowHours));
+}
+
+TargetPlan SolveBodyTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
+                           const TargetPlace& target, const PlanOptions& options) {
+    const bool moon = target.kind == TargetKind::Moon;
+    TargetPlan plan;
+    plan.target = target;
+    plan.limitDegrees = LimitAltitudeDegrees(options);
+    std::optional<PlanetNodes> planet;
+    if (!moon) planet = BuildPlanetNodes(target.planet, nodes);
+    auto altitude = [&](double jdUt) {
+        return (moon ? MoonAltitude(nodes, site, jdUt) : PlanetAltitude(*planet, site, jdUt)) * kRadiansToDegrees;
+    };
+    bool everHigh = false;
+    bool everUp = false;
+    for (const TargetWindow& window : windows) {
+        const double startJd = JulianDateFromDayNumber(window.start);
+        const double endJd = JulianDateFromDayNumber(window.end);
+        const double windowHours = (window.end - window.start) * kHoursPerDay;
+        const Night& night = *window.night;
+        TargetNight result;
+        const CrossingSeries above = moon ? MoonAltitudeCrossings(nodes, site, plan.limitDegrees, startJd, endJd)
+                                          : PlanetAltitudeCrossings(*planet, site, plan.limitDegrees, startJd, endJd);
+        const std::vector<Interval> dark = SunBelowBrightBodyLimit(nodes, site, startJd, windowHours);
+        result.high = WithoutSlivers(Intersection(SpansAbove(above, startJd, windowHours), dark));
+        result.highHours = TotalHours(result.high);
+        // The Moon has no moon-free time; a planet's is its high time with the moon down.
+        if (!moon) {
+            result.moonFree = WithoutSlivers(Difference(result.high, night.moonUp));
+            result.moonFreeHours = TotalHours(result.moonFree);
+            if (const Interval* longest = Longest(result.moonFree)) result.longest = *longest;
+        } else if (const Interval* longest = Longest(result.high)) {
+            result.longest = *longest;
+        }
+        for (int i = 0;; ++i) {
+            const double hours = std::min(i * kMoonSampleHours, windowHours);
+            result.altitudeSamplesDegrees.push_back(altitude(startJd + hours / kHoursPerDay));
+            everUp = everUp || result.altitudeSamplesDegrees.back() > 0;
+            if (hours == windowHours) break;
+        }
+        const double middleJd = (startJd + endJd) / 2;
+        const double transit = moon ? MoonTransit(nodes, site, middleJd) : PlanetTransit(*planet, site, middleJd);
+        if (transit >= startJd && transit < endJd) {
+            result.transitHours = (transit - startJd) * kHoursPerDay;
+            result.transitAltitudeDegrees = altitude(transit);
+        }
+        // The highest while the sun is 6 degrees down: at an end of a dark
+        // span or at the transit inside one.
+        for (const Interval& span : dark) {
+            double best = std::max(altitude(startJd + span.begin / kHoursPerDay), altitude(startJd + span.end / kHoursPerDay));
+            if (result.transitHours && *result.transitHours >= span.begin && *result.transitHours <= span.end) {
+                best = std::max(best, result.transitAltitudeDegrees);
+            }
+            if (!result.highestDarkDegrees || best > *result.highestDarkDegrees) result.highestDarkDegrees = best;
+        }
+        if (const Interval* widest = Longest(result.high)) {
+            everHigh = true;
+            const double middle = startJd + (widest->begin + widest->end) / 2 / kHoursPerDay;
+            result.figures = moon ? MoonFigures(nodes, middle) : PlanetFiguresAt(target.planet, middle);
+            if (!moon) {
+                const Vector3 place = PlanetAt(*planet, middle).place;
+                const Spherical at = ToSpherical(place);
+                result.moonSeparationDegrees = MoonSeparationDegrees(
+                    nodes, site, TargetPlace{target.label, at.rightAscension, at.declination}, middle);
+            }
+        }
+        plan.nights.push_back(std::move(result));
+    }
+    plan.reach = everHigh ? TargetReach::Reaches : everUp ? TargetReach::NeverReaches : TargetReach::NeverRises;
+    if (!moon && !windows.empty()) {
+        plan.events = PlanetEvents(*planet, nodes, JulianDateFromDayNumber(windows.front().start),
+                                   JulianDateFromDayNumber(windows.back().end));
+    }
+    return plan;
+}
+
+}  // namespace vesperin
