@@ -565,8 +565,7 @@ std::string PlanChart(const NightPlan& run) {
             std::vector<LegendEntry> entries = TargetLegendEntries(target);
             if (curves) entries.push_back({Swatch::Line, kMoonCurveColour, "Altitude of the moon", 0});
             y = AppendLegend(svg, entries, y, width) + 10 + 14;
-            AppendText(svg, kLabelWidth, y,
-                       "High: hours dark with the target at or above the limit; Free: of them with the moon down");
+            AppendText(svg, kLabelWidth, y, TargetChartNote(target));
             y += 22;
             for (std::size_t m = 0; m < months.size(); ++m) {
                 if (m > 0) y = top + kMonthGap;

@@ -497,7 +497,7 @@ void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std:
                                     rows.begin() + std::ptrdiff_t(month.first + month.count),
                                     [](const ChartRow& row) { return !row.moonCurve.empty(); });
     if (target != nullptr) {
-        pen.Text(at.left, y, "High: hours dark with the target at or above the limit; Free: of them with the moon down");
+        pen.Text(at.left, y, TargetChartNote(*target));
     } else {
         pen.Text(at.left, y,
                  "Dark: hours dark by " + std::string(TwilightKindName(plan.options.twilight)) +

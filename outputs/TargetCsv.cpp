@@ -64,8 +64,8 @@ std::string TargetCsv(const NightPlan& plan) {
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
             csv += CsvRow({nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
                            std::to_string(std::lround(t.moonFreeHours * 60)),
-                           std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest ? at(t.longest->begin) : "",
-                           t.longest ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
+                           std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest && !moon ? at(t.longest->begin) : "",
+                           t.longest && !moon ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
                            t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
                            Degrees(t.moonSeparationDegrees),
                            nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,

@@ -153,6 +153,17 @@ std::string TargetTitle(const TargetPlan& target) {
     return name + ": at or above " + limit + " in the dark";
 }
 
+std::string TargetChartNote(const TargetPlan& target) {
+    if (target.target.kind == TargetKind::Moon) {
+        return "High: hours with the sun 6 degrees or more down and the moon at or above the limit";
+    }
+    if (target.target.SolarSystem()) {
+        return "High: hours with the sun 6 degrees or more down and the planet at or above the limit; Free: of them "
+               "with the moon down";
+    }
+    return "High: hours dark with the target at or above the limit; Free: of them with the moon down";
+}
+
 std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& target) {
     if (target.target.SolarSystem()) return BodyLines(plan, target);
     std::vector<std::string> lines = {"", TargetTitle(target)};

@@ -17,6 +17,8 @@ inline constexpr double kShortestObservingHours = 0.5;
 
 // "M 31: at or above 30 degrees in the dark", or what keeps it from there.
 std::string TargetTitle(const TargetPlan& target);
+// What the chart's High and Free columns of a target hold.
+std::string TargetChartNote(const TargetPlan& target);
 // The lines of one target's table and summary, after a blank line.
 std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& target);
 
