@@ -54,16 +54,21 @@ const char* MoonPhaseName(const PlanetFigures& moon) {
     return moon.east ? "waxing gibbous" : "waning gibbous";
 }
 
+// "Event: opposition 2026-01-10 (180 degrees from the sun)", on the plan's clock.
+std::string EventLine(const NightPlan& plan, const PlanetEvent& event) {
+    const long degrees = std::lround(event.elongationDegrees);
+    return std::string("Event: ") + PlanetEventName(event.kind) + " " +
+           IsoDate(plan.LocalAt(DayNumberFromJulianDate(event.jdUt)).date) + " (" + std::to_string(degrees) +
+           (degrees == 1 ? " degree" : " degrees") + " from the sun)";
+}
+
 // A planet's or the Moon's table: its hours high with the sun 6 degrees
 // down, and its figures at the middle of its longest span; the season's
 // events of a planet after the summary.
 std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& target) {
     std::vector<std::string> lines = {"", TargetTitle(target)};
     if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) {
-        for (const PlanetEvent& event : target.events) {
-            lines.push_back(std::string("Event: ") + PlanetEventName(event.kind) + " " +
-                            IsoDate(plan.LocalAt(DayNumberFromJulianDate(event.jdUt)).date));
-        }
+        for (const PlanetEvent& event : target.events) lines.push_back(EventLine(plan, event));
         return lines;
     }
     const bool moon = target.target.kind == TargetKind::Moon;
@@ -122,11 +127,7 @@ std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& targ
                                       std::to_string(month.first);
     }
     lines.push_back("Observable (30 minutes high or more a night): " + (monthsText.empty() ? "no month" : monthsText));
-    for (const PlanetEvent& event : target.events) {
-        lines.push_back(std::string("Event: ") + PlanetEventName(event.kind) + " " +
-                        IsoDate(plan.LocalAt(DayNumberFromJulianDate(event.jdUt)).date) + " (" +
-                        std::to_string(std::lround(event.elongationDegrees)) + " degrees from the sun)");
-    }
+    for (const PlanetEvent& event : target.events) lines.push_back(EventLine(plan, event));
     return lines;
 }
 
