@@ -10,6 +10,7 @@
 
 #include "astro/Angles.h"
 #include "ephemeris/DeltaT.h"
+#include "ephemeris/TopocentricMoon.h"
 
 namespace vesperin {
 namespace {
@@ -46,11 +47,8 @@ Vector3 Rotate(const double m[3][3], const Vector3& v) {
     return out;
 }
 
-double Separation(const Vector3& a, const Vector3& b) {
-    double p[3] = {a[0], a[1], a[2]};
-    double q[3] = {b[0], b[1], b[2]};
-    return eraSepp(p, q);
-}
+// The one separation routine, in radians.
+double Separation(const Vector3& a, const Vector3& b) { return SeparationDegrees(a, b) * kDegreesToRadians; }
 
 double Length(const Vector3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
@@ -114,19 +112,18 @@ double SineAltitude(const Vector3& topocentric, const SkyInstant& instant, const
     return up / Length(topocentric);
 }
 
-// The hour angle of the topocentric place, radians in (-pi, pi].
-double HourAngle(const SkyInstant& instant, const SiteFrame& site, double unitsPerKm) {
-    const Vector3 v = SeenFromSite(instant, site, unitsPerKm);
-    return eraAnpm(instant.siderealRadians + site.longitudeRadians - std::atan2(v[1], v[0]));
+// The hour angle of a topocentric vector of date, radians in (-pi, pi].
+double HourAngle(const Vector3& topocentric, double siderealRadians, const SiteFrame& site) {
+    return eraAnpm(siderealRadians + site.longitudeRadians - std::atan2(topocentric[1], topocentric[0]));
 }
 
 // The instant within half a day of `t` at which the hour angle is zero: the
 // place moves slowly against the Earth's turning, so a fixed rate converges
 // in a few steps.
-template <class InstantAt>
-double TransitNear(const InstantAt& at, const SiteFrame& site, double unitsPerKm, double t) {
+template <class HourAngleAt>
+double TransitNear(const HourAngleAt& hourAngle, double t) {
     for (int i = 0; i < 20; ++i) {
-        const double step = HourAngle(at(t), site, unitsPerKm) / kRotationPerDay;
+        const double step = hourAngle(t) / kRotationPerDay;
         t -= step;
         if (std::fabs(step) < 1e-7) break;
     }
@@ -291,8 +288,7 @@ double PlanetAltitude(const PlanetNodes& nodes, const SiteFrame& site, double jd
 }
 
 double MoonAltitude(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
-    const SkyInstant at = MoonAt(nodes, jdUt);
-    return std::asin(std::clamp(SineAltitude(SeenFromSite(at, site, 1), at, site), -1.0, 1.0));
+    return MoonAltitudeDegrees(TopocentricMoon(nodes, site, jdUt)) * kDegreesToRadians;
 }
 
 CrossingSeries PlanetAltitudeCrossings(const PlanetNodes& nodes, const SiteFrame& site, double altitudeDegrees,
@@ -306,19 +302,25 @@ CrossingSeries PlanetAltitudeCrossings(const PlanetNodes& nodes, const SiteFrame
 
 CrossingSeries MoonAltitudeCrossings(const SkyNodes& nodes, const SiteFrame& site, double altitudeDegrees,
                                      double startJdUt, double endJdUt) {
-    auto sine = [&](double t) {
-        const SkyInstant at = MoonAt(nodes, t);
-        return SineAltitude(SeenFromSite(at, site, 1), at, site);
-    };
+    auto sine = [&](double t) { return std::sin(MoonAltitude(nodes, site, t)); };
     return AltitudeCrossings(sine, altitudeDegrees, startJdUt, endJdUt, site.moonBounds);
 }
 
 double PlanetTransit(const PlanetNodes& nodes, const SiteFrame& site, double nearJdUt) {
-    return TransitNear([&](double t) { return PlanetAt(nodes, t); }, site, 1 / kKilometresPerAu, nearJdUt);
+    return TransitNear(
+        [&](double t) {
+            const SkyInstant at = PlanetAt(nodes, t);
+            return HourAngle(SeenFromSite(at, site, 1 / kKilometresPerAu), at.siderealRadians, site);
+        },
+        nearJdUt);
 }
 
 double MoonTransit(const SkyNodes& nodes, const SiteFrame& site, double nearJdUt) {
-    return TransitNear([&](double t) { return MoonAt(nodes, t); }, site, 1, nearJdUt);
+    return TransitNear(
+        [&](double t) {
+            return HourAngle(TopocentricMoon(nodes, site, t).topocentricKm, MoonAt(nodes, t).siderealRadians, site);
+        },
+        nearJdUt);
 }
 
 PlanetFigures PlanetFiguresAt(Planet planet, double jdUt) {

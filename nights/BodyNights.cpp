@@ -6,14 +6,12 @@
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
+#include "ephemeris/TopocentricMoon.h"
 
 namespace vesperin {
 namespace {
 
 constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
-// Spans shorter than this are no span: the window's edges are shown to the minute, hours.
-constexpr double kShortestSpanHours = 1.0 / 60;
-
 // The spans of [0, windowHours) above, from a window's crossings (Julian Dates UT).
 std::vector<Interval> SpansAbove(const CrossingSeries& series, double startJdUt, double windowHours) {
     std::vector<Interval> spans;
@@ -29,11 +27,6 @@ std::vector<Interval> SpansAbove(const CrossingSeries& series, double startJdUt,
         }
     }
     if (since) spans.push_back({*since, windowHours});
-    return spans;
-}
-
-std::vector<Interval> WithoutSlivers(std::vector<Interval> spans) {
-    std::erase_if(spans, [](const Interval& s) { return s.end - s.begin < kShortestSpanHours; });
     return spans;
 }
 
@@ -62,7 +55,7 @@ std::vector<Interval> SunBelowBrightBodyLimit(const SkyNodes& nodes, const SiteF
                                               double windowHours) {
     const CrossingSeries sun =
         SunAltitudeCrossings(nodes, site, kBrightBodySunDegrees, startJdUt, startJdUt + windowHours / kHoursPerDay);
-    return Complement(SpansAbove(sun, startJdUt, windowHours));
+    return AtWholeMinutes(Complement(SpansAbove(sun, startJdUt, windowHours)));
 }
 
 TargetPlan SolveBodyTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
@@ -76,8 +69,6 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const SiteFrame& site, const s
     auto altitude = [&](double jdUt) {
         return (moon ? MoonAltitude(nodes, site, jdUt) : PlanetAltitude(*planet, site, jdUt)) * kRadiansToDegrees;
     };
-    bool everHigh = false;
-    bool everUp = false;
     for (const TargetWindow& window : windows) {
         const double startJd = JulianDateFromDayNumber(window.start);
         const double endJd = JulianDateFromDayNumber(window.end);
@@ -87,7 +78,7 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const SiteFrame& site, const s
         const CrossingSeries above = moon ? MoonAltitudeCrossings(nodes, site, plan.limitDegrees, startJd, endJd)
                                           : PlanetAltitudeCrossings(*planet, site, plan.limitDegrees, startJd, endJd);
         const std::vector<Interval> dark = SunBelowBrightBodyLimit(nodes, site, startJd, windowHours);
-        result.high = WithoutSlivers(Intersection(SpansAbove(above, startJd, windowHours), dark));
+        result.high = WithoutSlivers(Intersection(AtWholeMinutes(SpansAbove(above, startJd, windowHours)), dark));
         result.highHours = TotalHours(result.high);
         // The Moon has no moon-free time; a planet's is its high time with the moon down.
         if (!moon) {
@@ -100,14 +91,21 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const SiteFrame& site, const s
         for (int i = 0;; ++i) {
             const double hours = std::min(i * kMoonSampleHours, windowHours);
             result.altitudeSamplesDegrees.push_back(altitude(startJd + hours / kHoursPerDay));
-            everUp = everUp || result.altitudeSamplesDegrees.back() > 0;
             if (hours == windowHours) break;
         }
+        // Its reach over the plan from the samples and the transit: a body
+        // turns slowly enough that the quarter hours miss its extremes by
+        // little, and the reach needs no more.
+        const auto [lowest, highest] =
+            std::minmax_element(result.altitudeSamplesDegrees.begin(), result.altitudeSamplesDegrees.end());
+        result.highestDegrees = *highest;
+        result.lowestDegrees = *lowest;
         const double middleJd = (startJd + endJd) / 2;
         const double transit = moon ? MoonTransit(nodes, site, middleJd) : PlanetTransit(*planet, site, middleJd);
         if (transit >= startJd && transit < endJd) {
             result.transitHours = (transit - startJd) * kHoursPerDay;
             result.transitAltitudeDegrees = altitude(transit);
+            result.highestDegrees = std::max(result.highestDegrees, result.transitAltitudeDegrees);
         }
         // The highest while the sun is 6 degrees down: at an end of a dark
         // span or at the transit inside one.
@@ -119,19 +117,16 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const SiteFrame& site, const s
             if (!result.highestDarkDegrees || best > *result.highestDarkDegrees) result.highestDarkDegrees = best;
         }
         if (const Interval* widest = Longest(result.high)) {
-            everHigh = true;
             const double middle = startJd + (widest->begin + widest->end) / 2 / kHoursPerDay;
             result.figures = moon ? MoonFigures(nodes, middle) : PlanetFiguresAt(target.planet, middle);
             if (!moon) {
-                const Vector3 place = PlanetAt(*planet, middle).place;
-                const Spherical at = ToSpherical(place);
-                result.moonSeparationDegrees = MoonSeparationDegrees(
-                    nodes, site, TargetPlace{target.label, at.rightAscension, at.declination}, middle);
+                result.moonSeparationDegrees =
+                    MoonSeparationDegrees(TopocentricMoon(nodes, site, middle), PlanetAt(*planet, middle).place);
             }
         }
         plan.nights.push_back(std::move(result));
     }
-    plan.reach = everHigh ? TargetReach::Reaches : everUp ? TargetReach::NeverReaches : TargetReach::NeverRises;
+    plan.reach = ReachOver(plan.nights, plan.limitDegrees);
     if (!moon && !windows.empty()) {
         plan.events = PlanetEvents(*planet, nodes, JulianDateFromDayNumber(windows.front().start),
                                    JulianDateFromDayNumber(windows.back().end));

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "files/RunError.h"
-#include "nights/PlanOptions.h"
 #include "targets/Catalogue.h"
+#include "targets/TargetPlace.h"
 
 namespace vesperin {
 
