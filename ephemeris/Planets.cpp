@@ -64,13 +64,18 @@ struct Geometry {
     Vector3 ToPlanet() const { return Minus(planet, earth); }
 };
 
-Geometry GeometryAt(Planet planet, double tt) {
+EarthNode EarthFromErfa(double tt) {
     double helio[2][3];
     double bary[2][3];
     eraEpv00(tt, 0, helio, bary);
+    return {ToVector(helio[0]), ToVector(bary[1])};
+}
+
+// The planet where its light left it, seen from the Earth at tt.
+Geometry GeometryAt(Planet planet, const EarthNode& earth, double tt) {
     Geometry g;
-    g.earth = ToVector(helio[0]);
-    g.earthVelocityAuPerDay = ToVector(bary[1]);
+    g.earth = earth.heliocentricAu;
+    g.earthVelocityAuPerDay = earth.barycentricVelocityAuPerDay;
     double lightTimeDays = 0;
     for (int i = 0; i < kLightTimeIterations; ++i) {
         double pv[2][3];
@@ -80,6 +85,8 @@ Geometry GeometryAt(Planet planet, double tt) {
     }
     return g;
 }
+
+Geometry GeometryAt(Planet planet, double tt) { return GeometryAt(planet, EarthFromErfa(tt), tt); }
 
 // The planet's apparent direction times its distance, J2000 axes, au:
 // annual aberration applied (light deflection by the Sun, under an arcsecond
@@ -105,11 +112,15 @@ Vector3 SeenFromSite(const SkyInstant& instant, const SiteFrame& site, double un
             instant.place[2] - site.polarKm * unitsPerKm};
 }
 
-double SineAltitude(const Vector3& topocentric, const SkyInstant& instant, const SiteFrame& site) {
+// Sine of the topocentric altitude of a place of date: the local sidereal
+// angle's sine and cosine once for the parallax and the zenith both.
+double SineAltitude(const SkyInstant& instant, const SiteFrame& site, double unitsPerKm) {
     const double angle = instant.siderealRadians + site.longitudeRadians;
-    const double up = site.cosLatitude * (topocentric[0] * std::cos(angle) + topocentric[1] * std::sin(angle)) +
-                      site.sinLatitude * topocentric[2];
-    return up / Length(topocentric);
+    const double c = std::cos(angle);
+    const double sn = std::sin(angle);
+    const double e = site.equatorialKm * unitsPerKm;
+    const Vector3 v{instant.place[0] - e * c, instant.place[1] - e * sn, instant.place[2] - site.polarKm * unitsPerKm};
+    return (site.cosLatitude * (v[0] * c + v[1] * sn) + site.sinLatitude * v[2]) / Length(v);
 }
 
 // The hour angle of a topocentric vector of date, radians in (-pi, pi].
@@ -231,6 +242,9 @@ double LongitudeEastOfSun(const Vector3& toPlanet, const Vector3& toSun) {
     return eraAnpm(longitude(toPlanet) - longitude(toSun));
 }
 
+// The figures from the geometry of an instant (tt, Julian Date TT).
+PlanetFigures FiguresOf(Planet planet, const Geometry& g, double tt);
+
 }  // namespace
 
 const char* PlanetName(Planet planet) { return DataOf(planet).name; }
@@ -262,17 +276,46 @@ void AddWeighted(PlanetNode& sum, double weight, const PlanetNode& node) {
     sum.equationOfOriginsRadians += weight * node.equationOfOriginsRadians;
 }
 
-PlanetNodes BuildPlanetNodes(Planet planet, const SkyNodes& sky) {
+void AddWeighted(EarthNode& sum, double weight, const EarthNode& node) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        sum.heliocentricAu[i] += weight * node.heliocentricAu[i];
+        sum.barycentricVelocityAuPerDay[i] += weight * node.barycentricVelocityAuPerDay[i];
+    }
+}
+
+void AddWeighted(PlanetGeometryNode& sum, double weight, const PlanetGeometryNode& node) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        sum.earthAu[i] += weight * node.earthAu[i];
+        sum.planetAu[i] += weight * node.planetAu[i];
+    }
+}
+
+EarthNodes BuildEarthNodes(const SkyNodes& sky) {
+    EarthNodes earth;
+    earth.firstTime = sky.places.firstTime;
+    earth.step = sky.places.step;
+    earth.nodes.reserve(sky.places.nodes.size());
+    for (std::size_t k = 0; k < sky.places.nodes.size(); ++k) {
+        earth.nodes.push_back(EarthFromErfa(TerrestrialTime(earth.TimeOf(int(k)))));
+    }
+    return earth;
+}
+
+PlanetNodes BuildPlanetNodes(Planet planet, const SkyNodes& sky, const EarthNodes& earth) {
     PlanetNodes nodes;
     nodes.planet = planet;
     nodes.places.firstTime = sky.places.firstTime;
     nodes.places.step = sky.places.step;
+    nodes.geometry.firstTime = sky.places.firstTime;
+    nodes.geometry.step = sky.places.step;
     nodes.places.nodes.reserve(sky.places.nodes.size());
+    nodes.geometry.nodes.reserve(sky.places.nodes.size());
     for (std::size_t k = 0; k < sky.places.nodes.size(); ++k) {
         const double jdUt = sky.places.TimeOf(int(k));
         const Frame frame = sky.frames.At(jdUt);
-        const Vector3 place = Rotate(frame.npb, AberratedPlace(GeometryAt(planet, TerrestrialTime(jdUt))));
-        nodes.places.nodes.push_back({place, frame.equationOfOriginsRadians});
+        const Geometry g = GeometryAt(planet, earth.At(jdUt), TerrestrialTime(jdUt));
+        nodes.places.nodes.push_back({Rotate(frame.npb, AberratedPlace(g)), frame.equationOfOriginsRadians});
+        nodes.geometry.nodes.push_back({g.earth, g.planet});
     }
     return nodes;
 }
@@ -284,7 +327,7 @@ SkyInstant PlanetAt(const PlanetNodes& nodes, double jdUt) {
 
 double PlanetAltitude(const PlanetNodes& nodes, const SiteFrame& site, double jdUt) {
     const SkyInstant at = PlanetAt(nodes, jdUt);
-    return std::asin(std::clamp(SineAltitude(SeenFromSite(at, site, 1 / kKilometresPerAu), at, site), -1.0, 1.0));
+    return std::asin(std::clamp(SineAltitude(at, site, 1 / kKilometresPerAu), -1.0, 1.0));
 }
 
 double MoonAltitude(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
@@ -295,7 +338,7 @@ CrossingSeries PlanetAltitudeCrossings(const PlanetNodes& nodes, const SiteFrame
                                        double startJdUt, double endJdUt) {
     auto sine = [&](double t) {
         const SkyInstant at = PlanetAt(nodes, t);
-        return SineAltitude(SeenFromSite(at, site, 1 / kKilometresPerAu), at, site);
+        return SineAltitude(at, site, 1 / kKilometresPerAu);
     };
     return AltitudeCrossings(sine, altitudeDegrees, startJdUt, endJdUt, site.planetBounds);
 }
@@ -325,7 +368,20 @@ double MoonTransit(const SkyNodes& nodes, const SiteFrame& site, double nearJdUt
 
 PlanetFigures PlanetFiguresAt(Planet planet, double jdUt) {
     const double tt = TerrestrialTime(jdUt);
-    const Geometry g = GeometryAt(planet, tt);
+    return FiguresOf(planet, GeometryAt(planet, tt), tt);
+}
+
+PlanetFigures PlanetFiguresAt(const PlanetNodes& nodes, double jdUt) {
+    const PlanetGeometryNode node = nodes.geometry.At(jdUt);
+    Geometry g;
+    g.earth = node.earthAu;
+    g.planet = node.planetAu;
+    return FiguresOf(nodes.planet, g, TerrestrialTime(jdUt));
+}
+
+namespace {
+
+PlanetFigures FiguresOf(Planet planet, const Geometry& g, double tt) {
     const Vector3 toPlanet = g.ToPlanet();
     const Vector3 toSun = Minus(Vector3{}, g.earth);
     const double r = Length(g.planet);
@@ -341,6 +397,8 @@ PlanetFigures PlanetFiguresAt(Planet planet, double jdUt) {
     f.magnitude = 5 * std::log10(r * d) + MagnitudeAtUnitDistance(planet, f.phaseAngleDegrees, g, tt);
     return f;
 }
+
+}  // namespace
 
 double MoonElongationDegrees(const SkyNodes& nodes, double jdUt, bool& east) {
     const PlaceNode place = nodes.places.At(jdUt);

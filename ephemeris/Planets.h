@@ -47,13 +47,36 @@ struct PlanetNode {
 };
 void AddWeighted(PlanetNode& sum, double weight, const PlanetNode& node);
 
-// A planet's places on nodes a day apart over the span of the sky's nodes
-// (six-point Lagrange over them is good to a few milliarcseconds).
+// The Earth from eraEpv00, heliocentric, and its barycentric velocity, J2000
+// axes, on the nodes of the sky's places (a day apart: the Moon swings the
+// Earth by 4,700 km a month, which nodes four days apart would blur by a
+// tenth of an arcsecond at Venus): one grid for every planet of a plan,
+// eraEpv00 being by far the costliest call.
+struct EarthNode {
+    Vector3 heliocentricAu{};
+    Vector3 barycentricVelocityAuPerDay{};
+};
+void AddWeighted(EarthNode& sum, double weight, const EarthNode& node);
+using EarthNodes = NodeGrid<EarthNode>;
+EarthNodes BuildEarthNodes(const SkyNodes& sky);
+
+// What the figures need: the Earth and the planet (where its light left
+// it) from the Sun, J2000 axes, au.
+struct PlanetGeometryNode {
+    Vector3 earthAu{};
+    Vector3 planetAu{};
+};
+void AddWeighted(PlanetGeometryNode& sum, double weight, const PlanetGeometryNode& node);
+
+// A planet's places and geometry on nodes a day apart over the span of the
+// sky's nodes (six-point Lagrange over them is good to a few
+// milliarcseconds), from the sky's frames and the Earth's grid.
 struct PlanetNodes {
     Planet planet = Planet::Mercury;
     NodeGrid<PlanetNode> places;
+    NodeGrid<PlanetGeometryNode> geometry;
 };
-PlanetNodes BuildPlanetNodes(Planet planet, const SkyNodes& sky);
+PlanetNodes BuildPlanetNodes(Planet planet, const SkyNodes& sky, const EarthNodes& earth);
 
 // Interpolated place (au) and Greenwich apparent sidereal time at an instant of the span.
 SkyInstant PlanetAt(const PlanetNodes& nodes, double jdUt);
@@ -83,7 +106,9 @@ struct PlanetFigures {
     double elongationDegrees = 0;    // from the Sun
     bool east = false;               // east of the Sun (an evening object)
 };
+// Straight from ERFA, and interpolated on the nodes.
 PlanetFigures PlanetFiguresAt(Planet planet, double jdUt);
+PlanetFigures PlanetFiguresAt(const PlanetNodes& nodes, double jdUt);
 
 // The Moon's elongation from the Sun, degrees, geocentric, and whether it
 // is east of it (waxing).

@@ -58,18 +58,32 @@ std::vector<Interval> SunBelowBrightBodyLimit(const SkyNodes& nodes, const SiteF
     return AtWholeMinutes(Complement(SpansAbove(sun, startJdUt, windowHours)));
 }
 
-TargetPlan SolveBodyTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
-                           const TargetPlace& target, const PlanOptions& options) {
+BrightBodySky PrepareBrightBodies(const SkyNodes& nodes, const SiteFrame& site,
+                                  const std::vector<TargetWindow>& windows, bool planets) {
+    BrightBodySky shared;
+    if (planets) shared.earth = BuildEarthNodes(nodes);
+    shared.sunDown.reserve(windows.size());
+    for (const TargetWindow& window : windows) {
+        shared.sunDown.push_back(SunBelowBrightBodyLimit(nodes, site, JulianDateFromDayNumber(window.start),
+                                                         (window.end - window.start) * kHoursPerDay));
+    }
+    return shared;
+}
+
+TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, const SiteFrame& site,
+                           const std::vector<TargetWindow>& windows, const TargetPlace& target,
+                           const PlanOptions& options) {
     const bool moon = target.kind == TargetKind::Moon;
     TargetPlan plan;
     plan.target = target;
     plan.limitDegrees = LimitAltitudeDegrees(options);
     std::optional<PlanetNodes> planet;
-    if (!moon) planet = BuildPlanetNodes(target.planet, nodes);
+    if (!moon) planet = BuildPlanetNodes(target.planet, nodes, shared.earth);
     auto altitude = [&](double jdUt) {
         return (moon ? MoonAltitude(nodes, site, jdUt) : PlanetAltitude(*planet, site, jdUt)) * kRadiansToDegrees;
     };
-    for (const TargetWindow& window : windows) {
+    for (std::size_t n = 0; n < windows.size(); ++n) {
+        const TargetWindow& window = windows[n];
         const double startJd = JulianDateFromDayNumber(window.start);
         const double endJd = JulianDateFromDayNumber(window.end);
         const double windowHours = (window.end - window.start) * kHoursPerDay;
@@ -77,7 +91,7 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const SiteFrame& site, const s
         TargetNight result;
         const CrossingSeries above = moon ? MoonAltitudeCrossings(nodes, site, plan.limitDegrees, startJd, endJd)
                                           : PlanetAltitudeCrossings(*planet, site, plan.limitDegrees, startJd, endJd);
-        const std::vector<Interval> dark = SunBelowBrightBodyLimit(nodes, site, startJd, windowHours);
+        const std::vector<Interval>& dark = shared.sunDown[n];
         result.high = WithoutSlivers(Intersection(AtWholeMinutes(SpansAbove(above, startJd, windowHours)), dark));
         result.highHours = TotalHours(result.high);
         // The Moon has no moon-free time; a planet's is its high time with the moon down.
@@ -118,7 +132,7 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const SiteFrame& site, const s
         }
         if (const Interval* widest = Longest(result.high)) {
             const double middle = startJd + (widest->begin + widest->end) / 2 / kHoursPerDay;
-            result.figures = moon ? MoonFigures(nodes, middle) : PlanetFiguresAt(target.planet, middle);
+            result.figures = moon ? MoonFigures(nodes, middle) : PlanetFiguresAt(*planet, middle);
             if (!moon) {
                 result.moonSeparationDegrees =
                     MoonSeparationDegrees(TopocentricMoon(nodes, site, middle), PlanetAt(*planet, middle).place);

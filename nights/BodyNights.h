@@ -26,8 +26,19 @@ inline constexpr double kBrightBodySunDegrees = -6;
 std::vector<Interval> SunBelowBrightBodyLimit(const SkyNodes& nodes, const SiteFrame& site, double startJdUt,
                                               double windowHours);
 
-// The nights of a planet or the Moon at the site; the nodes cover the windows.
-TargetPlan SolveBodyTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
-                           const TargetPlace& target, const PlanOptions& options);
+// What every planet and the Moon of a plan share, worked out once: the
+// Earth for the planets, and each window's spans with the sun 6 degrees down.
+struct BrightBodySky {
+    EarthNodes earth;                            // empty without a planet
+    std::vector<std::vector<Interval>> sunDown;  // one per window
+};
+BrightBodySky PrepareBrightBodies(const SkyNodes& nodes, const SiteFrame& site,
+                                  const std::vector<TargetWindow>& windows, bool planets);
+
+// The nights of a planet or the Moon at the site; the nodes cover the
+// windows, and `shared` was prepared for them (with the planets, for a planet).
+TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, const SiteFrame& site,
+                           const std::vector<TargetWindow>& windows, const TargetPlace& target,
+                           const PlanOptions& options);
 
 }  // namespace vesperin

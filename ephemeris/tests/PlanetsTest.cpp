@@ -104,13 +104,15 @@ TEST(Planets, NamesInAnyCase) {
     EXPECT_FALSE(PlanetNamed("Moon"));
 }
 
-// Spans around the fixture's dates, instants at no fraction of a day. What
-// is left is the frame's interpolation, the same for the Moon and the Sun.
+// Spans around the fixture's dates, instants at no fraction of a day: the
+// places and the figures from the nodes (the Earth on the frames' nodes) as
+// from ERFA directly. What is left of the places is the frame's
+// interpolation, the same for the Moon and the Sun.
 TEST(Planets, InterpolationFollowsTheDirectPlaces) {
     for (double start : {2416184.5, 2451544.5, 2487000.5}) {
         const SkyNodes sky = BuildSkyNodes(start, start + 400);
         for (Planet planet : kPlanets) {
-            const PlanetNodes nodes = BuildPlanetNodes(planet, sky);
+            const PlanetNodes nodes = BuildPlanetNodes(planet, sky, BuildEarthNodes(sky));
             double worst = 0;
             for (double t = start; t < start + 400; t += 0.7371) {
                 const Vector3 a = PlanetAt(nodes, t).place;
@@ -118,6 +120,13 @@ TEST(Planets, InterpolationFollowsTheDirectPlaces) {
                 double p[3] = {a[0], a[1], a[2]};
                 double q[3] = {b[0], b[1], b[2]};
                 worst = std::max(worst, eraSepp(p, q));
+                // The figures from the nodes' geometry as from ERFA's.
+                const PlanetFigures interpolated = PlanetFiguresAt(nodes, t);
+                const PlanetFigures direct = PlanetFiguresAt(planet, t);
+                ASSERT_NEAR(interpolated.magnitude, direct.magnitude, 1e-3) << PlanetName(planet) << " at " << t;
+                ASSERT_NEAR(interpolated.diameterArcseconds, direct.diameterArcseconds, 1e-3);
+                ASSERT_NEAR(interpolated.elongationDegrees, direct.elongationDegrees, 1e-4);
+                ASSERT_NEAR(interpolated.illuminatedFraction, direct.illuminatedFraction, 1e-5);
             }
             EXPECT_LT(worst, 0.1 * kArcsecond) << PlanetName(planet) << " from " << start;
         }
@@ -136,7 +145,7 @@ TEST(Planets, CrossingsAndTransitsWithinAMinute) {
         const SkyNodes sky = BuildSkyNodes(day.startJd - 1, day.startJd + 2);
         const SiteFrame site = MakeSiteFrame({day.longitude, day.latitude});
         const bool moon = day.body == "Moon";
-        const PlanetNodes planet = BuildPlanetNodes(moon ? Planet::Mercury : PlanetOf(day.body), sky);
+        const PlanetNodes planet = BuildPlanetNodes(moon ? Planet::Mercury : PlanetOf(day.body), sky, BuildEarthNodes(sky));
         const double begin = day.startJd - kMinute;
         const double end = day.startJd + 1 + kMinute;
         const CrossingSeries ours = moon ? MoonAltitudeCrossings(sky, site, kLimitDegrees, begin, end)
@@ -259,7 +268,7 @@ TEST(Planets, EventDatesWithinADay) {
     for (const auto& span : spans) {
         const SkyNodes sky = BuildSkyNodes(span[0], span[1]);
         for (Planet planet : kPlanets) {
-            const PlanetNodes nodes = BuildPlanetNodes(planet, sky);
+            const PlanetNodes nodes = BuildPlanetNodes(planet, sky, BuildEarthNodes(sky));
             const std::vector<PlanetEvent> ours = PlanetEvents(nodes, sky, span[0], span[1]);
             std::vector<Event> expected;
             for (const Event& e : reference) {

@@ -19,6 +19,12 @@ namespace {
 
 constexpr double kMinuteHours = 1.0 / 60;
 
+// A body's nights with what the plan's bodies share prepared for them.
+TargetPlan Solve(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
+                 const TargetPlace& target, const PlanOptions& options) {
+    return SolveBodyTarget(nodes, PrepareBrightBodies(nodes, site, windows, true), site, windows, target, options);
+}
+
 bool Inside(const std::vector<Interval>& spans, double hours) {
     return std::any_of(spans.begin(), spans.end(), [&](const Interval& s) { return s.begin <= hours && hours < s.end; });
 }
@@ -57,10 +63,10 @@ TEST(BodyNights, WindowIsHighWithTheSunSixDegreesDown) {
         PlanOptions options;
         options.minAltitudeDegrees = 10;
         const double start = DayNumberFromJulianDate(c.startJd);
-        const TargetPlan plan = SolveBodyTarget(nodes, site, {{start, start + 1, &night}}, c.target, options);
+        const TargetPlan plan = Solve(nodes, site, {{start, start + 1, &night}}, c.target, options);
         PlanOptions civil = options;
         civil.twilight = TwilightKind::Civil;
-        const TargetPlan same = SolveBodyTarget(nodes, site, {{start, start + 1, &night}}, c.target, civil);
+        const TargetPlan same = Solve(nodes, site, {{start, start + 1, &night}}, c.target, civil);
         ASSERT_EQ(plan.nights.size(), 1u);
         const TargetNight& t = plan.nights[0];
         EXPECT_EQ(t.high.size(), same.nights[0].high.size());
@@ -68,7 +74,7 @@ TEST(BodyNights, WindowIsHighWithTheSunSixDegreesDown) {
         EXPECT_GT(t.highHours, 0.2);
         const std::vector<Interval> sunDown = SunBelowBrightBodyLimit(nodes, site, c.startJd, 24);
         const bool moon = c.target.kind == TargetKind::Moon;
-        const PlanetNodes planet = BuildPlanetNodes(c.target.planet, nodes);
+        const PlanetNodes planet = BuildPlanetNodes(c.target.planet, nodes, BuildEarthNodes(nodes));
         for (double hours = 0; hours < 24; hours += kMinuteHours) {
             const double jd = c.startJd + hours / kHoursPerDay;
             const double altitude =
@@ -104,7 +110,7 @@ TEST(BodyNights, FiguresAtTheMiddleOfTheWindow) {
         SCOPED_TRACE(c.name);
         const SiteFrame site = MakeSiteFrame({c.longitude, c.latitude});
         const double start = DayNumberFromJulianDate(c.startJd);
-        const TargetPlan plan = SolveBodyTarget(nodes, site, {{start, start + 1, &night}}, c.target, options);
+        const TargetPlan plan = Solve(nodes, site, {{start, start + 1, &night}}, c.target, options);
         const TargetNight& t = plan.nights[0];
         ASSERT_TRUE(t.figures && t.longest);
         const double middle = c.startJd + (t.longest->begin + t.longest->end) / 2 / kHoursPerDay;
@@ -112,7 +118,7 @@ TEST(BodyNights, FiguresAtTheMiddleOfTheWindow) {
             EXPECT_NEAR(t.figures->illuminatedFraction, MoonIlluminatedFraction(nodes, middle), 1e-9);
         } else {
             const PlanetFigures expected = PlanetFiguresAt(Planet::Venus, middle);
-            EXPECT_DOUBLE_EQ(t.figures->magnitude, expected.magnitude);
+            EXPECT_NEAR(t.figures->magnitude, expected.magnitude, 0.001);
             EXPECT_TRUE(t.figures->east);
             EXPECT_NEAR(t.figures->elongationDegrees, 46, 1.5);
             EXPECT_LT(t.figures->illuminatedFraction, 0.6);
@@ -133,18 +139,18 @@ TEST(BodyNights, EventsOfTheRun) {
         windows.push_back({day, day + 1, &nights[std::size_t(k)]});
     }
     const TargetPlan jupiter =
-        SolveBodyTarget(nodes, site, windows, {"Jupiter", 0, 0, TargetKind::Planet, Planet::Jupiter}, PlanOptions{});
+        Solve(nodes, site, windows, {"Jupiter", 0, 0, TargetKind::Planet, Planet::Jupiter}, PlanOptions{});
     ASSERT_FALSE(jupiter.events.empty());
     EXPECT_EQ(jupiter.events[0].kind, PlanetEventKind::Opposition);
     EXPECT_NEAR(jupiter.events[0].jdUt, 2461050.5, 1);  // 2026-01-10
     const TargetPlan venus =
-        SolveBodyTarget(nodes, site, windows, {"Venus", 0, 0, TargetKind::Planet, Planet::Venus}, PlanOptions{});
+        Solve(nodes, site, windows, {"Venus", 0, 0, TargetKind::Planet, Planet::Venus}, PlanOptions{});
     const auto east = std::find_if(venus.events.begin(), venus.events.end(), [](const PlanetEvent& e) {
         return e.kind == PlanetEventKind::GreatestElongationEast;
     });
     ASSERT_NE(east, venus.events.end());
     EXPECT_NEAR(east->jdUt, 2461267.5, 1);  // 2026-08-15
-    const TargetPlan moon = SolveBodyTarget(nodes, site, windows, {"Moon", 0, 0, TargetKind::Moon, Planet::Mercury},
+    const TargetPlan moon = Solve(nodes, site, windows, {"Moon", 0, 0, TargetKind::Moon, Planet::Mercury},
                                             PlanOptions{});
     EXPECT_TRUE(moon.events.empty());
 }
