@@ -107,9 +107,9 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, c
             result.altitudeSamplesDegrees.push_back(altitude(startJd + hours / kHoursPerDay));
             if (hours == windowHours) break;
         }
-        // Its reach over the plan from the samples and the transit: a body
-        // turns slowly enough that the quarter hours miss its extremes by
-        // little, and the reach needs no more.
+        // Its extremes over the whole window from the samples and the
+        // transit: a body turns slowly enough that the quarter hours miss
+        // them by little.
         const auto [lowest, highest] =
             std::minmax_element(result.altitudeSamplesDegrees.begin(), result.altitudeSamplesDegrees.end());
         result.highestDegrees = *highest;
@@ -140,7 +140,14 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, c
         }
         plan.nights.push_back(std::move(result));
     }
-    plan.reach = ReachOver(plan.nights, plan.limitDegrees);
+    // Its reach over the plan's nights in its own darkness (the sun 6
+    // degrees down): a planet high by day only is no target of these nights.
+    const auto any = [&](double degrees) {
+        return std::any_of(plan.nights.begin(), plan.nights.end(), [&](const TargetNight& n) {
+            return n.highestDarkDegrees && *n.highestDarkDegrees >= degrees;
+        });
+    };
+    plan.reach = any(plan.limitDegrees) ? TargetReach::Reaches : any(0) ? TargetReach::NeverReaches : TargetReach::NeverRises;
     if (!moon && !windows.empty()) {
         plan.events = PlanetEvents(*planet, nodes, JulianDateFromDayNumber(windows.front().start),
                                    JulianDateFromDayNumber(windows.back().end));

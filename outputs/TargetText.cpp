@@ -76,7 +76,7 @@ std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& targ
         return value ? std::to_string(std::lround(*value)) : std::string("--");
     };
     const std::vector<std::size_t> widths = moon ? std::vector<std::size_t>{16, 7, 14, 9, 5, 6, 17, 5}
-                                                 : std::vector<std::size_t>{16, 7, 7, 14, 9, 5, 6, 6, 6, 6, 6, 6, 7};
+                                                 : std::vector<std::size_t>{16, 7, 7, 13, 8, 4, 5, 5, 5, 6, 7, 5, 5};
     if (moon) {
         lines.push_back(Row({"Date", "High", "Longest high", "Transit", "Alt", "Best", "Phase", "Lit"}, widths, 4));
     } else {

@@ -70,7 +70,9 @@ TEST(Target, PlanetsAndTheMoon) {
         ASSERT_EQ(finder.Find(c.text, "", place, refusal, error), TargetOutcome::Found) << refusal << error.message;
         EXPECT_EQ(place.label, c.shown);
         EXPECT_EQ(place.kind, c.kind);
-        if (c.kind == TargetKind::Planet) EXPECT_EQ(place.planet, c.planet);
+        if (c.kind == TargetKind::Planet) {
+            EXPECT_EQ(place.planet, c.planet);
+        }
         EXPECT_TRUE(place.SolarSystem());
     }
     TargetFinder catalogue(kCommitted);
