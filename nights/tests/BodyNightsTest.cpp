@@ -155,5 +155,30 @@ TEST(BodyNights, EventsOfTheRun) {
     EXPECT_TRUE(moon.events.empty());
 }
 
+// Venus at its superior conjunction of 2026 January 6 stands high by day
+// only: with the sun 6 degrees down it never rises in those nights, and its
+// title must not promise a window; Jupiter at opposition reaches the limit.
+TEST(BodyNights, ReachInItsOwnDarkness) {
+    const double start = 2461043.3;  // 2026-01-03, a Denver noon
+    const SkyNodes nodes = BuildSkyNodes(start - 1, start + 8);
+    const SiteFrame site = MakeSiteFrame({-104.98, 39.74});
+    std::vector<Night> nights(6);
+    std::vector<TargetWindow> windows;
+    for (int k = 0; k < 6; ++k) {
+        const double day = DayNumberFromJulianDate(start) + k;
+        windows.push_back({day, day + 1, &nights[std::size_t(k)]});
+    }
+    const TargetPlan venus =
+        Solve(nodes, site, windows, {"Venus", 0, 0, TargetKind::Planet, Planet::Venus}, PlanOptions{});
+    EXPECT_EQ(venus.reach, TargetReach::NeverRises);
+    for (const TargetNight& night : venus.nights) {
+        EXPECT_EQ(night.highHours, 0);
+        EXPECT_GT(night.highestDegrees, 20);  // by day
+    }
+    const TargetPlan jupiter =
+        Solve(nodes, site, windows, {"Jupiter", 0, 0, TargetKind::Planet, Planet::Jupiter}, PlanOptions{});
+    EXPECT_EQ(jupiter.reach, TargetReach::Reaches);
+}
+
 }  // namespace
 }  // namespace vesperin
