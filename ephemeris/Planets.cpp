@@ -9,14 +9,13 @@
 #include <string>
 
 #include "astro/Angles.h"
+#include "astro/Constants.h"
 #include "ephemeris/DeltaT.h"
 #include "ephemeris/TopocentricMoon.h"
 
 namespace vesperin {
 namespace {
 
-constexpr double kKilometresPerAu = ERFA_DAU / 1000;
-constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
 constexpr double kArcsecondsPerRadian = 3600 * kRadiansToDegrees;
 // The Earth's rotation, radians a day of UT.
 constexpr double kRotationPerDay = kTwoPi * 1.00273781191135448;

@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "astro/Angles.h"
+#include "astro/Constants.h"
 #include "astro/Calendar.h"
 #include "ephemeris/TopocentricMoon.h"
 
 namespace vesperin {
 namespace {
 
-constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
 // The spans of [0, windowHours) above, from a window's crossings (Julian Dates UT).
 std::vector<Interval> SpansAbove(const CrossingSeries& series, double startJdUt, double windowHours) {
     std::vector<Interval> spans;
