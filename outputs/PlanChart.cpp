@@ -233,7 +233,7 @@ void ChartLayout::TargetRow(std::size_t chart, std::size_t i, double top) {
     DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top);
     const double baseline = top + kTargetBarHeight / 2 + 4;
     Pen().Text(X(kWindowHours) + 8, baseline, DurationText(t.highHours), kText, {"high"});
-    Pen().Text(X(kWindowHours) + 60, baseline, DurationText(t.moonFreeHours), kText, {"high-free"});
+    Pen().Text(X(kWindowHours) + 60, baseline, FreeHoursText(target, t), kText, {"high-free"});
     Pen().EndGroup();
 }
 

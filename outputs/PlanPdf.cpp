@@ -211,7 +211,7 @@ void DrawTargetRow(PageKit& kit, std::size_t chart, std::size_t i, double top) {
     const double baseline = top + kTargetBarHeight / 2 + 2.5;
     const TextStyle right = Style(kTextFontSize, Face::Plain, kTextColour, Align::Right);
     canvas.Text(sums + 22, baseline, DurationText(t.highHours), right, {"high", layer::kSums});
-    canvas.Text(sums + 50, baseline, DurationText(t.moonFreeHours), right, {"high-free", layer::kSums});
+    canvas.Text(sums + 50, baseline, FreeHoursText(target, t), right, {"high-free", layer::kSums});
 }
 
 // A month's page: of the plan, or of one charted target (`chart`, an index

@@ -165,6 +165,10 @@ std::string TargetChartNote(const TargetPlan& target) {
     return "High: hours dark with the target at or above the limit; Free: of them with the moon down";
 }
 
+std::string FreeHoursText(const TargetPlan& target, const TargetNight& night) {
+    return target.target.kind == TargetKind::Moon ? "--" : DurationText(night.moonFreeHours);
+}
+
 std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& target) {
     if (target.target.SolarSystem()) return BodyLines(plan, target);
     std::vector<std::string> lines = {"", TargetTitle(target)};

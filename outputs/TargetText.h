@@ -19,6 +19,9 @@ inline constexpr double kShortestObservingHours = 0.5;
 std::string TargetTitle(const TargetPlan& target);
 // What the chart's High and Free columns of a target hold.
 std::string TargetChartNote(const TargetPlan& target);
+// A night's Free cell of a target on the charts: its moon-free hours, or
+// "--" for the Moon, which has none to speak of.
+std::string FreeHoursText(const TargetPlan& target, const TargetNight& night);
 // The lines of one target's table and summary, after a blank line.
 std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& target);
 
