@@ -67,6 +67,10 @@ int ListPlaces(const std::string& query) {
             return 1;
         }
         for (const std::string& line : PlaceTable(places)) std::cout << line << "\n";
+        for (const Place& near : NearSpellings(query, places.front())) {
+            std::cerr << "vesperin places: a near spelling: " << ShownText(PlaceWords(near)) << " ("
+                      << near.population << " people)\n";
+        }
         return 0;
     } catch (const std::bad_alloc&) {
         std::cerr << "vesperin places: Out of memory\n";
