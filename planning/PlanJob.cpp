@@ -122,10 +122,45 @@ bool RangeOption(const std::string& option, const std::string& text, double lowe
     return true;
 }
 
+bool SameTarget(const TargetPlace& a, const TargetPlace& b) {
+    const std::string& keyA = a.key.empty() ? a.label : a.key;
+    const std::string& keyB = b.key.empty() ? b.label : b.key;
+    return keyA == keyB ||
+           (a.rightAscensionRadians == b.rightAscensionRadians && a.declinationRadians == b.declinationRadians);
+}
+
+// Each target once, where it was first named; `mentions` says where each
+// was ("--target M42"). A target named again, by another of its names or a
+// repeated line, is noted: "M 42 is named 2 times (--target M42, --target
+// Orion Nebula): planned once".
+void PlanEachOnce(std::vector<TargetPlace>& targets, const std::vector<std::string>& mentions,
+                  std::vector<std::string>& notes) {
+    std::vector<TargetPlace> once;
+    std::vector<std::vector<std::string>> namedBy;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        std::size_t k = 0;
+        while (k < once.size() && !SameTarget(once[k], targets[i])) ++k;
+        if (k == once.size()) {
+            once.push_back(std::move(targets[i]));
+            namedBy.emplace_back();
+        }
+        namedBy[k].push_back(mentions[i]);
+    }
+    for (std::size_t k = 0; k < once.size(); ++k) {
+        if (namedBy[k].size() < 2) continue;
+        std::string note = once[k].label + " is named " + std::to_string(namedBy[k].size()) + " times (";
+        for (std::size_t m = 0; m < namedBy[k].size(); ++m) note += (m == 0 ? "" : ", ") + namedBy[k][m];
+        notes.push_back(note + "): planned once");
+    }
+    targets = std::move(once);
+}
+
 // The targets and how high they must stand. The catalogue is read at the
 // first name: places alone need none.
-bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string& usageError, RunError& fileError) {
+bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string& usageError, RunError& fileError,
+                   std::vector<std::string>& notes) {
     TargetFinder finder(request.cataloguePaths);
+    std::vector<std::string> mentions;
     for (const std::string& text : request.targets) {
         TargetPlace place;
         std::string refusal;
@@ -136,6 +171,7 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
             return false;
         }
         options.targets.push_back(std::move(place));
+        mentions.push_back("--target " + text);
     }
     if (request.rightAscension.has_value() != request.declination.has_value() ||
         (request.targetName && !request.rightAscension)) {
@@ -156,9 +192,15 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
             return false;
         }
         if (place.label.empty()) place.label = *request.rightAscension + " " + *request.declination;
+        place.key = *request.rightAscension + " " + *request.declination;
         options.targets.push_back(std::move(place));
+        mentions.push_back("--ra " + *request.rightAscension + " --dec " + *request.declination);
     }
-    if (request.targetsFile && !finder.ReadFile(*request.targetsFile, options.targets, fileError)) return false;
+    if (request.targetsFile) {
+        if (!finder.ReadFile(*request.targetsFile, options.targets, fileError)) return false;
+        mentions.resize(options.targets.size(), "--targets " + *request.targetsFile);
+    }
+    PlanEachOnce(options.targets, mentions, notes);
 
     if (request.minAltitude && request.maxAirmass) {
         usageError = "--min-altitude and --max-airmass exclude each other";
@@ -211,7 +253,7 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     float typedZone = 0;
     if (options.site.empty()) {
         if (options.longitude.empty() || options.latitude.empty()) {
-            usageError = "--lon and --lat are needed (or --site)";
+            usageError = "--place, or --lon and --lat, are needed (or --site)";
             return false;
         }
         if (options.zone.empty() && !options.options.civilZone) {
@@ -243,7 +285,7 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     }
     made.directory = options.directory;
     made.now = now;
-    if (!TargetOptions(options, made.options, usageError, fileError)) return false;
+    if (!TargetOptions(options, made.options, usageError, fileError, made.notes)) return false;
 
     if (!options.site.empty()) {
         // Held to the ranges of the options, before anything is written.

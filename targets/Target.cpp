@@ -1,8 +1,10 @@
 #include "targets/Target.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "astro/Angles.h"
+#include "targets/CommonNameWords.h"
 #include "targets/Position.h"
 
 namespace vesperin {
@@ -14,12 +16,56 @@ std::string WithoutBlanksAround(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
-// "did you mean M 31, M 11?", or nothing when no name is near.
-std::string NearestText(const std::vector<std::string>& near) {
-    if (near.empty()) return "";
-    std::string text = "; did you mean ";
-    for (std::size_t i = 0; i < near.size(); ++i) text += (i == 0 ? "" : ", ") + near[i];
-    return text + "?";
+constexpr std::size_t kSuggestions = 3;
+constexpr std::size_t kListedHolders = 5;
+
+// Blanks run together: "83.82 -5.39" for "83.82   -5.39".
+std::string SingleBlanks(const std::string& text) {
+    std::string single;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && !single.empty() && single.back() == ' ') continue;
+        single += blank ? ' ' : c;
+    }
+    return single;
+}
+
+// "; did you mean M 8 (Lagoon Nebula)?": first the objects whose names hold
+// the text, as vesperin targets lists them (Messier objects first), then
+// the names a few letters from it ("M 31, M 11" for "M 311"); nothing when
+// none is near.
+std::string Suggestions(const Catalogue& catalogue, const std::string& text) {
+    std::vector<std::string> shown;
+    std::vector<const CatalogueEntry*> named;
+    for (const CatalogueEntry* entry : catalogue.Matching(text)) {
+        if (shown.size() == kSuggestions) break;
+        shown.push_back(NameWithCommonNames(*entry));
+        named.push_back(entry);
+    }
+    for (const std::string& name : catalogue.Nearest(text, kSuggestions)) {
+        if (shown.size() == kSuggestions) break;
+        if (std::find(named.begin(), named.end(), catalogue.Find(name)) != named.end()) continue;
+        shown.push_back(name);
+        named.push_back(catalogue.Find(name));
+    }
+    if (shown.empty()) return "";
+    std::string suggestions = "; did you mean ";
+    for (std::size_t i = 0; i < shown.size(); ++i) suggestions += (i == 0 ? "" : ", ") + shown[i];
+    return suggestions + "?";
+}
+
+// "'orion' is in the common names of 2 objects: M 42 (...), IC 434 (...);
+// give the one meant by its name".
+std::string SeveralHolders(const std::vector<const CatalogueEntry*>& holders, const std::string& text) {
+    std::string refusal = "'" + text + "' is in the common names of " + std::to_string(holders.size()) + " objects: ";
+    for (std::size_t i = 0; i < holders.size() && i < kListedHolders; ++i) {
+        refusal += (i == 0 ? "" : ", ") + NameWithCommonNames(*holders[i]);
+    }
+    if (holders.size() > kListedHolders) {
+        refusal += " and " + std::to_string(holders.size() - kListedHolders) + " more (vesperin targets " + text +
+                   " lists them)";
+    }
+    return refusal + "; give the one meant by its name";
 }
 
 }  // namespace
@@ -34,7 +80,7 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
         return TargetOutcome::Refused;
     }
     if (LooksLikePosition(text)) {
-        TargetPlace made{label.empty() ? text : label, 0, 0};
+        TargetPlace made{label.empty() ? text : label, 0, 0, SingleBlanks(text)};
         if (!ParsePosition(text, made.rightAscensionRadians, made.declinationRadians, refusal)) {
             return TargetOutcome::Refused;
         }
@@ -48,11 +94,20 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
     }
     const CatalogueEntry* entry = catalogue_->Find(text);
     if (entry == nullptr) {
-        refusal = "no object '" + text + "' in the catalogue" + NearestText(catalogue_->Nearest(text, 3));
-        return TargetOutcome::Refused;
+        // A word of one object's common names names it: "Lagoon".
+        const std::vector<const CatalogueEntry*> holders = HoldingWords(*catalogue_, text);
+        if (holders.size() > 1) {
+            refusal = SeveralHolders(holders, text);
+            return TargetOutcome::Refused;
+        }
+        if (holders.empty()) {
+            refusal = "no object '" + text + "' in the catalogue" + Suggestions(*catalogue_, text);
+            return TargetOutcome::Refused;
+        }
+        entry = holders.front();
     }
     place = {entry->name, entry->rightAscensionDegrees * kDegreesToRadians,
-             entry->declinationDegrees * kDegreesToRadians};
+             entry->declinationDegrees * kDegreesToRadians, entry->name};
     return TargetOutcome::Found;
 }
 
