@@ -20,7 +20,7 @@ struct TargetPlace {
     // What tells the target from every other: the catalogue's name of an
     // object ("M 42"), or a place as typed, blanks run together ("83.82
     // -5.39"); the label when empty.
-    std::string key;
+    std::string key = {};
 };
 
 // Moon avoidance for imaging: a target's moonlit time counts only while it
