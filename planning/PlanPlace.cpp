@@ -49,7 +49,7 @@ bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal, std::vector<std::st
     request.longitude = DegreesText(place.longitudeDegrees);
     request.latitude = DegreesText(place.latitudeDegrees);
     if (request.name.empty()) request.name = PlaceSiteName(place);
-    request.options.place = PlaceFound(place, places.size());
+    request.placeFound = PlaceFound(place, places.size());
     return true;
 }
 

@@ -16,14 +16,15 @@ int main(int argc, char** argv) {
                               "Writes, in the current folder: PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv,\n"
                               "PLAN.ICS with --ics, PLAN.PDF with --pdf.");
     vesperin::PlanOptions options;
+    vesperin::PlanExports exports;
     CLI::Option* filed = app.add_flag(
         "--as-filed", options.asFiled,
         "The events as MOON.DAT and SUN.DAT hold them, with astronomical twilight (the classic printout)");
-    vesperin::AddPlanOptions(app, options);
+    vesperin::AddPlanOptions(app, options, exports);
     filed->excludes(app.get_option("--tz"))->excludes(app.get_option("--twilight"));
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
 
     const double now = vesperin::DayNumberOfInstant(std::chrono::system_clock::now());
     vesperin::TerminalConsole console;
-    return vesperin::RunNightplan(console, options, now);
+    return vesperin::RunNightplan(console, options, exports, now);
 }

@@ -1,0 +1,18 @@
+#pragma once
+// A target of a plan as its nights are solved for it: a name and a J2000 place.
+
+#include <string>
+
+namespace vesperin {
+
+struct TargetPlace {
+    std::string label;                // "M 31", "Orion Nebula", or as the user named it
+    double rightAscensionRadians = 0;  // J2000
+    double declinationRadians = 0;
+    // What tells the target from every other: the catalogue's name of an
+    // object ("M 42"), or a place as typed, blanks run together ("83.82
+    // -5.39"); the label when empty.
+    std::string key = {};
+};
+
+}  // namespace vesperin
