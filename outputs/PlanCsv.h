@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nights/NightPlan.h"
+#include "outputs/PlanSettings.h"
 
 namespace vesperin {
 
@@ -22,6 +23,10 @@ inline constexpr const char* kPlanCsvFileName = "PLAN.CSV";
 // A field as RFC 4180 writes it: in double quotes, its quotes doubled, when
 // it holds a comma, a quote or a line end.
 std::string CsvField(const std::string& text);
+
+// The plan's settings (PlanSettings) as both spreadsheets give them after
+// the twilight column, which is the twilight's.
+std::vector<PlanSetting> CsvSettings(const NightPlan& plan);
 
 // A row of fields, lines ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& fields);

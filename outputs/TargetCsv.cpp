@@ -6,6 +6,7 @@
 #include "astro/Calendar.h"
 #include "files/ShownText.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanSettings.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetText.h"
 
@@ -34,10 +35,14 @@ const char* ReachWords(TargetReach reach) {
 }  // namespace
 
 std::string TargetCsv(const NightPlan& plan) {
-    std::string csv = CsvRow({"date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
+    std::vector<std::string> headings = {"date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
                               "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude",
                               "highest_dark_altitude", "moon_separation", "moon_illuminated_percent", "limit_altitude",
-                              "reach", "site", "longitude", "latitude", "twilight"});
+                              "reach", "site", "longitude", "latitude", "twilight"};
+    // The settings after the twilight, as PLAN.CSV gives them.
+    const std::vector<PlanSetting> settings = CsvSettings(plan);
+    for (const PlanSetting& setting : settings) headings.push_back(setting.column);
+    std::string csv = CsvRow(headings);
     // What every row repeats, worked out once.
     const std::string siteName = ShownText(plan.run.siteName);
     const std::string longitude = NumberText(plan.run.longitude);
@@ -58,14 +63,16 @@ std::string TargetCsv(const NightPlan& plan) {
             const PlanNight& planned = plan.nights[k];
             const TargetNight& t = target.nights[k];
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-            csv += CsvRow({nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
+            std::vector<std::string> row = {nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
                            std::to_string(std::lround(t.moonFreeHours * 60)),
                            std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest ? at(t.longest->begin) : "",
                            t.longest ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
                            t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
                            Degrees(t.moonSeparationDegrees),
                            nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
-                           twilight});
+                           twilight};
+            for (const PlanSetting& setting : settings) row.push_back(setting.value);
+            csv += CsvRow(row);
         }
     }
     return csv;
