@@ -101,6 +101,8 @@ const ByPlace kByPlace[] = {
      "London, England, United Kingdom: 0.13 W, 51.51 N, Europe/London"},
     {"Denver, CO", -104.98, 39.74, "America/Denver", "Denver, United States of America",
      "Denver, Colorado, United States of America: 104.98 W, 39.74 N, America/Denver"},
+    {"Paris", 2.35, 48.85, "Europe/Paris", "Paris, France",
+     "Paris, Île-de-France Region, France, the largest of 2 places of that name: 2.35 E, 48.85 N, Europe/Paris"},
 };
 
 TEST(PlacesProgramTest, PlaceGivesItsCoordinatesAndZone) {
@@ -287,6 +289,13 @@ TEST(PlacesProgramTest, PlacesListsThePlacesOfAName) {
           "Hanover  Pennsylvania "},
          ""},
         {"Hanover, US", 0, {"Hanover  Maryland ", "Hanover  Massachusetts ", "Hanover  Pennsylvania "}, ""},
+        // Accents count in neither the name typed nor the gazetteer's.
+        {"Kraków", 0, {"Krakow  Lesser Poland Voivodeship  Poland "}, ""},
+        {"Malmö", 0, {"Malmo  Skåne County  Sweden "}, ""},
+        {"Montréal", 0, {"Montreal  Quebec  Canada "}, ""},
+        {"Reykjavík", 0, {"Reykjavik  Capital Region  Iceland "}, ""},
+        {"tromso", 0, {"Tromsø  Troms og Finnmark  Norway "}, ""},
+        {"Perth, WA", 0, {"Perth  Western Australia  Australia "}, ""},
         {"Berln", 1, {}, "vesperin places: no place 'Berln' in the gazetteer; the nearest names:\n  Name "},
         {"Qxqxqxqxqxqx", 1, {}, "vesperin places: no place 'Qxqxqxqxqxqx' in the gazetteer\n"},
         {"\x1b[2J", 1, {}, "vesperin places: no place '^[[2J' in the gazetteer\n"},
