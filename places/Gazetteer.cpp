@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "files/NearestNames.h"
@@ -205,8 +206,8 @@ std::vector<gint> FewLettersAway(const std::string& folded, const std::vector<st
     const std::size_t farthest = FarthestFor(folded);
     std::vector<std::tuple<std::size_t, long, gint>> near;  // letters away, population negated, index
     for (std::size_t index = 0; index < names.size(); ++index) {
-        const std::size_t distance = EditDistance(names[index], folded);
-        if (distance <= farthest) near.emplace_back(distance, -PlaceAt(gint(index)).population, gint(index));
+        const std::optional<std::size_t> distance = EditsWithin(names[index], folded, farthest);
+        if (distance) near.emplace_back(*distance, -PlaceAt(gint(index)).population, gint(index));
     }
     std::sort(near.begin(), near.end());
     std::vector<gint> indices;

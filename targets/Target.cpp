@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "astro/Angles.h"
+#include "files/NearestNames.h"
 #include "targets/CommonNameWords.h"
 #include "targets/Position.h"
 
@@ -48,21 +49,18 @@ std::string Suggestions(const Catalogue& catalogue, const std::string& text) {
         shown.push_back(name);
         named.push_back(catalogue.Find(name));
     }
-    if (shown.empty()) return "";
-    std::string suggestions = "; did you mean ";
-    for (std::size_t i = 0; i < shown.size(); ++i) suggestions += (i == 0 ? "" : ", ") + shown[i];
-    return suggestions + "?";
+    return DidYouMean(shown);
 }
 
 // "'orion' is in the common names of 2 objects: M 42 (...), IC 434 (...);
 // give the one meant by its name".
 std::string SeveralHolders(const std::vector<const CatalogueEntry*>& holders, const std::string& text) {
-    std::string refusal = "'" + text + "' is in the common names of " + std::to_string(holders.size()) + " objects: ";
+    std::string refusal = "'" + EchoedText(text) + "' is in the common names of " + std::to_string(holders.size()) + " objects: ";
     for (std::size_t i = 0; i < holders.size() && i < kListedHolders; ++i) {
         refusal += (i == 0 ? "" : ", ") + NameWithCommonNames(*holders[i]);
     }
     if (holders.size() > kListedHolders) {
-        refusal += " and " + std::to_string(holders.size() - kListedHolders) + " more (vesperin targets " + text +
+        refusal += " and " + std::to_string(holders.size() - kListedHolders) + " more (vesperin targets " + EchoedText(text) +
                    " lists them)";
     }
     return refusal + "; give the one meant by its name";
@@ -101,7 +99,7 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
             return TargetOutcome::Refused;
         }
         if (holders.empty()) {
-            refusal = "no object '" + text + "' in the catalogue" + Suggestions(*catalogue_, text);
+            refusal = "no object '" + EchoedText(text) + "' in the catalogue" + Suggestions(*catalogue_, text);
             return TargetOutcome::Refused;
         }
         entry = holders.front();
