@@ -35,10 +35,11 @@ const char* ReachWords(TargetReach reach) {
 }  // namespace
 
 std::string TargetCsv(const NightPlan& plan) {
-    std::vector<std::string> headings = {"date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
-                              "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude",
-                              "highest_dark_altitude", "moon_separation", "moon_illuminated_percent", "limit_altitude",
-                              "reach", "site", "longitude", "latitude", "twilight"};
+    std::vector<std::string> headings = {
+        "date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
+        "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude", "highest_dark_altitude",
+        "moon_separation", "moon_illuminated_percent", "limit_altitude", "reach", "site", "longitude", "latitude",
+        "twilight"};
     // The settings after the twilight, as PLAN.CSV gives them.
     const std::vector<PlanSetting> settings = CsvSettings(plan);
     for (const PlanSetting& setting : settings) headings.push_back(setting.column);
@@ -63,14 +64,13 @@ std::string TargetCsv(const NightPlan& plan) {
             const PlanNight& planned = plan.nights[k];
             const TargetNight& t = target.nights[k];
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-            std::vector<std::string> row = {nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
-                           std::to_string(std::lround(t.moonFreeHours * 60)),
-                           std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest ? at(t.longest->begin) : "",
-                           t.longest ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
-                           t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
-                           Degrees(t.moonSeparationDegrees),
-                           nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
-                           twilight};
+            std::vector<std::string> row = {
+                nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
+                std::to_string(std::lround(t.moonFreeHours * 60)), std::to_string(std::lround(t.usableMoonlitHours * 60)),
+                t.longest ? at(t.longest->begin) : "", t.longest ? at(t.longest->end) : "",
+                t.transitHours ? at(*t.transitHours) : "", t.transitHours ? Degrees(t.transitAltitudeDegrees) : "",
+                Degrees(t.highestDarkDegrees), Degrees(t.moonSeparationDegrees), nights[k].percent, limit,
+                ReachWords(target.reach), siteName, longitude, latitude, twilight};
             for (const PlanSetting& setting : settings) row.push_back(setting.value);
             csv += CsvRow(row);
         }

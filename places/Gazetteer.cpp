@@ -40,8 +40,9 @@ std::string ValidUtf8(std::string_view text) {
     return result;
 }
 
-// Letters that keep no accent apart from themselves, as the plain Latin
-// letters people type for them ("Tromso" for Tromsø, "Lodz" for Łódź).
+// Letters that Unicode does not take apart into a plain letter and an
+// accent, as the plain Latin letters people type for them ("Tromso" for
+// Tromsø, "Lodz" for Łódź).
 constexpr struct {
     gunichar letter;
     const char* plain;

@@ -27,8 +27,9 @@ bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal, std::vector<std::st
     if (chosen == nullptr) {
         const Place& first = places.front();
         refusal.message = "--place: " + std::to_string(places.size()) + " places are named '" + request.place +
-                          "', none with ten times the people of the next; add a region or country after a comma ('" + first.name + ", " +
-                          (first.region.empty() ? first.countryCode : first.region) + "'):";
+                          "', none with ten times the people of the next; add a region or country after a " +
+                          "comma ('" + first.name + ", " + (first.region.empty() ? first.countryCode : first.region) +
+                          "'):";
         refusal.places = std::move(places);
         return false;
     }

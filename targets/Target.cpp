@@ -55,13 +55,14 @@ std::string Suggestions(const Catalogue& catalogue, const std::string& text) {
 // "'orion' is in the common names of 2 objects: M 42 (...), IC 434 (...);
 // give the one meant by its name".
 std::string SeveralHolders(const std::vector<const CatalogueEntry*>& holders, const std::string& text) {
-    std::string refusal = "'" + EchoedText(text) + "' is in the common names of " + std::to_string(holders.size()) + " objects: ";
+    std::string refusal =
+        "'" + EchoedText(text) + "' is in the common names of " + std::to_string(holders.size()) + " objects: ";
     for (std::size_t i = 0; i < holders.size() && i < kListedHolders; ++i) {
         refusal += (i == 0 ? "" : ", ") + NameWithCommonNames(*holders[i]);
     }
     if (holders.size() > kListedHolders) {
-        refusal += " and " + std::to_string(holders.size() - kListedHolders) + " more (vesperin targets " + EchoedText(text) +
-                   " lists them)";
+        refusal += " and " + std::to_string(holders.size() - kListedHolders) + " more (vesperin targets " +
+                   EchoedText(text) + " lists them)";
     }
     return refusal + "; give the one meant by its name";
 }
