@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The options' one source is each program's own --help: every option it
-lists is in the program's man page and in the README, and neither names an
-option that no program takes.
+lists is in the program's man page and in the README, with the default its
+help gives, and neither names an option that no program takes.
 
     check_option_docs.py BIN_DIR SOURCE_DIR
 """
@@ -25,18 +25,45 @@ OPTION = re.compile(r"--[a-z][a-z-]*[a-z]")
 
 
 def help_options(bin_dir, command):
-    """The long options of the Options: block of --help, as "--name"."""
+    """The long options of the Options: block of --help, as "--name", each
+    with the default its text gives ("0.172"), or None."""
     result = subprocess.run([os.path.join(bin_dir, command[0])] + command[1:] + ["--help"], capture_output=True,
                             text=True, stdin=subprocess.DEVNULL, check=True)
-    options, block = [], False
+    options, texts, block = [], {}, False
     for line in result.stdout.splitlines():
         if line == "Options:":
             block = True
         elif block and not line.strip():
             break
         elif block and line.startswith("  -"):
-            options += [name for name in line.split()[0].split(",") if name.startswith("--")]
-    return options
+            names = [name for name in line.split()[0].split(",") if name.startswith("--")]
+            options += names
+            texts[names[-1]] = line
+        elif block and options:
+            texts[options[-1]] += " " + line.strip()
+    defaults = {}
+    for option in options:
+        found = re.search(r"default: ([0-9.]+|[a-z0-9]+)\b", texts.get(option, ""))
+        defaults[option] = found.group(1) if found and found.group(1) != "the" else None
+    return [(option, defaults[option]) for option in options]
+
+
+def page_entry(page, option):
+    """The text of the man page's entry of an option: from its .TP tag to the
+    next; None when the page has none of its own, or it refers elsewhere."""
+    for entry in page.split("\n.TP\n")[1:]:
+        tag = entry.split("\n")[0]
+        if re.search(re.escape(option) + r"(?![a-z-])", tag):
+            return None if "As for" in entry else entry
+    return None
+
+
+def readme_row(readme, option):
+    """The README's table row of an option, or None."""
+    for line in readme.splitlines():
+        if line.startswith("| `" + option + " ") or line.startswith("| `" + option + "`"):
+            return line
+    return None
 
 
 def main():
@@ -53,7 +80,12 @@ def main():
         options = help_options(bin_dir, command)
         if not options:
             failures.append("%s --help lists no options" % " ".join(command))
-        for option in options:
+        for option, default in options:
+            # The default as --help gives it, where the others describe the option.
+            for where, text in (("man/" + page, page_entry(pages[page], option)),
+                                ("README.md", readme_row(readme, option))):
+                if default and text is not None and default not in text:
+                    failures.append("%s: %s's default %s is not in %s" % (" ".join(command), option, default, where))
             taken.add(option)
             if not re.search(re.escape(option) + r"(?![a-z-])", pages[page]):
                 failures.append("%s: %s is not in man/%s" % (" ".join(command), option, page))
