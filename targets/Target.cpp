@@ -20,6 +20,36 @@ std::string WithoutBlanksAround(std::string_view text) {
 constexpr std::size_t kSuggestions = 3;
 constexpr std::size_t kListedHolders = 5;
 
+// Names people type that the catalogue (OpenNGC) does not hold, by their
+// NameKey, and what it holds instead.
+constexpr struct {
+    const char* key;
+    const char* instead;
+} kNamesElsewhere[] = {
+    {"crab", "the Crab Nebula is M 1"},
+    {"crabnebula", "the Crab Nebula is M 1"},
+    {"horsehead", "the Horsehead (Barnard 33) stands against IC 434"},
+    {"horseheadnebula", "the Horsehead (Barnard 33) stands against IC 434"},
+    {"doublecluster", "the Double Cluster is NGC 869 and NGC 884"},
+    {"easternveil", "the Eastern Veil is NGC 6992"},
+};
+
+// What the catalogue holds instead of a name it lacks, after "; "; empty
+// for any other name. Caldwell numbers ("C 14", "Caldwell 33") it has none of.
+std::string Instead(const std::string& text) {
+    const std::string key = NameKey(text);
+    for (const auto& name : kNamesElsewhere) {
+        if (key == name.key) return std::string("; ") + name.instead;
+    }
+    for (const std::string prefix : {"caldwell", "c"}) {
+        if (key.size() > prefix.size() && key.rfind(prefix, 0) == 0 &&
+            key.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+            return "; it has no Caldwell numbers: give the object's NGC or IC number";
+        }
+    }
+    return "";
+}
+
 // Blanks run together: "83.82 -5.39" for "83.82   -5.39".
 std::string SingleBlanks(const std::string& text) {
     std::string single;
@@ -100,7 +130,9 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
             return TargetOutcome::Refused;
         }
         if (holders.empty()) {
-            refusal = "no object '" + EchoedText(text) + "' in the catalogue" + Suggestions(*catalogue_, text);
+            const std::string instead = Instead(text);
+            refusal = "no object '" + EchoedText(text) + "' in the catalogue" +
+                      (instead.empty() ? Suggestions(*catalogue_, text) : instead);
             return TargetOutcome::Refused;
         }
         entry = holders.front();

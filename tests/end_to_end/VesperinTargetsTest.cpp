@@ -216,6 +216,14 @@ TEST(VesperinTargets, PlanRefusesWhatItCannotTake) {
          "vesperin plan: --target: 'orion' is in the common names of 2 objects: M 42 (Great Orion Nebula, Orion "
          "Nebula), IC 434 (Flame Nebula, Orion B); give the one meant by its name\n"},
         {{"--target", "Nebula"}, 2, "vesperin plan: --target: 'Nebula' is in the common names of 54 objects: M 42 "},
+        // Names the catalogue lacks, with what it has instead.
+        {{"--target", "Crab"}, 2, "vesperin plan: --target: no object 'Crab' in the catalogue; the Crab Nebula is M 1\n"},
+        {{"--target", "Double Cluster"}, 2,
+         "vesperin plan: --target: no object 'Double Cluster' in the catalogue; the Double Cluster is NGC 869 and NGC "
+         "884\n"},
+        {{"--target", "C 14"}, 2,
+         "vesperin plan: --target: no object 'C 14' in the catalogue; it has no Caldwell numbers: give the object's "
+         "NGC or IC number\n"},
         {{"--target", "M", "31"}, 2, "vesperin plan: The following argument was not expected: 31"},
         {{"--target", "24:00:00 +10"}, 2, "vesperin plan: --target: '24:00:00' is no right ascension"},
         {{"--min-altitude", "95"}, 2, "vesperin plan: --min-altitude: 95 is outside 0 to 90 degrees"},
