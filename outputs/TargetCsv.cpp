@@ -1,6 +1,7 @@
 #include "outputs/TargetCsv.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "astro/Calendar.h"
@@ -22,6 +23,14 @@ std::string Degrees(std::optional<double> degrees) {
     return (tenths < 0 ? "-" : "") + std::to_string(size / 10) + "." + char('0' + size % 10);
 }
 
+// The sky to two decimals, as PLAN.CSV gives the zenith's; empty for none.
+std::string SkyText(std::optional<double> magnitude) {
+    if (!magnitude) return "";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", *magnitude);
+    return text;
+}
+
 const char* ReachWords(TargetReach reach) {
     switch (reach) {
     case TargetReach::Reaches: return "";
@@ -38,8 +47,8 @@ std::string TargetCsv(const NightPlan& plan) {
     std::vector<std::string> headings = {
         "date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
         "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude", "highest_dark_altitude",
-        "moon_separation", "moon_illuminated_percent", "limit_altitude", "reach", "site", "longitude", "latitude",
-        "twilight"};
+        "moon_separation", "sky_brightness_at_target", "moon_illuminated_percent", "limit_altitude", "reach", "site",
+        "longitude", "latitude", "twilight"};
     // The settings after the twilight, as PLAN.CSV gives them.
     const std::vector<PlanSetting> settings = CsvSettings(plan);
     for (const PlanSetting& setting : settings) headings.push_back(setting.column);
@@ -69,8 +78,8 @@ std::string TargetCsv(const NightPlan& plan) {
                 std::to_string(std::lround(t.moonFreeHours * 60)), std::to_string(std::lround(t.usableMoonlitHours * 60)),
                 t.longest ? at(t.longest->begin) : "", t.longest ? at(t.longest->end) : "",
                 t.transitHours ? at(*t.transitHours) : "", t.transitHours ? Degrees(t.transitAltitudeDegrees) : "",
-                Degrees(t.highestDarkDegrees), Degrees(t.moonSeparationDegrees), nights[k].percent, limit,
-                ReachWords(target.reach), siteName, longitude, latitude, twilight};
+                Degrees(t.highestDarkDegrees), Degrees(t.moonSeparationDegrees), SkyText(t.skyMagnitude),
+                nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude, twilight};
             for (const PlanSetting& setting : settings) row.push_back(setting.value);
             csv += CsvRow(row);
         }

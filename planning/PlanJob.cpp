@@ -2,6 +2,7 @@
 
 #include <date/date.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -29,6 +30,7 @@ namespace {
 constexpr int kFewestNights = 5;
 constexpr int kMostNights = 399;
 constexpr int kDefaultNights = 30;
+constexpr std::size_t kMostTargets = 1000;
 
 // The value as typed in the message, as the user will look for it.
 bool WithinOption(const std::string& option, const std::string& text, float value, double limit,
@@ -107,7 +109,9 @@ bool SameTarget(const TargetPlace& a, const TargetPlace& b) {
 // Each target once, where it was first named; `mentions` says where each
 // was ("--target M42"). A target named again, by another of its names or a
 // repeated line, is noted: "M 42 is named 2 times (--target M42, --target
-// Orion Nebula): planned once".
+// Orion Nebula): planned once", "M 31 is named 2 times (--targets list.txt
+// twice): planned once". At most kMostTargets targets: some 500,000
+// comparisons.
 void PlanEachOnce(std::vector<TargetPlace>& targets, const std::vector<std::string>& mentions,
                   std::vector<std::string>& notes) {
     std::vector<TargetPlace> once;
@@ -123,8 +127,19 @@ void PlanEachOnce(std::vector<TargetPlace>& targets, const std::vector<std::stri
     }
     for (std::size_t k = 0; k < once.size(); ++k) {
         if (namedBy[k].size() < 2) continue;
+        // Each mention once, with how often: "--targets list.txt twice".
+        std::vector<std::pair<std::string, int>> distinct;
+        for (const std::string& mention : namedBy[k]) {
+            auto seen = std::find_if(distinct.begin(), distinct.end(), [&](const auto& d) { return d.first == mention; });
+            if (seen == distinct.end()) distinct.emplace_back(mention, 1);
+            else ++seen->second;
+        }
         std::string note = once[k].label + " is named " + std::to_string(namedBy[k].size()) + " times (";
-        for (std::size_t m = 0; m < namedBy[k].size(); ++m) note += (m == 0 ? "" : ", ") + namedBy[k][m];
+        for (std::size_t m = 0; m < distinct.size(); ++m) {
+            const int times = distinct[m].second;
+            note += (m == 0 ? "" : ", ") + distinct[m].first +
+                    (times == 1 ? "" : times == 2 ? " twice" : " " + std::to_string(times) + " times");
+        }
         notes.push_back(note + "): planned once");
     }
     targets = std::move(once);
@@ -174,6 +189,14 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
     if (request.targetsFile) {
         if (!finder.ReadFile(*request.targetsFile, options.targets, fileError)) return false;
         mentions.resize(options.targets.size(), "--targets " + *request.targetsFile);
+    }
+    if (options.targets.size() > kMostTargets) {
+        // A plan's work and memory grow with its targets.
+        usageError = "--target, --targets: " + std::to_string(options.targets.size()) + " targets, more than the " +
+                     std::to_string(kMostTargets) +
+                     " a plan takes; name the ones to plan (vesperin targets lists the catalogue's, Messier objects and the "
+                     "brightest first)";
+        return false;
     }
     PlanEachOnce(options.targets, mentions, notes);
 

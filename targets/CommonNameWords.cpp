@@ -43,6 +43,13 @@ std::vector<const CatalogueEntry*> HoldingWords(const Catalogue& catalogue, std:
     return holding;
 }
 
+bool HasName(const CatalogueEntry& entry, std::string_view name) {
+    const std::string key = NameKey(name);
+    const auto same = [&](const std::string& own) { return NameKey(own) == key; };
+    return same(entry.name) || std::any_of(entry.otherNames.begin(), entry.otherNames.end(), same) ||
+           std::any_of(entry.commonNames.begin(), entry.commonNames.end(), same);
+}
+
 std::string NameWithCommonNames(const CatalogueEntry& entry) {
     std::string text = entry.name;
     for (std::size_t i = 0; i < entry.commonNames.size(); ++i) {

@@ -20,6 +20,10 @@ std::vector<std::string> NameWords(std::string_view name);
 // first. None for a query of no words.
 std::vector<const CatalogueEntry*> HoldingWords(const Catalogue& catalogue, std::string_view query);
 
+// Whether the entry has the name as its own, a cross identifier or a common
+// name, compared as NameKey compares them.
+bool HasName(const CatalogueEntry& entry, std::string_view name);
+
 // "M 42 (Great Orion Nebula, Orion Nebula)", or the name alone for an entry
 // of no common name.
 std::string NameWithCommonNames(const CatalogueEntry& entry);

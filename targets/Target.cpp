@@ -1,10 +1,11 @@
 #include "targets/Target.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 #include "astro/Angles.h"
 #include "files/NearestNames.h"
+#include "files/SafeFile.h"
 #include "targets/CommonNameWords.h"
 #include "targets/Position.h"
 
@@ -73,11 +74,13 @@ std::string Suggestions(const Catalogue& catalogue, const std::string& text) {
         shown.push_back(NameWithCommonNames(*entry));
         named.push_back(entry);
     }
+    // A near name of an object shown already is not shown again.
+    const auto alreadyShown = [&](const std::string& name) {
+        return std::any_of(named.begin(), named.end(), [&](const CatalogueEntry* entry) { return HasName(*entry, name); });
+    };
     for (const std::string& name : catalogue.Nearest(text, kSuggestions)) {
         if (shown.size() == kSuggestions) break;
-        if (std::find(named.begin(), named.end(), catalogue.Find(name)) != named.end()) continue;
-        shown.push_back(name);
-        named.push_back(catalogue.Find(name));
+        if (!alreadyShown(name)) shown.push_back(name);
     }
     return DidYouMean(shown);
 }
@@ -116,13 +119,23 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
         place = std::move(made);
         return TargetOutcome::Found;
     }
-    if (!catalogue_) {
-        Catalogue catalogue;
-        if (!LoadCatalogue(cataloguePaths_, catalogue, error)) return TargetOutcome::Unreadable;
-        catalogue_ = std::move(catalogue);
+    if (!text_) {
+        CatalogueText read;
+        if (!LoadCatalogueText(cataloguePaths_, read, error)) return TargetOutcome::Unreadable;
+        text_ = std::move(read);
     }
-    const CatalogueEntry* entry = catalogue_->Find(text);
-    if (entry == nullptr) {
+    CatalogueEntry entry;
+    switch (text_->Find(text, entry, error)) {
+    case CatalogueText::Outcome::Found: break;
+    case CatalogueText::Outcome::Damaged: return TargetOutcome::Unreadable;
+    case CatalogueText::Outcome::NotFound: {
+        // A word of common names, and the names near it, want the whole
+        // catalogue, read and checked.
+        if (!catalogue_) {
+            Catalogue catalogue;
+            if (!LoadCatalogue(cataloguePaths_, catalogue, error)) return TargetOutcome::Unreadable;
+            catalogue_ = std::move(catalogue);
+        }
         // A word of one object's common names names it: "Lagoon".
         const std::vector<const CatalogueEntry*> holders = HoldingWords(*catalogue_, text);
         if (holders.size() > 1) {
@@ -135,19 +148,24 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
                       (instead.empty() ? Suggestions(*catalogue_, text) : instead);
             return TargetOutcome::Refused;
         }
-        entry = holders.front();
+        entry = *holders.front();
     }
-    place = {entry->name, entry->rightAscensionDegrees * kDegreesToRadians,
-             entry->declinationDegrees * kDegreesToRadians, entry->name};
+    }
+    place = {entry.name, entry.rightAscensionDegrees * kDegreesToRadians, entry.declinationDegrees * kDegreesToRadians,
+             entry.name};
     return TargetOutcome::Found;
 }
 
 bool TargetFinder::ReadFile(const std::string& path, std::vector<TargetPlace>& places, RunError& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = {"File not found", path};
-        return false;
-    }
+    // Read as every input is: whole, of a bounded size, a FIFO without a
+    // writer as empty.
+    InputFile read("", "");
+    if (!OpenInputFile(path, read, error)) return false;
+    std::string_view bytes = read.bytes();
+    // The byte-order mark that some editors put before UTF-8 text.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    std::istringstream file{std::string(bytes)};
     std::vector<TargetPlace> found;
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
@@ -163,10 +181,6 @@ bool TargetFinder::ReadFile(const std::string& path, std::vector<TargetPlace>& p
             return false;
         }
         found.push_back(std::move(place));
-    }
-    if (file.bad()) {
-        error = {"The file of targets cannot be read", path};
-        return false;
     }
     places.insert(places.end(), found.begin(), found.end());
     return true;
