@@ -99,7 +99,10 @@ bool NameOption(const std::string& option, const std::string& text, std::string&
     return true;
 }
 
+// The same body of the solar system, or the same fixed place by its key or
+// its J2000 place.
 bool SameTarget(const TargetPlace& a, const TargetPlace& b) {
+    if (a.SolarSystem() || b.SolarSystem()) return a.kind == b.kind && a.planet == b.planet;
     const std::string& keyA = a.key.empty() ? a.label : a.key;
     const std::string& keyB = b.key.empty() ? b.label : b.key;
     return keyA == keyB ||

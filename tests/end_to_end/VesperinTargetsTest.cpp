@@ -182,6 +182,11 @@ TEST(VesperinTargets, TheSameTargetTwiceIsPlannedOnce) {
         {{"--target", "83.82 -5.39", "--ra", "83.82", "--dec", "-5.39", "--target-name", "Trapezium"},
          {"83.82 -5.39"},
          "vesperin plan: 83.82 -5.39 is named 2 times (--target 83.82 -5.39, --ra 83.82 --dec -5.39): planned once\n"},
+        // Bodies of the solar system by their own names.
+        {{"--target", "Jupiter", "--target", "Saturn", "--target", "jupiter"},
+         {"Jupiter", "Saturn"},
+         "vesperin plan: Jupiter is named 2 times (--target Jupiter, --target jupiter): planned once\n"},
+        {{"--target", "Moon", "--target", "Mars"}, {"Moon", "Mars"}, ""},
         // Places near each other are not one.
         {{"--target", "83.82 -5.39", "--target", "83.82 -5.38"}, {"83.82 -5.39", "83.82 -5.38"}, ""},
     };
