@@ -77,7 +77,6 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, c
     TargetPlan plan;
     plan.target = target;
     plan.limitDegrees = LimitAltitudeDegrees(options);
-    const double latitudeDegrees = std::atan2(site.sinLatitude, site.cosLatitude) * kRadiansToDegrees;
     std::optional<PlanetNodes> planet;
     if (!moon) planet = BuildPlanetNodes(target.planet, nodes, shared.earth);
     auto altitude = [&](double jdUt) {
