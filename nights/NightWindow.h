@@ -71,7 +71,8 @@ struct MoonSample {
     double hours = 0;                  // from the window start
     double altitudeDegrees = 0;        // its centre, topocentric, no refraction
     // Of the sky at the zenith; below the horizon taken as at it, so that it
-    // counts only while the moon is up.
+    // counts only while the moon is up. Worked out at the samples beside
+    // moonlit dark time only (the chart's shade); 0 elsewhere.
     double brighteningMagnitudes = 0;
 };
 // Often enough for a curve a row tall, rarely enough for 399 nights.

@@ -6,6 +6,7 @@
 #include "astro/Calendar.h"
 #include "ephemeris/DeltaT.h"
 #include "ephemeris/SkyEvents.h"
+#include "ephemeris/TopocentricMoon.h"
 #include "files/EventFile.h"
 #include "nights/MoonlitHours.h"
 #include "nights/NightPlan.h"
@@ -153,10 +154,25 @@ void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights&
         night.moonSamples.reserve(std::size_t(std::ceil(windowHours / kMoonSampleHours)) + 1);
         for (int i = 0;; ++i) {
             const double hours = std::min(i * kMoonSampleHours, windowHours);
-            const MoonlightAt light =
-                MoonlightAtPoint(sky.nodes, sky.site, startJd + hours / kHoursPerDay, std::nullopt, options.sky);
-            night.moonSamples.push_back({hours, light.moonAltitudeDegrees, light.brighteningMagnitudes});
+            const double jd = startJd + hours / kHoursPerDay;
+            night.moonSamples.push_back({hours, MoonAltitudeDegrees(TopocentricMoon(sky.nodes, sky.site, jd)), 0});
             if (hours == windowHours) break;
+        }
+        // The moonlight model only where the chart shades the sky by it: at
+        // the samples on either side of moonlit dark time.
+        const std::vector<Interval> moonlit = Intersection(night.dark, night.moonUp);
+        const auto shaded = [&](double from, double to) {
+            return std::any_of(moonlit.begin(), moonlit.end(),
+                               [&](const Interval& s) { return std::min(to, s.end) > std::max(from, s.begin); });
+        };
+        std::vector<MoonSample>& samples = night.moonSamples;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const bool before = i > 0 && shaded(samples[i - 1].hours, samples[i].hours);
+            const bool after = i + 1 < samples.size() && shaded(samples[i].hours, samples[i + 1].hours);
+            if (!before && !after) continue;
+            samples[i].brighteningMagnitudes =
+                MoonlightAtPoint(sky.nodes, sky.site, startJd + samples[i].hours / kHoursPerDay, std::nullopt, options.sky)
+                    .brighteningMagnitudes;
         }
         const Interval* longest = nullptr;
         for (const Interval& span : night.dark) {
