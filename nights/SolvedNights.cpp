@@ -150,6 +150,9 @@ void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights&
         night.usableMoonlit =
             UsableMoonlit(sky.nodes, sky.site, startJd, Intersection(night.dark, night.moonUp), std::nullopt, options);
         night.usableMoonlitHours = TotalHours(night.usableMoonlit);
+        // The moon's altitude at every sample; the brightening, the model's
+        // work, only at the ends of a sample step that meets moonlit dark time,
+        // where the chart shades the sky by it.
         const double windowHours = (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay;
         night.moonSamples.reserve(std::size_t(std::ceil(windowHours / kMoonSampleHours)) + 1);
         for (int i = 0;; ++i) {
@@ -158,21 +161,22 @@ void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights&
             night.moonSamples.push_back({hours, MoonAltitudeDegrees(TopocentricMoon(sky.nodes, sky.site, jd)), 0});
             if (hours == windowHours) break;
         }
-        // The moonlight model only where the chart shades the sky by it: at
-        // the samples on either side of moonlit dark time.
-        const std::vector<Interval> moonlit = Intersection(night.dark, night.moonUp);
-        const auto shaded = [&](double from, double to) {
-            return std::any_of(moonlit.begin(), moonlit.end(),
-                               [&](const Interval& s) { return std::min(to, s.end) > std::max(from, s.begin); });
-        };
-        std::vector<MoonSample>& samples = night.moonSamples;
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            const bool before = i > 0 && shaded(samples[i - 1].hours, samples[i].hours);
-            const bool after = i + 1 < samples.size() && shaded(samples[i].hours, samples[i + 1].hours);
-            if (!before && !after) continue;
-            samples[i].brighteningMagnitudes =
-                MoonlightAtPoint(sky.nodes, sky.site, startJd + samples[i].hours / kHoursPerDay, std::nullopt, options.sky)
-                    .brighteningMagnitudes;
+        const std::vector<Interval> moonlitDark = Intersection(night.dark, night.moonUp);
+        std::size_t next = 0;  // the first sample not yet given its brightening
+        for (const Interval& span : moonlitDark) {
+            for (std::size_t i = 0; i + 1 < night.moonSamples.size(); ++i) {
+                const MoonSample& a = night.moonSamples[i];
+                const MoonSample& b = night.moonSamples[i + 1];
+                if (!(std::min(span.end, b.hours) > std::max(span.begin, a.hours))) continue;
+                for (std::size_t j = std::max(i, next); j <= i + 1; ++j) {
+                    MoonSample& sample = night.moonSamples[j];
+                    sample.brighteningMagnitudes =
+                        MoonlightAtPoint(sky.nodes, sky.site, startJd + sample.hours / kHoursPerDay, std::nullopt,
+                                         options.sky)
+                            .brighteningMagnitudes;
+                }
+                next = std::max(next, i + 2);
+            }
         }
         const Interval* longest = nullptr;
         for (const Interval& span : night.dark) {

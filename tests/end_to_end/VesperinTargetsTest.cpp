@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -150,6 +153,102 @@ TEST(VesperinTargets, PlanRefusesWhatItCannotTake) {
         }
         EXPECT_EQ(run.output, "");
         EXPECT_TRUE(fs::is_empty(plan.path()));
+    }
+}
+
+// A file of targets is read as every input is: a byte-order mark before
+// its first line is passed over, a FIFO without a writer reads as empty
+// (no hang), a device or a directory gives the system's reason (no
+// gigabyte read), a file that may not be read says so; more targets than a
+// plan takes are refused as a usage error, with a way to fewer.
+TEST(VesperinTargets, FileOfTargetsIsReadAsEveryInputIs) {
+    TemporaryDirectory lists;
+    fs::permissions(lists.path(), fs::perms::all);
+    WriteWholeFile(lists.path() / "bom.txt", "\xEF\xBB\xBFM 31\r\nM 42\r\n");
+    std::string many;
+    for (int i = 0; i < 1001; ++i) many += "M 31\n";
+    WriteWholeFile(lists.path() / "many.txt", many);
+    WriteWholeFile(lists.path() / "most.txt", many.substr(5));
+    ASSERT_EQ(::mkfifo((lists.path() / "fifo").c_str(), 0644), 0);
+    fs::create_directory(lists.path() / "folder");
+    WriteWholeFile(lists.path() / "secret.txt", "M 31\n");
+    fs::permissions(lists.path() / "secret.txt", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string asNobody = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const auto in = [&](const char* name) { return (lists.path() / name).string(); };
+    const struct {
+        std::string file;
+        bool nobody;
+        int status;
+        std::string errors;  // what standard error begins with
+        const char* planHolds;
+    } cases[] = {
+        {in("bom.txt"), false, 0, "", "\r\nM 42: "},
+        {in("most.txt"), false, 0, "", "\r\nM 31: "},
+        {in("fifo"), false, 0, "", "\r\nDate "},
+        {"/dev/zero", false, 1, "vesperin plan: File too large: /dev/zero\n", nullptr},
+        {in("folder"), false, 1, "vesperin plan: Is a directory: " + in("folder") + "\n", nullptr},
+        {in("secret.txt"), true, 1, "vesperin plan: Permission denied: " + in("secret.txt") + "\n", nullptr},
+        {in("many.txt"), false, 2,
+         "vesperin plan: --target, --targets: 1001 targets, more than the 1000 a plan takes; name the ones to plan "
+         "(vesperin targets lists the catalogue's, Messier objects and the brightest first)\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.nobody && asNobody.empty()) continue;  // the file is the user's own: readable
+        TemporaryDirectory plan;
+        fs::permissions(plan.path(), fs::perms::all);
+        const testing::ProgramRun run = RunProgram("vesperin", plan.path(), "",
+                                                   "timeout 20 " + std::string(c.nobody ? asNobody : ""),
+                                                   Plan({"--targets", c.file}));
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << run.errors;
+        if (c.planHolds) {
+            EXPECT_NE(testing::ReadWholeFile(plan.path() / "PLAN.TXT").find(c.planHolds), std::string::npos);
+        } else {
+            EXPECT_TRUE(fs::is_empty(plan.path()));
+        }
+    }
+}
+
+// A name of any length is looked up and refused in the time a short one
+// takes: a text far longer than every name known has no near one, so it is
+// compared with none (a megabyte line of a file of targets took minutes).
+// The refusal echoes the text cut short.
+TEST(VesperinTargets, ALongNameIsRefusedAndEchoedCutShort) {
+    TemporaryDirectory folder;
+    const std::string line(1 << 20, 'M');
+    WriteWholeFile(folder.path() / "long.txt", line + "\n");
+    const std::string typed(100000, 'q');  // within the system's limit on one argument
+    const std::string echo = std::string(60, 'q') + "...'";
+    const std::vector<std::string> site = {"plan", "--lon", "10", "--lat", "50", "--start", "2024-01-01",
+                                           "--nights", "5"};
+    const auto with = [&site](std::vector<std::string> more) {
+        std::vector<std::string> arguments = site;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {with({"--zone", "1", "--targets", "long.txt"}), 1,
+         "vesperin plan: long.txt:1: no object '" + std::string(60, 'M') + "...' in the catalogue\n"},
+        {with({"--zone", "1", "--target", typed}), 2,
+         "vesperin plan: --target: no object '" + echo + " in the catalogue\n"},
+        {with({"--tz", typed}), 2, "vesperin plan: --tz: no zone '" + echo + " in the tz database\n"},
+        {{"plan", "--place", typed}, 2, "vesperin plan: --place: no place '" + echo + " in the gazetteer\n"},
+        {{"places", typed}, 1, "vesperin places: no place '" + echo + " in the gazetteer\n"},
+        {{"targets", typed}, 1, "vesperin targets: no object of the catalogue has '" + echo + " in its names\n"},
+        {{"plan", "--" + typed}, 2, "vesperin plan: unknown option --" + std::string(58, 'q') + "...\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[c.arguments.size() - 2]);
+        const testing::ProgramRun run = RunProgram("vesperin", c.arguments, folder.path(), "");
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << run.errors.substr(0, 300);
+        EXPECT_LT(run.errors.size(), 400u);
     }
 }
 
