@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ private:
     void Paint(const std::vector<Shape>& shapes, bool layered);
     void PaintLines(const std::vector<Shape>& shapes);
     void SetFont(const TextStyle& style);
+    // The advance of a text in the font set, measured once: a calendar
+    // shows the same few times and dates on every page.
+    double Advance(const std::string& text);
     void SetColour(ChartColour colour);
     void SetStroke(const Stroke& stroke, bool roundJoin);
     static bool SameStyle(const Shape& a, const Shape& b);
@@ -74,6 +78,7 @@ private:
     // The font set last, so that the same is not set again.
     bool fontSet_ = false;
     TextStyle font_;
+    std::unordered_map<std::string, double> advances_;  // by face, size and text
 };
 
 }  // namespace vesperin
