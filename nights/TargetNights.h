@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris/Planets.h"
 #include "ephemeris/SkyEvents.h"
 #include "ephemeris/SkyNodes.h"
 #include "nights/NightWindow.h"
@@ -49,9 +50,20 @@ struct TargetNight {
     std::vector<Interval> usableMoonlit;
     double usableMoonlitHours = 0;
     // Its apparent place of the night and its hour angle at the window's
-    // start, from which AltitudeDegreesAt gives its altitude at any hour.
+    // start, from which AltitudeDegreesAt gives its altitude at any hour; a
+    // planet's place moves through the night at these rates (zero for a
+    // fixed place), radians a day.
     double declinationRadians = 0;
     double hourAngleAtStartRadians = 0;
+    double declinationRadiansPerDay = 0;
+    double rightAscensionRadiansPerDay = 0;
+    // A body of the solar system: its figures at the middle of its longest
+    // span high (a planet's all; the Moon's fraction, elongation and side).
+    // The Moon, whose parallax swings its place through the night, has its
+    // altitude every kMoonSampleHours from the window's start instead, which
+    // AltitudeDegreesAt follows.
+    std::optional<PlanetFigures> figures;
+    std::vector<double> altitudeSamplesDegrees;
 };
 
 // The target's altitude `hours` after the window's start, degrees, at a
@@ -77,6 +89,8 @@ struct TargetPlan {
     TargetReach reach = TargetReach::Reaches;
     double limitDegrees = 30;            // the altitude it must reach
     std::vector<TargetNight> nights;     // one per night of the plan
+    // A planet's opposition, conjunctions and greatest elongations in the run.
+    std::vector<PlanetEvent> events;
 };
 
 // The altitude a target must reach: the limit, or that of the airmass (the
