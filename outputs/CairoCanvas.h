@@ -30,7 +30,9 @@ public:
     void Segments(const std::vector<Segment>& segments, const Stroke& stroke, Mark mark) override;
     void Polyline(const std::vector<Point>& points, const Stroke& stroke, Mark mark) override;
     void Disc(double x, double y, double radius, ChartColour fill, const Stroke& edge, Mark mark) override;
-    void MoonPhase(double x, double y, double radius, double fraction, bool litOnTheRight, Mark mark) override;
+    // The moon as it looks (the printable calendar's own): a dark disc lit
+    // `fraction`, the lit side to the right when `litOnTheRight`.
+    void MoonPhase(double x, double y, double radius, double fraction, bool litOnTheRight, Mark mark);
     void BeginGroup(const char*, const char*, const std::string&) override {}
     void EndGroup() override {}
     void BeginDefinition(const std::string& id) override;

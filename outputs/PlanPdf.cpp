@@ -164,6 +164,7 @@ double DarkHours(const Night& night) {
 
 // What a page draws with.
 struct PageKit {
+    CairoCanvas& pen;  // for the moon's phase, the calendar's own
     ChartCanvas& canvas;
     const NightPlan& plan;
     const ChartFigures& figures;
@@ -197,7 +198,7 @@ void DrawPlanRow(PageKit& kit, std::size_t i, double top) {
     canvas.Text(sums + 78, baseline, percent, right, {"phase", layer::kSums});
     // Seen from the south, the lit side of a waxing moon is on the left.
     const bool lit = MoonWaxes(kit.plan, i) == (kit.plan.run.latitude >= 0);
-    canvas.MoonPhase(sums + 78 + 4 + kPhaseRadius, top + kBarHeight / 2, kPhaseRadius, night.illuminatedFraction, lit,
+    kit.pen.MoonPhase(sums + 78 + 4 + kPhaseRadius, top + kBarHeight / 2, kPhaseRadius, night.illuminatedFraction, lit,
                      {"", layer::kPhase});
 }
 
@@ -358,7 +359,7 @@ std::string PlanPdf(const NightPlan& plan, const ChartFigures& figures, PaperSiz
         const Columns at = ColumnsOf(page);
         const RowMeasures planRow = PlanRowMeasures();
         const std::vector<ChartRow> rows = PlacedRows(figures, canvas, planRow.label, at.hourWidth, kLabelGap);
-        PageKit kit{canvas, plan, figures, rows, page, at};
+        PageKit kit{canvas, canvas, plan, figures, rows, page, at};
         // The figures every page shows: the hour lines of a bar, and each
         // night's sky as the targets' rows show it.
         DefineHourLines(canvas, at.Frame(), kit.planRow);
