@@ -121,11 +121,10 @@ TargetReach ReachOver(const std::vector<TargetNight>& nights, double limitDegree
     return TargetReach::Reaches;
 }
 
-double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours) {
-    const double latitude = latitudeDegrees * kDegreesToRadians;
-    const Sky sky{std::sin(latitude), std::cos(latitude), std::sin(night.declinationRadians),
-                  std::cos(night.declinationRadians), night.hourAngleAtStartRadians};
-    return sky.AltitudeRadians(hours) * kRadiansToDegrees;
+double AltitudeDegreesAt(const TargetNight& night, double hours) {
+    const double h = night.hourAngleAtStartRadians + kRotationPerDay * hours / kHoursPerDay;
+    return std::asin(std::clamp(night.sinAltitudeFixed + night.sinAltitudeSwing * std::cos(h), -1.0, 1.0)) *
+           kRadiansToDegrees;
 }
 
 double LimitAltitudeDegrees(const PlanOptions& options) {
@@ -153,6 +152,8 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
         TargetNight result;
         result.declinationRadians = star.declination;
         result.hourAngleAtStartRadians = sky.hourAngleAtStart;
+        result.sinAltitudeFixed = sky.sinLatitude * sky.sinDeclination;
+        result.sinAltitudeSwing = sky.cosLatitude * sky.cosDeclination;
         const auto [highest, lowest] = ExtremesOver(sky, windowHours);
         result.highestDegrees = highest * kRadiansToDegrees;
         result.lowestDegrees = lowest * kRadiansToDegrees;

@@ -48,15 +48,18 @@ struct TargetNight {
     // and with moon avoidance far enough from the moon.
     std::vector<Interval> usableMoonlit;
     double usableMoonlitHours = 0;
-    // Its apparent place of the night and its hour angle at the window's
-    // start, from which AltitudeDegreesAt gives its altitude at any hour.
+    // Its apparent declination of the night, its hour angle at the window's
+    // start, and the two terms of the sine of its altitude at the site, from
+    // which AltitudeDegreesAt gives its altitude at any hour.
     double declinationRadians = 0;
     double hourAngleAtStartRadians = 0;
+    double sinAltitudeFixed = 0;  // sin(latitude) sin(declination)
+    double sinAltitudeSwing = 0;  // cos(latitude) cos(declination), the factor of cos(hour angle)
 };
 
-// The target's altitude `hours` after the window's start, degrees, at a
-// site of geodetic latitude `latitudeDegrees`.
-double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours);
+// The target's altitude `hours` after the window's start, degrees, at the
+// plan's site.
+double AltitudeDegreesAt(const TargetNight& night, double hours);
 
 // What holds at the site on every night of the plan, from the nights' own
 // highest and lowest altitudes (the apparent place moves with precession,

@@ -93,7 +93,7 @@ TEST(TargetNights, AgreeWithTheReference) {
         // The altitude the chart draws, at the reference's instants: 30
         // degrees at each crossing (within the 0.25 degree a minute may
         // move it), its transit altitude at the transit.
-        const auto altitudeAt = [&](double jd) { return AltitudeDegreesAt(night, c.latitude, (jd - c.startJd) * 24); };
+        const auto altitudeAt = [&](double jd) { return AltitudeDegreesAt(night, (jd - c.startJd) * 24); };
         for (const std::vector<double>* crossings : {&c.rises, &c.sets}) {
             for (const double jd : *crossings) {
                 EXPECT_NEAR(altitudeAt(jd), 30, 0.25) << "crossing at " << jd;
@@ -186,7 +186,7 @@ TEST(TargetNights, ReachFromTheNightsOwnAltitudes) {
             double highest = -90;
             double lowest = 90;
             for (double hours = 0; hours <= windowHours; hours += 1.0 / 60) {
-                const double altitude = AltitudeDegreesAt(night, c.latitude, hours);
+                const double altitude = AltitudeDegreesAt(night, hours);
                 highest = std::max(highest, altitude);
                 lowest = std::min(lowest, altitude);
             }
