@@ -30,13 +30,22 @@ std::string CsvField(const std::string& text) {
 }
 
 std::string CsvRow(const std::vector<std::string>& fields) {
+    // A plan of a hundred targets writes some 44,000 rows: the row sized
+    // once, each field looked at in one pass.
+    std::size_t size = 2;
+    for (const std::string& field : fields) size += field.size() + 1;
     std::string row;
+    row.reserve(size);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) row += ',';
-        if (fields[i].find_first_of(",\"\r\n") == std::string::npos) row += fields[i];
-        else row += CsvField(fields[i]);
+        const std::string& field = fields[i];
+        const bool plain = std::none_of(field.begin(), field.end(),
+                                        [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+        if (plain) row += field;
+        else row += CsvField(field);
     }
-    return row + "\r\n";
+    row += "\r\n";
+    return row;
 }
 
 std::string SheetTime(const NightPlan& plan, double dayNumber) {

@@ -1,7 +1,6 @@
 #include "outputs/TargetCsv.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "astro/Calendar.h"
@@ -22,12 +21,15 @@ std::string Degrees(std::optional<double> degrees) {
     return (tenths < 0 ? "-" : "") + std::to_string(size / 10) + "." + char('0' + size % 10);
 }
 
-// The sky to two decimals, as PLAN.CSV gives the zenith's; empty for none.
+// The sky to two decimals, as PLAN.CSV gives the zenith's: "21.13"; empty
+// for none.
 std::string SkyText(std::optional<double> magnitude) {
     if (!magnitude) return "";
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f", *magnitude);
-    return text;
+    const long hundredths = std::lround(*magnitude * 100);
+    const long size = hundredths < 0 ? -hundredths : hundredths;
+    const long rest = size % 100;
+    return (hundredths < 0 ? "-" : "") + std::to_string(size / 100) + "." + char('0' + rest / 10) +
+           char('0' + rest % 10);
 }
 
 const char* ReachWords(TargetReach reach) {
@@ -61,6 +63,9 @@ std::string TargetCsv(const NightPlan& plan) {
         nights.push_back({IsoDate(planned.night.date), OffsetHours(plan.OffsetMinutes(planned.start)),
                           std::to_string(std::lround(planned.night.illuminatedFraction * 100))});
     }
+    csv.reserve(csv.size() + plan.targets.size() * plan.nights.size() * (200 + siteName.size()));
+    // One list of fields for every row, its strings written over.
+    std::vector<std::string> fields(20);
     for (const TargetPlan& target : plan.targets) {
         const std::string label = ShownText(target.target.label);
         const std::string limit = Degrees(target.limitDegrees);
@@ -68,14 +73,27 @@ std::string TargetCsv(const NightPlan& plan) {
             const PlanNight& planned = plan.nights[k];
             const TargetNight& t = target.nights[k];
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-            csv += CsvRow({nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
-                           std::to_string(std::lround(t.moonFreeHours * 60)),
-                           std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest ? at(t.longest->begin) : "",
-                           t.longest ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
-                           t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
-                           Degrees(t.moonSeparationDegrees), SkyText(t.skyMagnitude),
-                           nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
-                           twilight});
+            fields[0] = nights[k].date;
+            fields[1] = label;
+            fields[2] = nights[k].offset;
+            fields[3] = std::to_string(std::lround(t.highHours * 60));
+            fields[4] = std::to_string(std::lround(t.moonFreeHours * 60));
+            fields[5] = std::to_string(std::lround(t.usableMoonlitHours * 60));
+            fields[6] = t.longest ? at(t.longest->begin) : "";
+            fields[7] = t.longest ? at(t.longest->end) : "";
+            fields[8] = t.transitHours ? at(*t.transitHours) : "";
+            fields[9] = t.transitHours ? Degrees(t.transitAltitudeDegrees) : "";
+            fields[10] = Degrees(t.highestDarkDegrees);
+            fields[11] = Degrees(t.moonSeparationDegrees);
+            fields[12] = SkyText(t.skyMagnitude);
+            fields[13] = nights[k].percent;
+            fields[14] = limit;
+            fields[15] = ReachWords(target.reach);
+            fields[16] = siteName;
+            fields[17] = longitude;
+            fields[18] = latitude;
+            fields[19] = twilight;
+            csv += CsvRow(fields);
         }
     }
     return csv;
