@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "files/ShownText.h"
+#include "outputs/PlanSettings.h"
 #include "outputs/PlanText.h"
 
 namespace vesperin {
@@ -22,30 +24,60 @@ constexpr struct {
 
 }  // namespace
 
+namespace {
+
+// A number as the files write one: "-7", "5.75", "-105.5".
+bool IsPlainNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? "1" : text.substr(point + 1);
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return digits(whole) && digits(fraction);
+}
+
+// A cell that a spreadsheet would read as a formula (=, +, -, @), or whose
+// formula a leading tab or carriage return would hide; numbers aside.
+bool ReadsAsAFormula(std::string_view text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           !IsPlainNumber(text);
+}
+
+bool NeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+
+}  // namespace
+
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    const bool formula = ReadsAsAFormula(text);
+    if (!formula && !NeedsQuotes(text)) return text;
+    const std::string cell = formula ? "'" + text : text;
+    if (!NeedsQuotes(cell)) return cell;
     std::string quoted = "\"";
-    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (const char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
 
 std::string CsvRow(const std::vector<std::string>& fields) {
-    // A plan of a hundred targets writes some 44,000 rows: the row sized
-    // once, each field looked at in one pass.
+    // A plan of a hundred targets writes some 44,000 rows: each sized once.
     std::size_t size = 2;
     for (const std::string& field : fields) size += field.size() + 1;
     std::string row;
     row.reserve(size);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) row += ',';
-        const std::string& field = fields[i];
-        const bool plain = std::none_of(field.begin(), field.end(),
-                                        [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
-        if (plain) row += field;
-        else row += CsvField(field);
+        if (!ReadsAsAFormula(fields[i]) && !NeedsQuotes(fields[i])) row += fields[i];
+        else row += CsvField(fields[i]);
     }
     row += "\r\n";
     return row;
+}
+
+std::vector<PlanSetting> CsvSettings(const NightPlan& plan) {
+    std::vector<PlanSetting> settings = PlanSettings(plan);
+    std::erase_if(settings, [](const PlanSetting& setting) { return setting.column == std::string("twilight"); });
+    return settings;
 }
 
 std::string SheetTime(const NightPlan& plan, double dayNumber) {
@@ -108,9 +140,14 @@ std::string PlanCsv(const NightPlan& plan) {
                                      "usable_moonlit_minutes", "sky_brightness_mid_dark",
                                      "longest_moon_free_dark_start", "longest_moon_free_dark_end", "clocks_change",
                                      "site", "longitude", "latitude", "twilight"});
+    // The settings after the twilight, each in a column of its own.
+    std::vector<std::string> site = {ShownText(plan.run.siteName), NumberText(plan.run.longitude),
+                                     NumberText(plan.run.latitude), TwilightKindName(plan.options.twilight)};
+    for (const PlanSetting& setting : CsvSettings(plan)) {
+        headings.push_back(setting.column);
+        site.push_back(setting.value);
+    }
     std::string csv = CsvRow(headings);
-    const std::vector<std::string> site = {ShownText(plan.run.siteName), NumberText(plan.run.longitude),
-                                           NumberText(plan.run.latitude), TwilightKindName(plan.options.twilight)};
     for (const PlanNight& night : plan.nights) {
         std::vector<std::string> fields = {IsoDate(night.night.date), OffsetHours(plan.OffsetMinutes(night.start))};
         for (std::size_t c = 0; c < std::size(kEventColumns); ++c) {

@@ -6,6 +6,7 @@
 #include "astro/Calendar.h"
 #include "files/ShownText.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanSettings.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetText.h"
 
@@ -45,11 +46,16 @@ const char* ReachWords(TargetReach reach) {
 }  // namespace
 
 std::string TargetCsv(const NightPlan& plan) {
-    std::string csv = CsvRow({"date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
-                              "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude",
-                              "highest_dark_altitude", "moon_separation", "sky_brightness_at_target",
-                              "moon_illuminated_percent", "limit_altitude",
-                              "reach", "site", "longitude", "latitude", "twilight"});
+    std::vector<std::string> headings = {
+        "date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
+        "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude", "highest_dark_altitude",
+        "moon_separation", "sky_brightness_at_target", "moon_illuminated_percent", "limit_altitude", "reach", "site",
+        "longitude", "latitude", "twilight", "magnitude", "diameter_arcsec", "illuminated_percent", "elongation",
+        "elongation_side"};
+    // The settings last, as PLAN.CSV gives them after its twilight.
+    const std::vector<PlanSetting> settings = CsvSettings(plan);
+    for (const PlanSetting& setting : settings) headings.push_back(setting.column);
+    std::string csv = CsvRow(headings);
     // What every row repeats, worked out once.
     const std::string siteName = ShownText(plan.run.siteName);
     const std::string longitude = NumberText(plan.run.longitude);
@@ -64,36 +70,31 @@ std::string TargetCsv(const NightPlan& plan) {
                           std::to_string(std::lround(planned.night.illuminatedFraction * 100))});
     }
     csv.reserve(csv.size() + plan.targets.size() * plan.nights.size() * (200 + siteName.size()));
-    // One list of fields for every row, its strings written over.
-    std::vector<std::string> fields(20);
     for (const TargetPlan& target : plan.targets) {
         const std::string label = ShownText(target.target.label);
+        // A planet's or the Moon's window ends with civil twilight, whatever the plan's.
+        const bool bright = target.target.SolarSystem();
+        const bool moon = target.target.kind == TargetKind::Moon;
         const std::string limit = Degrees(target.limitDegrees);
         for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
             const PlanNight& planned = plan.nights[k];
             const TargetNight& t = target.nights[k];
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-            fields[0] = nights[k].date;
-            fields[1] = label;
-            fields[2] = nights[k].offset;
-            fields[3] = std::to_string(std::lround(t.highHours * 60));
-            fields[4] = std::to_string(std::lround(t.moonFreeHours * 60));
-            fields[5] = std::to_string(std::lround(t.usableMoonlitHours * 60));
-            fields[6] = t.longest ? at(t.longest->begin) : "";
-            fields[7] = t.longest ? at(t.longest->end) : "";
-            fields[8] = t.transitHours ? at(*t.transitHours) : "";
-            fields[9] = t.transitHours ? Degrees(t.transitAltitudeDegrees) : "";
-            fields[10] = Degrees(t.highestDarkDegrees);
-            fields[11] = Degrees(t.moonSeparationDegrees);
-            fields[12] = SkyText(t.skyMagnitude);
-            fields[13] = nights[k].percent;
-            fields[14] = limit;
-            fields[15] = ReachWords(target.reach);
-            fields[16] = siteName;
-            fields[17] = longitude;
-            fields[18] = latitude;
-            fields[19] = twilight;
-            csv += CsvRow(fields);
+            std::vector<std::string> row = {
+                nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
+                std::to_string(std::lround(t.moonFreeHours * 60)), std::to_string(std::lround(t.usableMoonlitHours * 60)),
+                t.longest && !moon ? at(t.longest->begin) : "", t.longest && !moon ? at(t.longest->end) : "",
+                t.transitHours ? at(*t.transitHours) : "", t.transitHours ? Degrees(t.transitAltitudeDegrees) : "",
+                Degrees(t.highestDarkDegrees), Degrees(t.moonSeparationDegrees), SkyText(t.skyMagnitude),
+                nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
+                bright ? TwilightKindName(TwilightKind::Civil) : twilight,
+                t.figures && !moon ? Degrees(t.figures->magnitude) : "",
+                t.figures ? Degrees(t.figures->diameterArcseconds) : "",
+                t.figures ? std::to_string(std::lround(t.figures->illuminatedFraction * 100)) : "",
+                t.figures ? Degrees(t.figures->elongationDegrees) : "",
+                t.figures ? (t.figures->east ? "east" : "west") : ""};
+            for (const PlanSetting& setting : settings) row.push_back(setting.value);
+            csv += CsvRow(row);
         }
     }
     return csv;

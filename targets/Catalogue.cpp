@@ -4,13 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "files/NearestNames.h"
+#include "files/SafeFile.h"
 
 namespace vesperin {
 namespace {
@@ -139,22 +138,16 @@ std::string NameKey(std::string_view name) {
 }
 
 bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = {"File not found", path};
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) {
-        error = {"The catalogue cannot be read", path};
-        return false;
-    }
+    // Read as every input is: whole, of a bounded size; a FIFO without a
+    // writer reads as empty, a directory or an unreadable file gives the
+    // system's reason.
+    InputFile bytes("", "");
+    if (!OpenInputFile(path, bytes, error)) return false;
     const auto damaged = [&](std::size_t line, const std::string& what) {
         error = {"Damaged catalogue in line " + std::to_string(line) + " (" + what + ")", path};
         return false;
     };
-    std::vector<std::string> lines = Split(bytes.str(), '\n');
+    std::vector<std::string> lines = Split(bytes.bytes(), '\n');
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     Catalogue made;
     std::optional<std::size_t> objects, messier;
@@ -194,19 +187,11 @@ bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& erro
 }
 
 bool ReadCatalogueText(const std::string& path, CatalogueText& text, RunError& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = {"File not found", path};
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) {
-        error = {"The catalogue cannot be read", path};
-        return false;
-    }
+    // Read as every input is (see ReadCatalogue).
+    InputFile bytes("", "");
+    if (!OpenInputFile(path, bytes, error)) return false;
     text.path_ = path;
-    text.bytes_ = std::move(bytes).str();
+    text.bytes_ = bytes.bytes();
     return true;
 }
 

@@ -71,8 +71,10 @@ public:
     // near, in the order of entries(): "M 31" and "M 11" for "M 311".
     std::vector<std::string> Nearest(std::string_view query, std::size_t most) const;
 
-    // Reads a catalogue file. False with the reason: "File not found", or a
-    // damaged file with the line named (a line out of the listing's order too).
+    // Reads a catalogue file, as OpenInputFile reads any input. False with
+    // the reason: "File not found", the system's (a directory, a file that
+    // may not be read, one past 64 MiB), or a damaged file with the line
+    // named (a line out of the listing's order too).
     friend bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& error);
 
 private:

@@ -3,8 +3,11 @@
 // of a mistyped one; missing and damaged files refused with the line named.
 
 #include "targets/Catalogue.h"
+#include "targets/CatalogueListing.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -206,6 +209,30 @@ TEST(Catalogue, MatchingListsMessierObjectsFirstThenByMagnitude) {
     EXPECT_FALSE(holds("M 2"));
 }
 
+// vesperin targets lists the planets and the Moon whose names hold the
+// query, before the catalogue's matches; they have no fixed place.
+TEST(Catalogue, ListingHoldsTheBodiesOfTheQuery) {
+    const struct {
+        const char* query;
+        std::vector<std::string> bodies;
+    } cases[] = {
+        {"jup", {"Jupiter"}},
+        {"JUPITER", {"Jupiter"}},
+        {"n", {"Venus", "Saturn", "Uranus", "Neptune", "Moon"}},
+        {"m o", {"Moon"}},
+        {"andromeda", {}},
+        {" ", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SolarSystemMatching(c.query), c.bodies) << c.query;
+    const std::vector<std::string> lines = ListingLines({"Jupiter", "Moon"}, Committed().Matching("M 31"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1].substr(0, 7), "Jupiter");
+    EXPECT_NE(lines[1].find("planet"), std::string::npos);
+    EXPECT_NE(lines[1].find("moves"), std::string::npos);
+    EXPECT_NE(lines[2].find("moon"), std::string::npos);
+    EXPECT_EQ(lines[3].substr(0, 4), "M 31");
+}
+
 TEST(Catalogue, NearestNamesOfAMistypedOne) {
     const struct {
         const char* typed;
@@ -330,6 +357,31 @@ TEST(Catalogue, MissingAndDamagedFilesAreRefused) {
     EXPECT_EQ(error.subject, missing + " or " + alsoMissing);
     EXPECT_TRUE(LoadCatalogue({missing, (folder.path() / "good.tsv").string()}, catalogue, error)) << error.message;
     EXPECT_EQ(catalogue.entries().size(), 2u);
+}
+
+// The catalogue is read as every input is: a directory or a FIFO in its
+// place ends the read at once with what it is (a FIFO without a writer
+// reads as empty: no counts).
+TEST(Catalogue, PathOfAnyKindIsReadAsEveryInputIs) {
+    testing::TemporaryDirectory folder;
+    fs::create_directory(folder.path() / "folder.tsv");
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo.tsv").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"folder.tsv", "Is a directory"},
+        {"fifo.tsv", "Damaged catalogue in line 1 (a header without the counts of objects and Messier objects)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder.path() / c.name).string();
+        Catalogue catalogue;
+        RunError error;
+        EXPECT_FALSE(LoadCatalogue({path}, catalogue, error));
+        EXPECT_EQ(error.message, c.message);
+        EXPECT_EQ(error.subject, path);
+    }
 }
 
 }  // namespace
