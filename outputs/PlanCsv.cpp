@@ -59,17 +59,20 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
+void AppendCsvCells(std::string& text, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) text += ',';
+        if (!ReadsAsAFormula(fields[i]) && !NeedsQuotes(fields[i])) text += fields[i];
+        else text += CsvField(fields[i]);
+    }
+}
+
 std::string CsvRow(const std::vector<std::string>& fields) {
-    // A plan of a hundred targets writes some 44,000 rows: each sized once.
     std::size_t size = 2;
     for (const std::string& field : fields) size += field.size() + 1;
     std::string row;
     row.reserve(size);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) row += ',';
-        if (!ReadsAsAFormula(fields[i]) && !NeedsQuotes(fields[i])) row += fields[i];
-        else row += CsvField(fields[i]);
-    }
+    AppendCsvCells(row, fields);
     row += "\r\n";
     return row;
 }
