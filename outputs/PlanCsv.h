@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nights/NightPlan.h"
+#include "outputs/PlanSettings.h"
 
 namespace vesperin {
 
@@ -25,8 +26,15 @@ inline constexpr const char* kPlanCsvFileName = "PLAN.CSV";
 // leading ' (numbers such as "-7" or "-105.5" stay as they are).
 std::string CsvField(const std::string& text);
 
+// The plan's settings (PlanSettings) as both spreadsheets give them after
+// the twilight column, which is the twilight's.
+std::vector<PlanSetting> CsvSettings(const NightPlan& plan);
+
 // A row of fields, lines ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& fields);
+// The same fields (each by CsvField's rule), comma-separated, added to
+// `text` without a line end: a part of a row.
+void AppendCsvCells(std::string& text, const std::vector<std::string>& fields);
 // An instant on the plan's clock as a spreadsheet reads a date and time:
 // "2024-03-30 18:38".
 std::string SheetTime(const NightPlan& plan, double dayNumber);

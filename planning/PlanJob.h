@@ -57,6 +57,9 @@ struct PlanJob {
     std::chrono::system_clock::time_point now;  // stamps PLAN.ICS
     // With --best, the ranking its targets were taken from, for the printouts.
     std::optional<Ranking> ranking;
+    // What the plan took otherwise than typed, for standard error: a target
+    // named twice, planned once.
+    std::vector<std::string> notes;
 };
 
 // Days since 1900 January 0.5 (UT) of an instant of the system clock.

@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     if (best->parsed()) {
         return vesperin::ReportingPlanExceptions([&] {
             vesperin::PlaceRefusal refusal;
-            if (!vesperin::ApplyPlace(bestSite, refusal)) return vesperin::RefusePlace(refusal);
+            std::vector<std::string> notes;
+            if (!vesperin::ApplyPlace(bestSite, refusal, notes)) return vesperin::RefusePlace(refusal);
             vesperin::BestJob job;
             std::string usageError;
             vesperin::RunError error;
@@ -125,13 +126,15 @@ int main(int argc, char** argv) {
                 if (!usageError.empty()) return vesperin::RefuseCommandLine("vesperin best", usageError);
                 return vesperin::ReportPlanError(error);
             }
+            for (const std::string& note : notes) std::cerr << "vesperin best: " << vesperin::ShownText(note) << "\n";
             vesperin::TerminalConsole console;
             return vesperin::RunBestJob(console, job, error) ? 0 : vesperin::ReportPlanError(error);
         });
     }
     return vesperin::ReportingPlanExceptions([&] {
         vesperin::PlaceRefusal refusal;
-        if (!vesperin::ApplyPlace(request, refusal)) return vesperin::RefusePlace(refusal);
+        std::vector<std::string> notes;
+        if (!vesperin::ApplyPlace(request, refusal, notes)) return vesperin::RefusePlace(refusal);
         vesperin::PlanJob job;
         std::string usageError;
         vesperin::RunError error;
@@ -139,6 +142,8 @@ int main(int argc, char** argv) {
             if (!usageError.empty()) return vesperin::RefuseCommandLine("vesperin plan", usageError);
             return vesperin::ReportPlanError(error);
         }
+        notes.insert(notes.end(), job.notes.begin(), job.notes.end());
+        for (const std::string& note : notes) std::cerr << "vesperin plan: " << vesperin::ShownText(note) << "\n";
         vesperin::TerminalConsole console;
         return vesperin::RunPlanJob(console, job, error) ? 0 : vesperin::ReportPlanError(error);
     });
