@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include "astro/Constants.h"
 #include "files/EventTable.h"
 #include "nights/TargetNights.h"
@@ -136,6 +141,85 @@ TEST(Ranking, MonthsAreRankedOnTheirOwn) {
             if (i > 0) {
                 EXPECT_GE(order[i - 1]->months[m].usableHours, order[i]->months[m].usableHours);
             }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vesperin
+
+namespace vesperin {
+namespace {
+
+// A brute force's ranking (make_ranking_fixture.py: PyEphem every minute,
+// the moonlight model written out apart): each object's usable minutes.
+// A run's total from minutes sampled at their starts: each span's ends may
+// each be a minute off, over 30 nights of one or two spans each (the
+// largest difference found is 15 minutes, at Cape Town).
+constexpr double kTotalMinutes = 20;
+// Objects this close by the brute force's count are a tie: the circumpolar
+// ones share every span but a few ends, each counted to within a minute.
+constexpr double kTieMinutes = 3;
+
+struct ReferenceRow {
+    std::string name;
+    double minutes = 0;
+    double moonFreeMinutes = 0;
+};
+
+std::map<std::string, std::vector<ReferenceRow>> ReferenceRankings() {
+    std::ifstream in(std::string(VESPERIN_SOURCE_DIR) + "/ranking/tests/data/ranking_reference.csv");
+    std::map<std::string, std::vector<ReferenceRow>> sites;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells;
+        std::stringstream cellStream(line);
+        for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
+        sites[cells[0]].push_back({cells[6], std::stod(cells[7]), std::stod(cells[8])});
+    }
+    return sites;
+}
+
+// The first ten agree with the brute force: the object at each rank has, by
+// the brute force's own count, the minutes of the brute force's object at
+// that rank, near ties aside; and every object's total agrees.
+TEST(Ranking, OrderHoldsAgainstABruteForce) {
+    const std::map<std::string, std::vector<ReferenceRow>> reference = ReferenceRankings();
+    ASSERT_EQ(reference.size(), 2u);
+    const struct {
+        const char* code;
+        RunParameters run;
+    } sites[] = {
+        {"BER", SiteRun(13.4f, 52.5f, -1, 2027, 3, 1, 30)},
+        {"CPT", SiteRun(18.4f, -33.9f, -2, 2027, 6, 1, 30)},
+    };
+    RankingFilter filter;
+    filter.brighterThanMagnitude = 9;
+    for (const auto& site : sites) {
+        SCOPED_TRACE(site.code);
+        const std::vector<ReferenceRow>& rows = reference.at(site.code);
+        std::map<std::string, const ReferenceRow*> byName;
+        for (const ReferenceRow& row : rows) byName[row.name] = &row;
+        const PlanOptions options;
+        const SolvedNights solved = SolveNights(site.run, EventTable{}, EventTable{}, options);
+        const Ranking ranking = RankObjects(solved, options, site.run.zoneHours, Committed(), filter);
+        std::vector<const RankedObject*> objects;
+        for (const RankedObject& object : ranking.objects) {
+            if (!object.place.SolarSystem()) objects.push_back(&object);
+        }
+        ASSERT_EQ(objects.size(), rows.size());
+        double largest = 0;
+        for (const RankedObject* object : objects) {
+            const ReferenceRow& row = *byName.at(object->place.label);
+            largest = std::max(largest, std::fabs(object->run.usableHours * 60 - row.minutes));
+            EXPECT_NEAR(object->run.moonFreeHours * 60, row.moonFreeMinutes, kTotalMinutes) << row.name;
+        }
+        EXPECT_LE(largest, kTotalMinutes);
+        for (std::size_t i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_NEAR(byName.at(objects[i]->place.label)->minutes, rows[i].minutes, kTieMinutes)
+                << objects[i]->place.label << " against " << rows[i].name;
         }
     }
 }
