@@ -198,8 +198,8 @@ void AddBestRequest(CLI::App& best, PlanRequest& site, BestRequest& request) {
         ->type_name("FILE");
 }
 
-int ReportPlanError(const RunError& error) {
-    std::cerr << "vesperin plan: "
+int ReportPlanError(const RunError& error, const char* program) {
+    std::cerr << program << ": "
               << ShownText(error.subject.empty() ? error.message : error.message + ": " + error.subject) << "\n";
     return 1;
 }

@@ -46,7 +46,7 @@ void AddPlanRequest(CLI::App& plan, PlanRequest& request);
 void AddBestRequest(CLI::App& best, PlanRequest& site, BestRequest& request);
 
 // A file error of vesperin plan on standard error; gives the exit status, 1.
-int ReportPlanError(const RunError& error);
+int ReportPlanError(const RunError& error, const char* program = "vesperin plan");
 
 // Runs vesperin plan's flow; an exception that would end the program without
 // a word (std::bad_alloc, any other std::exception) is reported as a file

@@ -124,11 +124,11 @@ int main(int argc, char** argv) {
             if (!vesperin::MakeBestJob(bestSite, bestRequest, std::chrono::system_clock::now(), job, usageError,
                                        error)) {
                 if (!usageError.empty()) return vesperin::RefuseCommandLine("vesperin best", usageError);
-                return vesperin::ReportPlanError(error);
+                return vesperin::ReportPlanError(error, "vesperin best");
             }
             for (const std::string& note : notes) std::cerr << "vesperin best: " << vesperin::ShownText(note) << "\n";
             vesperin::TerminalConsole console;
-            return vesperin::RunBestJob(console, job, error) ? 0 : vesperin::ReportPlanError(error);
+            return vesperin::RunBestJob(console, job, error) ? 0 : vesperin::ReportPlanError(error, "vesperin best");
         });
     }
     return vesperin::ReportingPlanExceptions([&] {
