@@ -88,13 +88,19 @@ HorizonProfile MakeHorizonProfile(std::string fileName, std::vector<HorizonPoint
     return profile;
 }
 
-HorizonLimit LimitAt(const HorizonProfile& profile, double azimuthDegrees) {
+HorizonLimit HorizonSegment::At(double azimuthDegrees) const {
+    const double f = toDegrees > fromDegrees ? (azimuthDegrees - fromDegrees) / (toDegrees - fromDegrees) : 0;
+    return {from.lowerDegrees + f * (to.lowerDegrees - from.lowerDegrees),
+            from.upperDegrees + f * (to.upperDegrees - from.upperDegrees)};
+}
+
+HorizonSegment SegmentAt(const HorizonProfile& profile, double azimuthDegrees) {
     const std::vector<HorizonPoint>& v = profile.vertices;
-    const auto upperOf = [](const HorizonPoint& p) { return p.upperDegrees.value_or(90); };
-    if (v.size() == 1) return {v[0].altitudeDegrees, upperOf(v[0])};
+    const auto limitOf = [](const HorizonPoint& p) { return HorizonLimit{p.altitudeDegrees, p.upperDegrees.value_or(90)}; };
     double a = std::fmod(azimuthDegrees, kTurnDegrees);
     if (a < 0) a += kTurnDegrees;
     if (a >= kTurnDegrees) a = 0;
+    if (v.size() == 1) return {a, a + kTurnDegrees, limitOf(v[0]), limitOf(v[0])};
     // The last vertex at or before `a`, and the one after it round the turn.
     const auto after = std::upper_bound(v.begin(), v.end(), a,
                                         [](double az, const HorizonPoint& p) { return az < p.azimuthDegrees; });
@@ -105,9 +111,22 @@ HorizonLimit LimitAt(const HorizonProfile& profile, double azimuthDegrees) {
     double to = v[j].azimuthDegrees;
     if (after == v.begin()) from -= kTurnDegrees;
     if (j == 0 && after != v.begin()) to += kTurnDegrees;
-    const double f = to > from ? (a - from) / (to - from) : 0;
-    return {v[i].altitudeDegrees + f * (v[j].altitudeDegrees - v[i].altitudeDegrees),
-            upperOf(v[i]) + f * (upperOf(v[j]) - upperOf(v[i]))};
+    if (to <= from) to = from + kTurnDegrees;  // every vertex at one azimuth
+    // The azimuth itself within the segment's own turn.
+    const double shift = azimuthDegrees - a;
+    return {from + shift, to + shift, limitOf(v[i]), limitOf(v[j])};
+}
+
+HorizonLimit LimitAt(const HorizonProfile& profile, double azimuthDegrees) {
+    return SegmentAt(profile, azimuthDegrees).At(azimuthDegrees);
+}
+
+std::vector<double> VertexAzimuths(const HorizonProfile& profile) {
+    std::vector<double> azimuths;
+    for (const HorizonPoint& vertex : profile.vertices) {
+        if (azimuths.empty() || vertex.azimuthDegrees != azimuths.back()) azimuths.push_back(vertex.azimuthDegrees);
+    }
+    return azimuths;
 }
 
 bool ReadHorizonFile(const std::string& name, HorizonProfile& profile, RunError& error) {

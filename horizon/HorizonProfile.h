@@ -48,8 +48,23 @@ struct HorizonProfile {
 HorizonProfile MakeHorizonProfile(std::string fileName, std::vector<HorizonPoint> points,
                                   HorizonFormat format = HorizonFormat::Points);
 
+// The span of the profile that holds an azimuth: from one vertex to the
+// next round the turn, the limits linear between them.
+struct HorizonSegment {
+    double fromDegrees = 0;  // at or before the azimuth, by up to a turn
+    double toDegrees = 360;  // after it: fromDegrees < toDegrees <= fromDegrees + 360
+    HorizonLimit from, to;
+    // The limits at an azimuth of the segment, fromDegrees to toDegrees.
+    HorizonLimit At(double azimuthDegrees) const;
+};
+HorizonSegment SegmentAt(const HorizonProfile& profile, double azimuthDegrees);
+
 // The limits at an azimuth (degrees, any value: taken modulo 360).
 HorizonLimit LimitAt(const HorizonProfile& profile, double azimuthDegrees);
+
+// The azimuths of the vertices, each once, in [0, 360) in order: where
+// the limits may bend.
+std::vector<double> VertexAzimuths(const HorizonProfile& profile);
 
 // Reads a profile. One point a line: azimuth then altitude, degrees, and an
 // optional upper limit, separated by blanks, tabs, a comma or a semicolon

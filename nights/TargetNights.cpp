@@ -5,13 +5,12 @@
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
+#include "nights/HorizonSpans.h"
 #include "nights/MoonlitHours.h"
 
 namespace vesperin {
 namespace {
 
-// The Earth's rotation, radians a day of UT (the Earth rotation angle's rate).
-constexpr double kRotationPerDay = kTwoPi * 1.00273781191135448;
 constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
 constexpr double kPi = kTwoPi / 2;
 
@@ -141,6 +140,13 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
         result.declinationRadians = star.declination;
         result.hourAngleAtStartRadians = sky.hourAngleAtStart;
         result.high = Intersection(AboveSpans(sky, limit, windowHours), night.dark);
+        if (options.horizon) {
+            const TargetTrack track{sky.sinLatitude, sky.cosLatitude, sky.sinDeclination, sky.cosDeclination,
+                                    sky.hourAngleAtStart};
+            const double aboveHours = TotalHours(result.high);
+            result.high = OpenSkySpans(track, *options.horizon, result.high, limitDegrees);
+            result.hiddenHours = aboveHours - TotalHours(result.high);
+        }
         result.moonFree = Difference(result.high, night.moonUp);
         result.highHours = TotalHours(result.high);
         result.moonFreeHours = TotalHours(result.moonFree);

@@ -23,6 +23,8 @@ struct TargetNight {
     std::vector<Interval> high;      // dark, and at or above the limit
     std::vector<Interval> moonFree;  // of those, the moon down
     double highHours = 0;
+    // Dark time at or above the limit that the horizon profile hides.
+    double hiddenHours = 0;
     double moonFreeHours = 0;
     std::optional<Interval> longest;            // the longest moon-free span
     std::optional<double> transitHours;         // the upper transit, where it falls in the window

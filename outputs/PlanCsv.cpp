@@ -99,9 +99,12 @@ std::string PlanCsv(const NightPlan& plan) {
                                      "usable_moonlit_minutes", "sky_brightness_mid_dark",
                                      "longest_moon_free_dark_start", "longest_moon_free_dark_end", "clocks_change",
                                      "site", "longitude", "latitude", "twilight"});
+    const std::optional<HorizonProfile>& horizon = plan.options.horizon;
+    if (horizon) headings.insert(headings.end(), {"horizon", "horizon_points"});
     std::string csv = CsvRow(headings);
-    const std::vector<std::string> site = {ShownText(plan.run.siteName), NumberText(plan.run.longitude),
-                                           NumberText(plan.run.latitude), TwilightKindName(plan.options.twilight)};
+    std::vector<std::string> site = {ShownText(plan.run.siteName), NumberText(plan.run.longitude),
+                                     NumberText(plan.run.latitude), TwilightKindName(plan.options.twilight)};
+    if (horizon) site.insert(site.end(), {ShownText(horizon->fileName), HorizonPointsText(*horizon)});
     for (const PlanNight& night : plan.nights) {
         std::vector<std::string> fields = {IsoDate(night.night.date), OffsetHours(plan.OffsetMinutes(night.start))};
         for (std::size_t c = 0; c < std::size(kEventColumns); ++c) {

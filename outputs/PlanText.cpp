@@ -182,6 +182,13 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
     AddPageLines(header, legend.window.empty()
                              ? "Each line runs from noon on the listed date to noon the next day, local time."
                              : legend.window);
+    if (plan.options.horizon) {
+        // The points as read, azimuth and altitude and any upper limit, degrees.
+        AddPageLines(header, HorizonTitle(*plan.options.horizon) + ", azimuth altitude [upper limit] in degrees: " +
+                                 HorizonPointsText(*plan.options.horizon));
+        AddPageLines(header, "Targets count only in its open sky; the sun's and the moon's events stay at the true "
+                             "horizon, and a moon behind it still lights the sky.");
+    }
     header.push_back("");
     header.insert(header.end(), std::begin(kPrintoutFormat), std::end(kPrintoutFormat));
     const std::string kind = TwilightKindName(legend.twilight);
@@ -219,6 +226,27 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
         "",
     });
     return header;
+}
+
+std::string HorizonPointsText(const HorizonProfile& profile) {
+    std::string text;
+    char number[32];
+    for (const HorizonPoint& point : profile.points) {
+        if (!text.empty()) text += "; ";
+        std::snprintf(number, sizeof number, "%g %g", point.azimuthDegrees, point.altitudeDegrees);
+        text += number;
+        if (point.upperDegrees) {
+            std::snprintf(number, sizeof number, " %g", *point.upperDegrees);
+            text += number;
+        }
+    }
+    return text;
+}
+
+std::string HorizonTitle(const HorizonProfile& profile) {
+    const std::size_t n = profile.points.size();
+    return "Horizon: " + ShownText(profile.fileName) + ", " + std::to_string(n) + (n == 1 ? " point" : " points") +
+           (profile.format == HorizonFormat::Altitudes ? " (an altitude for each degree of azimuth)" : "");
 }
 
 PlanLegend LegendOf(const NightPlan& plan) {

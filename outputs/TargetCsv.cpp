@@ -38,6 +38,15 @@ std::string TargetCsv(const NightPlan& plan) {
                               "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude",
                               "highest_dark_altitude", "moon_separation", "moon_illuminated_percent", "limit_altitude",
                               "reach", "site", "longitude", "latitude", "twilight"});
+    // With a horizon profile: the hidden minutes and the first and last time
+    // above the limit in the dark each night, and the profile as read.
+    const std::optional<HorizonProfile>& horizon = plan.options.horizon;
+    if (horizon) {
+        csv.resize(csv.size() - 2);
+        csv += "," + CsvRow({"hidden_minutes", "above_limit_from", "below_limit_at", "horizon", "horizon_points"});
+    }
+    const std::string horizonName = horizon ? ShownText(horizon->fileName) : "";
+    const std::string horizonPoints = horizon ? HorizonPointsText(*horizon) : "";
     // What every row repeats, worked out once.
     const std::string siteName = ShownText(plan.run.siteName);
     const std::string longitude = NumberText(plan.run.longitude);
@@ -58,14 +67,20 @@ std::string TargetCsv(const NightPlan& plan) {
             const PlanNight& planned = plan.nights[k];
             const TargetNight& t = target.nights[k];
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-            csv += CsvRow({nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
+            std::vector<std::string> row = {nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
                            std::to_string(std::lround(t.moonFreeHours * 60)),
                            std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest ? at(t.longest->begin) : "",
                            t.longest ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
                            t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
                            Degrees(t.moonSeparationDegrees),
                            nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
-                           twilight});
+                           twilight};
+            if (horizon) {
+                row.insert(row.end(), {std::to_string(std::lround(t.hiddenHours * 60)),
+                                       t.high.empty() ? "" : at(t.high.front().begin),
+                                       t.high.empty() ? "" : at(t.high.back().end), horizonName, horizonPoints});
+            }
+            csv += CsvRow(row);
         }
     }
     return csv;

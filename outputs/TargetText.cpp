@@ -46,21 +46,36 @@ std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& ta
     if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) return lines;
     // Columns: date, dark hours above the limit, moon-free, moonlit still
     // good, the longest moon-free span, transit and its altitude, the highest
-    // in the dark, the distance from the moon, the moon's phase.
-    const auto row = [](const std::vector<std::string>& cells) {
+    // in the dark, the distance from the moon, the moon's phase. With a
+    // horizon profile, after the dark hours above the limit the hours it
+    // hides, and after the longest span the first and last time above the
+    // limit in the dark.
+    const bool horizon = plan.options.horizon.has_value();
+    if (horizon) {
+        lines.push_back("Hidden: the dark time above " + LimitText(target.limitDegrees) + " that the horizon hides");
+        lines.push_back("Above-below: rises above the limit at, sets below at (the first and last time in the dark)");
+    }
+    const auto row = [horizon](std::vector<std::string> cells) {
         constexpr std::size_t kWidths[] = {16, 7, 7, 9, 14, 9, 5, 6, 6, 5};
+        constexpr std::size_t kHorizonWidths[] = {16, 7, 7, 7, 9, 14, 14, 9, 5, 6, 6, 5};
         std::string line;
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            const std::size_t width = kWidths[c];
+            const std::size_t width = horizon ? kHorizonWidths[c] : kWidths[c];
             // Numbers stand right in their columns, the rest left.
-            const bool right = c >= 6;
+            const bool right = c >= (horizon ? 8u : 6u);
             std::string cell = cells[c];
             if (right && cell.size() < width - 1) cell.insert(0, width - 1 - cell.size(), ' ');
             line += c + 1 == cells.size() ? cell : Pad(cell, width);
         }
         return line;
     };
-    lines.push_back(row({"Date", "High", "Free", "Moonlit", "Longest free", "Transit", "Alt", "Best", "Sep", "Moon"}));
+    std::vector<std::string> headings = {"Date", "High", "Free", "Moonlit", "Longest free", "Transit", "Alt", "Best",
+                                         "Sep", "Moon"};
+    if (horizon) {
+        headings.insert(headings.begin() + 2, "Hidden");
+        headings.insert(headings.begin() + 6, "Above-below");
+    }
+    lines.push_back(row(headings));
     std::vector<std::pair<double, std::size_t>> best;  // moon-free hours, night
     std::map<std::pair<int, int>, bool> months;        // year and month of the nights: observable
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
@@ -71,15 +86,21 @@ std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& ta
         };
         char percent[16];
         std::snprintf(percent, sizeof percent, "%ld%%", std::lround(planned.night.illuminatedFraction * 100));
-        const std::string line = row(
-            {DateText(planned.night.date, planned.night.weekday), DurationText(t.highHours),
-             DurationText(t.moonFreeHours), DurationText(t.usableMoonlitHours),
-             t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end)
-                       : "--",
-             t.transitHours ? ClockText(plan, planned, *t.transitHours) : "--",
-             t.transitHours ? number(t.transitAltitudeDegrees) : "--", number(t.highestDarkDegrees),
-             number(t.moonSeparationDegrees), percent});
-        lines.push_back(line);
+        std::vector<std::string> cells = {
+            DateText(planned.night.date, planned.night.weekday), DurationText(t.highHours),
+            DurationText(t.moonFreeHours), DurationText(t.usableMoonlitHours),
+            t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end)
+                      : "--",
+            t.transitHours ? ClockText(plan, planned, *t.transitHours) : "--",
+            t.transitHours ? number(t.transitAltitudeDegrees) : "--", number(t.highestDarkDegrees),
+            number(t.moonSeparationDegrees), percent};
+        if (horizon) {
+            cells.insert(cells.begin() + 2, DurationText(t.hiddenHours));
+            cells.insert(cells.begin() + 6, t.high.empty() ? "--"
+                                                           : ClockText(plan, planned, t.high.front().begin) + "-" +
+                                                                 ClockText(plan, planned, t.high.back().end));
+        }
+        lines.push_back(row(cells));
         best.push_back({t.moonFreeHours, k});
         bool& observable = months[{planned.night.date.year, planned.night.date.month}];
         observable = observable || t.moonFreeHours >= kShortestObservingHours;

@@ -4,6 +4,7 @@
 
 #include "console/ErrorReport.h"
 #include "files/FileSet.h"
+#include "horizon/HorizonProfile.h"
 #include "nights/NightPlan.h"
 #include "outputs/PlanFiles.h"
 #include "outputs/PlanText.h"
@@ -11,9 +12,15 @@
 namespace vesperin {
 namespace {
 
-int Nightplan(Console& console, const PlanOptions& options, double nowDayNumber) {
+int Nightplan(Console& console, PlanOptions options, double nowDayNumber,
+              const std::optional<std::string>& horizonFile) {
     console.WriteLine("Night plan");
     RunError error;
+    if (horizonFile) {
+        HorizonProfile profile;
+        if (!ReadHorizonFile(*horizonFile, profile, error)) return ReportRunError(console, error);
+        options.horizon = std::move(profile);
+    }
     NightPlan plan;
     bool read = false;
     {
@@ -36,8 +43,9 @@ int Nightplan(Console& console, const PlanOptions& options, double nowDayNumber)
 
 }  // namespace
 
-int RunNightplan(Console& console, const PlanOptions& options, double nowDayNumber) {
-    return ReportingExceptions(console, [&] { return Nightplan(console, options, nowDayNumber); });
+int RunNightplan(Console& console, const PlanOptions& options, double nowDayNumber,
+                 const std::optional<std::string>& horizonFile) {
+    return ReportingExceptions(console, [&] { return Nightplan(console, options, nowDayNumber, horizonFile); });
 }
 
 }  // namespace vesperin

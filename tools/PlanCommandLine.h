@@ -16,6 +16,9 @@ namespace vesperin {
 // or a twilight kind of no other name is refused naming the option.
 void AddPlanOptions(CLI::App& app, PlanOptions& options);
 
+// --horizon FILE, the observer's horizon profile, read before the plan is made.
+void AddHorizonOption(CLI::App& app, std::optional<std::string>& file);
+
 // vesperin plan's options, the plan's among them.
 void AddPlanRequest(CLI::App& plan, PlanRequest& request);
 

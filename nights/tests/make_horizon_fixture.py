@@ -12,6 +12,7 @@ every 10 seconds: an instant is the middle of the two samples either side.
     /usr/bin/python3 nights/tests/make_horizon_fixture.py
 
 Lines: site,longitude,latitude,target,ra_deg,dec_deg,start_jd_ut,profile,kind,jd
+  kind start: jd 1 where the target stands in the open sky at the start, else 0;
   kind rise: the target comes into the open sky; set: it leaves it.
 """
 import bisect
@@ -119,6 +120,7 @@ def main():
                         lower, upper = limits(vs, az)
                         return alt >= max(MIN_ALTITUDE, lower) and (upper >= 90 or alt < upper)
                     before = open_sky(*track[0])
+                    rows.append("%s,%s,start,%d" % (prefix, profile, 1 if before else 0))
                     for k in range(1, len(track)):
                         now = open_sky(*track[k])
                         if now != before:

@@ -1,0 +1,44 @@
+#pragma once
+// A target against the observer's horizon profile: its direction through a
+// night, and the parts of its spans above the plan's limit in which it
+// stands in the open sky of the profile.
+
+#include <vector>
+
+#include "astro/Angles.h"
+#include "horizon/HorizonProfile.h"
+#include "nights/NightWindow.h"
+
+namespace vesperin {
+
+// The Earth's rotation, radians a day of UT (the Earth rotation angle's
+// rate): the rate of a fixed place's hour angle.
+inline constexpr double kRotationPerDay = kTwoPi * 1.00273781191135448;
+
+// A target's path through one night: its apparent place of the night is
+// fixed, its hour angle grows with the Earth's rotation.
+struct TargetTrack {
+    double sinLatitude = 0, cosLatitude = 1;  // geodetic
+    double sinDeclination = 0, cosDeclination = 1;
+    double hourAngleAtStartRadians = 0;  // at the window's start
+};
+
+// Where it stands `hours` after the window's start: altitude and azimuth
+// (from north through east, -pi to pi), radians; topocentric, no refraction.
+struct SkyDirection {
+    double altitudeRadians = 0;
+    double azimuthRadians = 0;
+};
+SkyDirection DirectionAt(const TargetTrack& track, double hours);
+
+// The parts of `spans` (hours from the window's start, in time order, in
+// which the target stands at or above `floorDegrees`) in which it stands at
+// or above the profile's altitude at its azimuth and below its upper limit.
+// Between the instants at which the target passes a vertex's azimuth the
+// limits are linear in its azimuth; there each crossing is found by the
+// crossing solver, with bounds on the rate and curvature of the target's
+// altitude less the limit, so that no span of a minute or more is lost.
+std::vector<Interval> OpenSkySpans(const TargetTrack& track, const HorizonProfile& profile,
+                                   const std::vector<Interval>& spans, double floorDegrees);
+
+}  // namespace vesperin
