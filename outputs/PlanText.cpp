@@ -184,8 +184,21 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
                              : legend.window);
     if (plan.options.horizon) {
         // The points as read, azimuth and altitude and any upper limit, degrees.
-        AddPageLines(header, HorizonTitle(*plan.options.horizon) + ", azimuth altitude [upper limit] in degrees: " +
-                                 HorizonPointsText(*plan.options.horizon));
+        AddPageLines(header, HorizonTitle(*plan.options.horizon) + ", azimuth altitude [upper limit] in degrees:");
+        // As many points to a line as fit, never one cut.
+        const std::string points = HorizonPointsText(*plan.options.horizon) + "; ";
+        std::string line = " ";
+        for (std::size_t start = 0; start < points.size();) {
+            const std::size_t end = points.find("; ", start) + 2;
+            const std::string point = points.substr(start, end - start);
+            if (line.size() > 1 && line.size() + point.size() - 1 > kPageColumns) {
+                header.push_back(line.substr(0, line.size() - 1));
+                line = " ";
+            }
+            line += " " + point.substr(0, point.size() - 1);
+            start = end;
+        }
+        header.push_back(line.substr(0, line.size() - 1));
         AddPageLines(header, "Targets count only in its open sky; the sun's and the moon's events stay at the true "
                              "horizon, and a moon behind it still lights the sky.");
     }
