@@ -12,7 +12,7 @@
 namespace vesperin {
 namespace {
 
-int Nightplan(Console& console, PlanOptions options, double nowDayNumber,
+int Nightplan(Console& console, PlanOptions options, const PlanExports& exports, double nowDayNumber,
               const std::optional<std::string>& horizonFile) {
     console.WriteLine("Night plan");
     RunError error;
@@ -35,17 +35,18 @@ int Nightplan(Console& console, PlanOptions options, double nowDayNumber,
     const std::vector<std::string> lines = PlanLines(plan);
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
     FileSet files;
-    StagePlanFiles(plan, lines, nowDayNumber, files);
+    StagePlanFiles(plan, exports, lines, nowDayNumber, files);
     if (!files.Commit(error)) return ReportRunError(console, error);
-    console.WriteLine(PlanFileNames(options) + " written");
+    console.WriteLine(PlanFileNames(plan, exports) + " written");
     return 0;
 }
 
 }  // namespace
 
-int RunNightplan(Console& console, const PlanOptions& options, double nowDayNumber,
+int RunNightplan(Console& console, const PlanOptions& options, const PlanExports& exports, double nowDayNumber,
                  const std::optional<std::string>& horizonFile) {
-    return ReportingExceptions(console, [&] { return Nightplan(console, options, nowDayNumber, horizonFile); });
+    return ReportingExceptions(console,
+                               [&] { return Nightplan(console, options, exports, nowDayNumber, horizonFile); });
 }
 
 }  // namespace vesperin

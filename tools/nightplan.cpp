@@ -16,10 +16,11 @@ int main(int argc, char** argv) {
                               "Writes, in the current folder: PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv,\n"
                               "PLAN.ICS with --ics, PLAN.PDF with --pdf.");
     vesperin::PlanOptions options;
+    vesperin::PlanExports exports;
     CLI::Option* filed = app.add_flag(
         "--as-filed", options.asFiled,
         "The events as MOON.DAT and SUN.DAT hold them, with astronomical twilight (the classic printout)");
-    vesperin::AddPlanOptions(app, options);
+    vesperin::AddPlanOptions(app, options, exports);
     std::optional<std::string> horizon;
     vesperin::AddHorizonOption(app, horizon);
     filed->excludes(app.get_option("--tz"))->excludes(app.get_option("--twilight"));
@@ -27,5 +28,5 @@ int main(int argc, char** argv) {
 
     const double now = vesperin::DayNumberOfInstant(std::chrono::system_clock::now());
     vesperin::TerminalConsole console;
-    return vesperin::RunNightplan(console, options, now, horizon);
+    return vesperin::RunNightplan(console, options, exports, now, horizon);
 }

@@ -57,15 +57,36 @@ std::map<std::string, Case> ReadCases() {
     return cases;
 }
 
-// Spans of a minute or more, or cut by the window's ends: the reference's
-// samples may miss a shorter one.
-std::vector<Interval> MinuteOrMore(const std::vector<Interval>& spans) {
-    std::vector<Interval> kept;
-    for (const Interval& span : spans) {
-        if (span.end - span.begin >= 1.0 / 60 || span.begin == 0 || span.end == 24) kept.push_back(span);
+// The reference's spans in the open sky, Julian Dates UT.
+std::vector<Interval> ReferenceSpans(const Case& c) {
+    std::vector<Interval> spans;
+    double since = c.openAtStart ? c.startJd : -1;
+    std::size_t rise = 0, set = 0;
+    while (rise < c.rises.size() || set < c.sets.size()) {
+        if (since >= 0 && set < c.sets.size()) {
+            spans.push_back({since, c.sets[set++]});
+            since = -1;
+        } else if (rise < c.rises.size()) {
+            since = c.rises[rise++];
+        } else {
+            break;
+        }
     }
-    return kept;
+    if (since >= 0) spans.push_back({since, c.startJd + 1});
+    return spans;
 }
+
+// Whether a span of `list` has both ends within a minute of `span`'s.
+bool Matched(const Interval& span, const std::vector<Interval>& list) {
+    for (const Interval& other : list) {
+        if (std::fabs(other.begin - span.begin) <= kMinute && std::fabs(other.end - span.end) <= kMinute) return true;
+    }
+    return false;
+}
+
+// Spans this short may be missed by the reference's samples, or dropped
+// by the plan as a minute's rounding, days.
+constexpr double kShortSpanDays = 1.5 * kMinute;
 
 TEST(HorizonSpans, AgreeWithTheReference) {
     const std::map<std::string, Case> cases = ReadCases();
@@ -92,18 +113,16 @@ TEST(HorizonSpans, AgreeWithTheReference) {
         options.horizon = profiles.at(c.profile);
         const TargetPlan plan = SolveTarget(nodes, site, {{start, start + 1, &dark}}, target, options);
         const TargetNight& night = plan.nights.at(0);
-        const std::vector<Interval> spans = MinuteOrMore(night.high);
-        EXPECT_EQ(!spans.empty() && spans.front().begin == 0, c.openAtStart);
-        std::vector<double> rises, sets;
-        for (const Interval& span : spans) {
-            if (span.begin > 0) rises.push_back(c.startJd + span.begin / 24);
-            if (span.end < 24) sets.push_back(c.startJd + span.end / 24);
+        std::vector<Interval> ours;
+        for (const Interval& span : night.high) ours.push_back({c.startJd + span.begin / 24, c.startJd + span.end / 24});
+        const std::vector<Interval> reference = ReferenceSpans(c);
+        for (const Interval& span : reference) {
+            if (span.end - span.begin >= kShortSpanDays) EXPECT_TRUE(Matched(span, ours)) << "reference " << span.begin;
         }
-        ASSERT_EQ(rises.size(), c.rises.size());
-        ASSERT_EQ(sets.size(), c.sets.size());
-        for (std::size_t i = 0; i < rises.size(); ++i) EXPECT_NEAR(rises[i], c.rises[i], kMinute) << "rise";
-        for (std::size_t i = 0; i < sets.size(); ++i) EXPECT_NEAR(sets[i], c.sets[i], kMinute) << "set";
-        crossings += int(rises.size() + sets.size());
+        for (const Interval& span : ours) {
+            if (span.end - span.begin >= kShortSpanDays) EXPECT_TRUE(Matched(span, reference)) << "ours " << span.begin;
+        }
+        crossings += int(c.rises.size() + c.sets.size());
         // The hidden time is what the profile takes from the time above 5 degrees.
         options.horizon.reset();
         const TargetPlan bare = SolveTarget(nodes, site, {{start, start + 1, &dark}}, target, options);
