@@ -52,19 +52,19 @@ bool TimeOfAzimuth(const TargetTrack& track, double azimuthDegrees, double begin
     if (!(track.cosDeclination > 0) || r == 0 || std::fabs(c) > r) return false;
     const double theta = std::atan2(q, p);
     const double spread = std::acos(std::clamp(c / r, -1.0, 1.0));
-    bool found = false;
-    double nearest = 0;
     for (const double angle : {theta - spread, theta + spread}) {
         const double t = begin + HoursUntil(track, begin, angle);
         if (!(t > begin && t < end)) continue;
-        // The opposite azimuth solves the same equation.
-        const double off = std::remainder(AzimuthDegrees(DirectionAt(track, t)) - azimuthDegrees, 360.0);
-        if (std::fabs(off) > 1 || (found && std::fabs(off) >= nearest)) continue;
-        found = true;
-        nearest = std::fabs(off);
+        // The opposite azimuth solves the same equation: the direction
+        // must point along `a`, not away from it.
+        const double north = track.cosLatitude * track.sinDeclination -
+                             track.sinLatitude * track.cosDeclination * std::cos(angle);
+        const double east = -track.cosDeclination * std::sin(angle);
+        if (north * std::cos(a) + east * std::sin(a) <= 0) continue;
         time = t;
+        return true;
     }
-    return found;
+    return false;
 }
 
 // The spans of [begin, end) in which f is above zero, from its crossings.
@@ -94,11 +94,10 @@ void Append(std::vector<Interval>& spans, const Interval& span) {
 
 // The open sky of [begin, end), a stretch in which the target passes no
 // vertex's azimuth and its altitude and azimuth each go one way.
-void OpenInBracket(const TargetTrack& track, const HorizonProfile& profile, double floorDegrees, double begin,
-                   double end, std::vector<Interval>& open) {
-    const SkyDirection first = DirectionAt(track, begin);
-    const SkyDirection last = DirectionAt(track, end);
-    const HorizonSegment segment = SegmentAt(profile, AzimuthDegrees(DirectionAt(track, (begin + end) / 2)));
+void OpenInBracket(const TargetTrack& track, const AltitudeLimit& limit, double begin, const SkyDirection& first,
+                   double end, const SkyDirection& last, std::vector<Interval>& open) {
+    const double floorDegrees = limit.floorDegrees;
+    const HorizonSegment segment = SegmentAt(*limit.profile, AzimuthDegrees(DirectionAt(track, (begin + end) / 2)));
     const double length = segment.toDegrees - segment.fromDegrees;
     // The azimuth within the segment, degrees from its start.
     const auto along = [&](const SkyDirection& d) {
@@ -174,10 +173,46 @@ SkyDirection DirectionAt(const TargetTrack& track, double hours) {
     return {std::asin(std::clamp(up, -1.0, 1.0)), std::atan2(east, north)};
 }
 
-std::vector<Interval> OpenSkySpans(const TargetTrack& track, const HorizonProfile& profile,
-                                   const std::vector<Interval>& spans, double floorDegrees) {
-    if (profile.highestLowerDegrees <= floorDegrees && profile.lowestUpperDegrees >= 90) return spans;
-    const std::vector<double> vertices = VertexAzimuths(profile);
+AltitudeLimit MakeAltitudeLimit(const HorizonProfile& profile, double floorDegrees) {
+    AltitudeLimit limit;
+    limit.profile = &profile;
+    limit.floorDegrees = floorDegrees;
+    limit.lowestLowerDegrees = 90;
+    limit.highestLowerDegrees = floorDegrees;
+    for (const HorizonPoint& point : profile.vertices) {
+        limit.lowestLowerDegrees = std::min(limit.lowestLowerDegrees, std::max(floorDegrees, point.altitudeDegrees));
+        limit.highestLowerDegrees = std::max(limit.highestLowerDegrees, point.altitudeDegrees);
+    }
+    limit.lowestUpperDegrees = profile.lowestUpperDegrees;
+    // A vertex between two spans of the profile that hide nothing the
+    // floor does not is no bend.
+    const std::vector<double> azimuths = VertexAzimuths(profile);
+    const auto hides = [&](double from, double to) {
+        const double middle = from + std::fmod(to - from + 360, 360.0) / 2;
+        const HorizonSegment segment = SegmentAt(profile, to == from ? from + 180 : middle);
+        return std::max(segment.from.lowerDegrees, segment.to.lowerDegrees) > floorDegrees ||
+               std::min(segment.from.upperDegrees, segment.to.upperDegrees) < 90;
+    };
+    // Either side of a vertical edge the limits differ: it bends.
+    std::vector<bool> edge(azimuths.size(), false);
+    for (std::size_t k = 0, i = 0; k + 1 < profile.vertices.size(); ++k) {
+        while (azimuths[i] != profile.vertices[k].azimuthDegrees) ++i;
+        if (profile.vertices[k + 1].azimuthDegrees == azimuths[i]) edge[i] = true;
+    }
+    const std::size_t n = azimuths.size();
+    for (std::size_t i = 0; n > 1 && i < n; ++i) {
+        const double before = azimuths[(i + n - 1) % n];
+        const double after = azimuths[(i + 1) % n];
+        if (edge[i] || hides(before, azimuths[i]) || hides(azimuths[i], after)) limit.bends.push_back(azimuths[i]);
+    }
+    if (n == 1 && profile.vertices.size() > 1) limit.bends = azimuths;  // every point at one azimuth: an edge
+    return limit;
+}
+
+std::vector<Interval> OpenSkySpans(const TargetTrack& track, const AltitudeLimit& limit,
+                                   const std::vector<Interval>& spans) {
+    if (!limit.Hides()) return spans;
+    const std::vector<double>& bends = limit.bends;
     // Where the azimuth turns back (a target between the pole and the
     // zenith): cos H = tan(phi) / tan(dec).
     std::vector<double> turns = {0, kPi};
@@ -189,32 +224,46 @@ std::vector<Interval> OpenSkySpans(const TargetTrack& track, const HorizonProfil
     }
     std::vector<Interval> open;
     std::vector<double> cuts;
+    std::vector<double> brackets;
+    std::vector<SkyDirection> directions;
     for (const Interval& span : spans) {
         // Pieces in which the altitude and the azimuth each go one way.
         cuts = {span.begin};
         AddHourAngles(track, span.begin, span.end, turns, cuts);
         std::sort(cuts.begin(), cuts.end());
         cuts.push_back(span.end);
-        const std::size_t pieces = cuts.size() - 1;
-        for (std::size_t k = 0; k < pieces; ++k) {
+        SkyDirection first = DirectionAt(track, span.begin);
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
             const double begin = cuts[k];
             const double end = cuts[k + 1];
             if (end <= begin) continue;
-            // The vertices' azimuths the piece passes, each at its instant.
-            const double from = AzimuthDegrees(DirectionAt(track, begin));
-            const double to = AzimuthDegrees(DirectionAt(track, end));
+            const SkyDirection last = DirectionAt(track, end);
+            const SkyDirection start = first;
+            first = last;
+            // Settled for the whole piece by the limits' extremes.
+            const double lowest = std::min(start.altitudeRadians, last.altitudeRadians) * kRadiansToDegrees;
+            const double highest = std::max(start.altitudeRadians, last.altitudeRadians) * kRadiansToDegrees;
+            if (highest < limit.lowestLowerDegrees) continue;
+            if (lowest >= limit.highestLowerDegrees && highest < limit.lowestUpperDegrees) {
+                Append(open, {begin, end});
+                continue;
+            }
+            // The bends' azimuths the piece passes, each at its instant.
+            const double from = AzimuthDegrees(start);
+            const double to = AzimuthDegrees(last);
             const SkyDirection middle = DirectionAt(track, (begin + end) / 2);
             const double rate = track.sinLatitude - track.cosLatitude * std::tan(middle.altitudeRadians) *
                                                         std::cos(middle.azimuthRadians);
-            std::vector<double> brackets = {begin};
-            if (profile.vertices.size() > 1) {
+            brackets = {begin};
+            directions = {start};
+            if (!bends.empty()) {
                 const bool eastward = rate > 0;
                 const double sweep = std::fmod((eastward ? to - from : from - to) + 720, 360.0);
                 const double low = eastward ? from : from - sweep;  // the azimuths passed: (low, low + sweep)
                 const auto add = [&](double above, double below) {
-                    const auto first = std::upper_bound(vertices.begin(), vertices.end(), above);
-                    const auto past = std::lower_bound(first, vertices.end(), below);
-                    for (auto v = first; v != past; ++v) {
+                    const auto firstBend = std::upper_bound(bends.begin(), bends.end(), above);
+                    const auto past = std::lower_bound(firstBend, bends.end(), below);
+                    for (auto v = firstBend; v != past; ++v) {
                         double time = 0;
                         if (TimeOfAzimuth(track, *v, begin, end, time)) brackets.push_back(time);
                     }
@@ -231,9 +280,11 @@ std::vector<Interval> OpenSkySpans(const TargetTrack& track, const HorizonProfil
             }
             std::sort(brackets.begin(), brackets.end());
             brackets.push_back(end);
+            for (std::size_t b = 1; b + 1 < brackets.size(); ++b) directions.push_back(DirectionAt(track, brackets[b]));
+            directions.push_back(last);
             for (std::size_t b = 0; b + 1 < brackets.size(); ++b) {
                 if (brackets[b + 1] > brackets[b]) {
-                    OpenInBracket(track, profile, floorDegrees, brackets[b], brackets[b + 1], open);
+                    OpenInBracket(track, limit, brackets[b], directions[b], brackets[b + 1], directions[b + 1], open);
                 }
             }
         }

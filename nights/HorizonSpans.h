@@ -31,14 +31,30 @@ struct SkyDirection {
 };
 SkyDirection DirectionAt(const TargetTrack& track, double hours);
 
+// The altitudes a target must stand between at each azimuth: at or above
+// the plan's limit and the profile's altitude there, below the profile's
+// upper limit; made once for a plan's targets.
+struct AltitudeLimit {
+    const HorizonProfile* profile = nullptr;
+    double floorDegrees = 0;  // the plan's limit
+    // The azimuths at which the limits bend where they are more than the
+    // plan's limit alone (degrees, in order), and their extremes.
+    std::vector<double> bends;
+    double lowestLowerDegrees = 0;   // of the larger of the floor and the profile
+    double highestLowerDegrees = 0;
+    double lowestUpperDegrees = 90;
+    bool Hides() const { return highestLowerDegrees > floorDegrees || lowestUpperDegrees < 90; }
+};
+AltitudeLimit MakeAltitudeLimit(const HorizonProfile& profile, double floorDegrees);
+
 // The parts of `spans` (hours from the window's start, in time order, in
-// which the target stands at or above `floorDegrees`) in which it stands at
-// or above the profile's altitude at its azimuth and below its upper limit.
-// Between the instants at which the target passes a vertex's azimuth the
-// limits are linear in its azimuth; there each crossing is found by the
+// which the target stands at or above the limit's floor) in which it stands
+// at or above the profile's altitude at its azimuth and below its upper
+// limit. Between the instants at which the target passes a bend's azimuth
+// the limits are linear in its azimuth; there each crossing is found by the
 // crossing solver, with bounds on the rate and curvature of the target's
 // altitude less the limit, so that no span of a minute or more is lost.
-std::vector<Interval> OpenSkySpans(const TargetTrack& track, const HorizonProfile& profile,
-                                   const std::vector<Interval>& spans, double floorDegrees);
+std::vector<Interval> OpenSkySpans(const TargetTrack& track, const AltitudeLimit& limit,
+                                   const std::vector<Interval>& spans);
 
 }  // namespace vesperin

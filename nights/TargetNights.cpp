@@ -140,6 +140,8 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
     plan.limitDegrees = LimitAltitudeDegrees(options);
     const double limit = plan.limitDegrees * kDegreesToRadians;
     plan.nights.reserve(windows.size());
+    std::optional<AltitudeLimit> horizon;
+    if (options.horizon) horizon = MakeAltitudeLimit(*options.horizon, plan.limitDegrees);
     for (const TargetWindow& window : windows) {
         const double startJd = JulianDateFromDayNumber(window.start);
         const double endJd = JulianDateFromDayNumber(window.end);
@@ -157,12 +159,12 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
         result.highestDegrees = highest * kRadiansToDegrees;
         result.lowestDegrees = lowest * kRadiansToDegrees;
         result.high = WithoutSlivers(Intersection(AtWholeMinutes(AboveSpans(sky, limit, windowHours)), night.dark));
-        if (options.horizon) {
+        if (horizon) {
             // Of those spans, the profile's open sky; its crossings rounded alike.
             const TargetTrack track{sky.sinLatitude, sky.cosLatitude, sky.sinDeclination, sky.cosDeclination,
                                     sky.hourAngleAtStart};
             const double aboveHours = TotalHours(result.high);
-            result.high = WithoutSlivers(AtWholeMinutes(OpenSkySpans(track, *options.horizon, result.high, plan.limitDegrees)));
+            result.high = WithoutSlivers(AtWholeMinutes(OpenSkySpans(track, *horizon, result.high)));
             result.hiddenHours = aboveHours - TotalHours(result.high);
         }
         result.moonFree = WithoutSlivers(Difference(result.high, night.moonUp));

@@ -39,14 +39,16 @@ std::string TargetCsv(const NightPlan& plan) {
                               "highest_dark_altitude", "moon_separation", "moon_illuminated_percent", "limit_altitude",
                               "reach", "site", "longitude", "latitude", "twilight"});
     // With a horizon profile: the hidden minutes and the first and last time
-    // above the limit in the dark each night, and the profile as read.
+    // above the limit in the dark each night, and the profile's file.
     const std::optional<HorizonProfile>& horizon = plan.options.horizon;
     if (horizon) {
         csv.resize(csv.size() - 2);
         csv += "," + CsvRow({"hidden_minutes", "above_limit_from", "below_limit_at", "horizon", "horizon_points"});
     }
     const std::string horizonName = horizon ? ShownText(horizon->fileName) : "";
-    const std::string horizonPoints = horizon ? HorizonPointsText(*horizon) : "";
+    // The points themselves stand in PLAN.TXT and PLAN.CSV: here, a row
+    // of each target and night, their number.
+    const std::string horizonPoints = horizon ? std::to_string(horizon->points.size()) : "";
     // What every row repeats, worked out once.
     const std::string siteName = ShownText(plan.run.siteName);
     const std::string longitude = NumberText(plan.run.longitude);

@@ -150,7 +150,7 @@ TEST(HorizonSpans, StretchesOnMadeUpTracks) {
     const HorizonProfile slot = MakeHorizonProfile(
         "slot", {{0, 80, {}}, {slotCentre - 0.2, 80, {}}, {slotCentre - 0.2, 0, {}}, {slotCentre + 0.2, 0, {}},
                  {slotCentre + 0.2, 80, {}}});
-    const std::vector<Interval> open = OpenSkySpans(track, slot, {{0, 12}}, 0);
+    const std::vector<Interval> open = OpenSkySpans(track, MakeAltitudeLimit(slot, 0), {{0, 12}});
     ASSERT_EQ(open.size(), 1u);
     EXPECT_LT(open[0].begin, 4);
     EXPECT_GT(open[0].end, 4);
@@ -162,7 +162,7 @@ TEST(HorizonSpans, StretchesOnMadeUpTracks) {
     // degrees: hidden from the horizon up to 30 degrees, two hours.
     const HorizonProfile wall =
         MakeHorizonProfile("wall", {{0, 0, {}}, {80, 0, {}}, {80, 30, {}}, {100, 30, {}}, {100, 0, {}}});
-    const std::vector<Interval> east = OpenSkySpans(EquatorTrack(), wall, {{0.01, 5}}, 0);
+    const std::vector<Interval> east = OpenSkySpans(EquatorTrack(), MakeAltitudeLimit(wall, 0), {{0.01, 5}});
     ASSERT_EQ(east.size(), 1u);
     EXPECT_NEAR(east[0].begin, 30.0 / 360 * 24 / 1.00273781191135448, 1e-4);
     EXPECT_DOUBLE_EQ(east[0].end, 5);
@@ -170,7 +170,7 @@ TEST(HorizonSpans, StretchesOnMadeUpTracks) {
     // A roof over the whole sky above 60 degrees: from 60 degrees up to the
     // zenith and down again the target is hidden, and open either side.
     const HorizonProfile roof = MakeHorizonProfile("roof", {{0, 0, 60.0}});
-    const std::vector<Interval> under = OpenSkySpans(EquatorTrack(), roof, {{0.01, 11.9}}, 0);
+    const std::vector<Interval> under = OpenSkySpans(EquatorTrack(), MakeAltitudeLimit(roof, 0), {{0.01, 11.9}});
     ASSERT_EQ(under.size(), 2u);
     const double hoursPerDegree = 24 / 360.0 / 1.00273781191135448;
     EXPECT_NEAR(under[0].end, 60 * hoursPerDegree, 1e-4);
@@ -184,7 +184,7 @@ TEST(HorizonSpans, StretchesOnMadeUpTracks) {
     const TargetTrack circling{std::sin(north), std::cos(north), std::sin(polar), std::cos(polar), 0};
     const HorizonProfile trees =
         MakeHorizonProfile("trees", {{340, 10, {}}, {350, 75, {}}, {5, 62, {}}, {20, 70, {}}, {40, 10, {}}});
-    const std::vector<Interval> found = OpenSkySpans(circling, trees, {{0, 24}}, 0);
+    const std::vector<Interval> found = OpenSkySpans(circling, MakeAltitudeLimit(trees, 0), {{0, 24}});
     // Dense sampling, every 5 seconds.
     int disagree = 0;
     for (double t = 0; t < 24; t += 5.0 / 3600) {

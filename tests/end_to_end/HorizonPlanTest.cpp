@@ -82,7 +82,9 @@ TEST(HorizonPlanTest, TheProfileCutsTheTargetsAndSaysSo) {
     // PLAN.CSV names the profile too, in every row.
     const auto nights = CsvRows(ReadWholeFile(with.path() / "PLAN.CSV"));
     EXPECT_EQ(nights[0][nights[0].size() - 2], "horizon");
-    EXPECT_EQ(nights[1].back(), rows[1].back());
+    EXPECT_EQ(rows[1].back(), "12");
+    EXPECT_EQ(nights[1].back(), "0 15; 50 15; 60 45; 125 45; 135 20; 150 10; 160 10 70; 245 10 70; 255 12; 270 35; "
+                                "300 35; 320 15");
 }
 
 TEST(HorizonPlanTest, ARefusedProfileWritesNothing) {
