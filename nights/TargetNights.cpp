@@ -128,6 +128,12 @@ double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, doubl
     return sky.AltitudeRadians(hours) * kRadiansToDegrees;
 }
 
+TargetTrack TrackOfNight(const TargetNight& night, double latitudeDegrees) {
+    const double latitude = latitudeDegrees * kDegreesToRadians;
+    return {std::sin(latitude), std::cos(latitude), std::sin(night.declinationRadians),
+            std::cos(night.declinationRadians), night.hourAngleAtStartRadians};
+}
+
 double LimitAltitudeDegrees(const PlanOptions& options) {
     if (options.maxAirmass) return 90 - std::acos(1 / *options.maxAirmass) * kRadiansToDegrees;
     return options.minAltitudeDegrees;
@@ -163,9 +169,10 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
             // Of those spans, the profile's open sky; its crossings rounded alike.
             const TargetTrack track{sky.sinLatitude, sky.cosLatitude, sky.sinDeclination, sky.cosDeclination,
                                     sky.hourAngleAtStart};
-            const double aboveHours = TotalHours(result.high);
-            result.high = WithoutSlivers(AtWholeMinutes(OpenSkySpans(track, *horizon, result.high)));
-            result.hiddenHours = aboveHours - TotalHours(result.high);
+            const std::vector<Interval> above = result.high;
+            result.high = WithoutSlivers(AtWholeMinutes(OpenSkySpans(track, *horizon, above)));
+            result.hidden = Difference(above, result.high);
+            result.hiddenHours = TotalHours(result.hidden);
         }
         result.moonFree = WithoutSlivers(Difference(result.high, night.moonUp));
         result.highHours = TotalHours(result.high);

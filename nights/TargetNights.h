@@ -18,6 +18,7 @@
 
 #include "ephemeris/SkyEvents.h"
 #include "ephemeris/SkyNodes.h"
+#include "nights/HorizonSpans.h"
 #include "nights/NightWindow.h"
 #include "nights/PlanOptions.h"
 
@@ -30,6 +31,7 @@ struct TargetNight {
     std::vector<Interval> moonFree;  // of those, the moon down
     double highHours = 0;
     // Dark time at or above the limit that the horizon profile hides.
+    std::vector<Interval> hidden;
     double hiddenHours = 0;
     double moonFreeHours = 0;
     std::optional<Interval> longest;            // the longest moon-free span
@@ -57,6 +59,8 @@ struct TargetNight {
 // The target's altitude `hours` after the window's start, degrees, at a
 // site of geodetic latitude `latitudeDegrees`.
 double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours);
+// Its path through the night, for its azimuth too (DirectionAt).
+TargetTrack TrackOfNight(const TargetNight& night, double latitudeDegrees);
 
 // What holds at the site on every night of the plan, from the nights' own
 // highest and lowest altitudes (the apparent place moves with precession,
