@@ -9,8 +9,6 @@
 namespace vesperin {
 namespace {
 
-constexpr double kPi = kTwoPi / 2;
-constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
 constexpr double kHoursPerTurn = kTwoPi / kRotationPerDay * kHoursPerDay;
 // The tangent of the altitude in the bounds stops short of the zenith; a
 // target passing closer still is sampled at the solver's shortest step.

@@ -5,15 +5,11 @@
 
 #include <vector>
 
-#include "astro/Angles.h"
+#include "astro/Constants.h"
 #include "horizon/HorizonProfile.h"
 #include "nights/NightWindow.h"
 
 namespace vesperin {
-
-// The Earth's rotation, radians a day of UT (the Earth rotation angle's
-// rate): the rate of a fixed place's hour angle.
-inline constexpr double kRotationPerDay = kTwoPi * 1.00273781191135448;
 
 // A target's path through one night: its apparent place of the night is
 // fixed, its hour angle grows with the Earth's rotation.

@@ -12,8 +12,6 @@
 namespace vesperin {
 namespace {
 
-constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
-constexpr double kPi = kTwoPi / 2;
 
 // An angle into (-pi, pi].
 double Wrapped(double radians) {

@@ -22,7 +22,7 @@ ALLOWED = {
     "setup": {"console", "files", "astro"},
     "runs": {"moon", "sun", "files", "astro"},
     "civil": {"files", "astro"},
-    "moonlight": set(),
+    "moonlight": {"astro"},
     "horizon": {"files", "astro"},
     "targets": {"files", "astro"},
     "nights": {"horizon", "targets", "civil", "moonlight", "ephemeris", "files", "astro"},
