@@ -23,6 +23,9 @@ struct ChartFigures {
     std::vector<std::size_t> charted;
     // Per charted target, per night, its curves on the row's axis.
     std::vector<std::vector<std::vector<Curve>>> targetCurves;
+    // With a horizon profile, per charted target, per night, its limit and
+    // the hours the profile hides; empty without one.
+    std::vector<std::vector<HorizonFigure>> targetHorizons;
 };
 ChartFigures ChartFiguresOf(const NightPlan& plan);
 
@@ -39,6 +42,7 @@ inline constexpr int kDay = 2;
 inline constexpr int kTwilight = 3;
 inline constexpr int kDark = 4;
 inline constexpr int kMoonlit = 5;  // and one more for each shade step
+inline constexpr int kHidden = 29;
 inline constexpr int kSkipped = 30;
 inline constexpr int kMoonBand = 31;
 inline constexpr int kMoonEdge = 32;
@@ -110,9 +114,10 @@ void DrawRowSky(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures&
 void DrawRowLabels(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, const ChartRow& row,
                    double top);
 
-// A target's own in its bar: the limit and the target's curves.
+// A target's own in its bar: the limit and the target's curves; with a
+// horizon profile the hours it hides shaded and the limit following it.
 void DrawTargetAltitude(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, double limitDegrees,
-                        const std::vector<Curve>& curves, double top);
+                        const std::vector<Curve>& curves, double top, const HorizonFigure* horizon = nullptr);
 
 // The name of a night's sky as a target's row shows it (a figure used by
 // each target's row of that night).

@@ -409,6 +409,44 @@ std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, co
     return curves;
 }
 
+HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const TargetNight& target,
+                            double limitDegrees) {
+    HorizonFigure figure;
+    if (!plan.options.horizon) return figure;
+    const HorizonProfile& profile = *plan.options.horizon;
+    const TargetTrack track = TrackOfNight(target, plan.run.latitude);
+    const double windowHours = night.WindowHours();
+    const RowClock clock(night);
+    Curve lower;
+    std::vector<Curve> uppers(1);
+    for (int i = 0;; ++i) {
+        const double hours = std::min(i * kHorizonSampleHours, windowHours);
+        const SkyDirection d = DirectionAt(track, hours);
+        const HorizonLimit limit = LimitAt(profile, d.azimuthRadians * kRadiansToDegrees);
+        lower.push_back({hours, std::max(limitDegrees, limit.lowerDegrees)});
+        // The upper limit where it is below the zenith, cut where it is not.
+        if (limit.upperDegrees < kRowTopDegrees) {
+            uppers.back().push_back({hours, limit.upperDegrees});
+        } else if (!uppers.back().empty()) {
+            uppers.emplace_back();
+        }
+        if (hours == windowHours) break;
+    }
+    for (const Curve& placed : clock.PlaceCurve(lower)) {
+        figure.lower.push_back(Simplified(placed, kCurveToleranceDegrees));
+    }
+    for (const Curve& upper : uppers) {
+        if (upper.size() < 2) continue;
+        for (const Curve& placed : clock.PlaceCurve(upper)) {
+            figure.upper.push_back(Simplified(placed, kCurveToleranceDegrees));
+        }
+    }
+    for (const Interval& span : target.hidden) {
+        for (const AxisSpan& placed : clock.Place(span)) figure.hidden.push_back(placed);
+    }
+    return figure;
+}
+
 std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
                                        std::size_t count, bool moonBand) {
     std::vector<LegendEntry> entries = {
@@ -444,7 +482,15 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
     return entries;
 }
 
-std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target) {
+std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target, bool horizon) {
+    if (horizon) {
+        return {
+            {Swatch::Line, kTargetCurveColour, "Altitude of " + ShownText(target.target.label), 0},
+            {Swatch::DashedLine, kTargetCurveColour,
+             "The limit: " + Tenths(target.limitDegrees) + " degrees or the horizon at its azimuth", 0},
+            {Swatch::Fill, kHiddenColour, "Hidden by the horizon", 0},
+        };
+    }
     return {
         {Swatch::Line, kTargetCurveColour, "Altitude of " + ShownText(target.target.label), 0},
         {Swatch::DashedLine, kTargetCurveColour, Tenths(target.limitDegrees) + " degrees, the limit", 0},

@@ -37,6 +37,10 @@ inline constexpr ChartColour kPolarNightEdgeColour{0x8a, 0x9b, 0xc4};
 // Yellow: apart from the moon band's orange it crosses, and from the sky.
 inline constexpr ChartColour kMoonCurveColour{0xff, 0xe4, 0x5c};
 inline constexpr ChartColour kTargetCurveColour{0x3c, 0xe0, 0x5a};
+// The hours and the sky the observer's horizon hides: the brown of earth
+// and bark, apart from every blue of the sky and from the curves.
+inline constexpr ChartColour kHiddenColour{0x6b, 0x50, 0x34};
+inline constexpr ChartColour kHiddenEdgeColour{0x3d, 0x2b, 0x18};
 
 enum class Sky { Day, Twilight, Dark };
 ChartColour SkyColour(Sky sky);
@@ -183,6 +187,21 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
 // A target's altitude through a night where it is up, on the row's axis.
 std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, const TargetNight& target);
 
+// A target's limit through a night against the observer's horizon, on the
+// row's axis: the larger of the plan's and the profile's at its azimuth,
+// the profile's upper limit where it hides the sky from above, and the
+// dark hours above the plan's limit the profile hides.
+struct HorizonFigure {
+    std::vector<Curve> lower;
+    std::vector<Curve> upper;
+    std::vector<AxisSpan> hidden;
+};
+HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const TargetNight& target,
+                            double limitDegrees);
+// The step of its curves, hours: a vertical edge of the profile drawn
+// steep within a pixel of a row or two.
+inline constexpr double kHorizonSampleHours = 5.0 / 60;
+
 // The targets that get a chart of their own, at most: a chart of a hundred
 // targets over a year would be tens of megabytes that nobody reads; every
 // target stays in PLAN.TXT and PLAN-TARGETS.CSV.
@@ -202,8 +221,9 @@ struct LegendEntry {
 // marks those rows have; without the moon band for a target's rows.
 std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
                                        std::size_t count, bool moonBand = true);
-// The curves of a target's chart and its limit.
-std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target);
+// The curves of a target's chart and its limit; with a horizon profile the
+// limit follows it, and the hours it hides are shaded.
+std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target, bool horizon = false);
 // Whether a target has a chart: it rises at the site.
 bool HasChart(const TargetPlan& target);
 
