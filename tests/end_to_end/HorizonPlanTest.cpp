@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,7 @@ const std::string kSample = ReadWholeFile(fs::path(VESPERIN_SOURCE_DIR) / "horiz
 std::vector<std::string> BerlinPlan(const fs::path& folder, bool horizon) {
     std::vector<std::string> arguments = {"plan",   "--dir",     folder.string(), "--lon",   "13.4",  "--lat",
                                           "52.5",   "--tz",      "Europe/Berlin", "--start", "2026-11-01",
-                                          "--nights", "5",       "--target",      "M31",     "--target", "M42", "--csv"};
+                                          "--nights", "5",       "--target",      "M31",     "--target", "M42", "--csv", "--pdf"};
     if (horizon) arguments.insert(arguments.end(), {"--horizon", "backyard.hrz"});  // in the folder it runs in
     return arguments;
 }
@@ -79,6 +82,34 @@ TEST(HorizonPlanTest, TheProfileCutsTheTargetsAndSaysSo) {
         EXPECT_EQ(rows[r].back(), rows[1].back());
     }
     EXPECT_GT(hiddenM31, 5 * 60) << "the balcony hides M 31 for hours each night";
+    // The chart shades the hours the profile hides in each of the target's
+    // rows, as long as the spreadsheet says (28 pixels an hour), and shows
+    // the profile; the plan without one has neither.
+    const std::string svg = ReadWholeFile(with.path() / "PLAN.SVG");
+    EXPECT_NE(svg.find("<g class=\"horizon-plot\">"), std::string::npos);
+    const std::size_t from31 = svg.find("<g class=\"target\" data-label=\"M 31\">");
+    ASSERT_NE(from31, std::string::npos);
+    const std::string m31 = svg.substr(from31, svg.find("<g class=\"target\" data-label=", from31 + 1) - from31);
+    std::map<std::string, double> shadedMinutes;
+    const std::regex night(R"re(<g class="target-night" data-date="([0-9-]+)">)re");
+    const std::regex shade(R"re(<rect [^>]*width="([0-9.]+)"[^>]*class="hidden"/>)re");
+    std::string date;
+    std::istringstream lines(m31);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, night)) date = match[1];
+        if (std::regex_search(line, match, shade)) shadedMinutes[date] += std::stod(match[1]) / 28 * 60;
+    }
+    EXPECT_EQ(shadedMinutes.size(), 5u);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        if (rows[r][1] != "M 31") continue;
+        EXPECT_NEAR(shadedMinutes[rows[r][0]], std::stoi(rows[r][hidden]), 1) << rows[r][0];
+    }
+    const std::string plain = ReadWholeFile(without.path() / "PLAN.SVG");
+    EXPECT_EQ(plain.find("horizon-"), std::string::npos);
+    EXPECT_EQ(plain.find("class=\"hidden\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(with.path() / "PLAN.PDF"));
+
     // PLAN.CSV names the profile too, in every row.
     const auto nights = CsvRows(ReadWholeFile(with.path() / "PLAN.CSV"));
     EXPECT_EQ(nights[0][nights[0].size() - 2], "horizon");
