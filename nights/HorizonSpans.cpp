@@ -202,17 +202,18 @@ AltitudeLimit MakeAltitudeLimit(const HorizonProfile& profile, double floorDegre
         const double before = azimuths[(i + n - 1) % n];
         const double after = azimuths[(i + 1) % n];
         if (edge[i] || hides(before, azimuths[i]) || hides(azimuths[i], after)) limit.bends.push_back(azimuths[i]);
+        if (edge[i]) limit.edges.push_back(azimuths[i]);
     }
-    if (n == 1 && profile.vertices.size() > 1) limit.bends = azimuths;  // every point at one azimuth: an edge
+    if (n == 1 && profile.vertices.size() > 1) limit.bends = limit.edges = azimuths;  // every point at one azimuth
     return limit;
 }
 
-std::vector<Interval> OpenSkySpans(const TargetTrack& track, const AltitudeLimit& limit,
-                                   const std::vector<Interval>& spans) {
-    if (!limit.Hides()) return spans;
-    const std::vector<double>& bends = limit.bends;
-    // Where the azimuth turns back (a target between the pole and the
-    // zenith): cos H = tan(phi) / tan(dec).
+namespace {
+
+// The hour angles at which the azimuth turns: the meridian both ways, and
+// where the target is between the pole and the zenith its elongations,
+// cos H = tan(phi) / tan(dec).
+std::vector<double> AzimuthTurns(const TargetTrack& track) {
     std::vector<double> turns = {0, kPi};
     const double across = track.cosLatitude * track.sinDeclination;
     const double along = track.sinLatitude * track.cosDeclination;
@@ -220,16 +221,76 @@ std::vector<Interval> OpenSkySpans(const TargetTrack& track, const AltitudeLimit
         const double elongation = std::acos(along / across);
         turns.insert(turns.end(), {elongation, -elongation});
     }
+    return turns;
+}
+
+// The pieces of [begin, end] in which the altitude and the azimuth each go
+// one way: their ends, in order.
+void Pieces(const TargetTrack& track, const std::vector<double>& turns, double begin, double end,
+            std::vector<double>& cuts) {
+    cuts = {begin};
+    AddHourAngles(track, begin, end, turns, cuts);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.push_back(end);
+}
+
+// Appends the instants of a piece (from `start` to `last`) at which the
+// target passes a bend's azimuth.
+void AddBendsOfPiece(const TargetTrack& track, const std::vector<double>& bends, double begin, const SkyDirection& start,
+                     double end, const SkyDirection& last, std::vector<double>& times) {
+    if (bends.empty()) return;
+    const double from = AzimuthDegrees(start);
+    const double to = AzimuthDegrees(last);
+    const SkyDirection middle = DirectionAt(track, (begin + end) / 2);
+    const bool eastward =
+        track.sinLatitude - track.cosLatitude * std::tan(middle.altitudeRadians) * std::cos(middle.azimuthRadians) > 0;
+    const double sweep = std::fmod((eastward ? to - from : from - to) + 720, 360.0);
+    const double low = eastward ? from : from - sweep;  // the azimuths passed: (low, low + sweep)
+    const auto add = [&](double above, double below) {
+        const auto first = std::upper_bound(bends.begin(), bends.end(), above);
+        const auto past = std::lower_bound(first, bends.end(), below);
+        for (auto v = first; v != past; ++v) {
+            double time = 0;
+            if (TimeOfAzimuth(track, *v, begin, end, time)) times.push_back(time);
+        }
+    };
+    if (low < 0) {
+        add(low + 360, 360);
+        add(-1, low + sweep);
+    } else if (low + sweep > 360) {
+        add(low, 360);
+        add(-1, low + sweep - 360);
+    } else {
+        add(low, low + sweep);
+    }
+}
+
+}  // namespace
+
+std::vector<double> BendInstants(const TargetTrack& track, const AltitudeLimit& limit, double begin, double end) {
+    std::vector<double> times;
+    std::vector<double> cuts;
+    Pieces(track, AzimuthTurns(track), begin, end, cuts);
+    SkyDirection first = DirectionAt(track, begin);
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const SkyDirection last = DirectionAt(track, cuts[k + 1]);
+        if (cuts[k + 1] > cuts[k]) AddBendsOfPiece(track, limit.bends, cuts[k], first, cuts[k + 1], last, times);
+        first = last;
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+std::vector<Interval> OpenSkySpans(const TargetTrack& track, const AltitudeLimit& limit,
+                                   const std::vector<Interval>& spans) {
+    if (!limit.Hides()) return spans;
+    const std::vector<double> turns = AzimuthTurns(track);
     std::vector<Interval> open;
     std::vector<double> cuts;
     std::vector<double> brackets;
     std::vector<SkyDirection> directions;
     for (const Interval& span : spans) {
-        // Pieces in which the altitude and the azimuth each go one way.
-        cuts = {span.begin};
-        AddHourAngles(track, span.begin, span.end, turns, cuts);
-        std::sort(cuts.begin(), cuts.end());
-        cuts.push_back(span.end);
+        Pieces(track, turns, span.begin, span.end, cuts);
         SkyDirection first = DirectionAt(track, span.begin);
         for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
             const double begin = cuts[k];
@@ -246,38 +307,12 @@ std::vector<Interval> OpenSkySpans(const TargetTrack& track, const AltitudeLimit
                 Append(open, {begin, end});
                 continue;
             }
-            // The bends' azimuths the piece passes, each at its instant.
-            const double from = AzimuthDegrees(start);
-            const double to = AzimuthDegrees(last);
-            const SkyDirection middle = DirectionAt(track, (begin + end) / 2);
-            const double rate = track.sinLatitude - track.cosLatitude * std::tan(middle.altitudeRadians) *
-                                                        std::cos(middle.azimuthRadians);
+            // Stretches between the bends the piece passes.
             brackets = {begin};
-            directions = {start};
-            if (!bends.empty()) {
-                const bool eastward = rate > 0;
-                const double sweep = std::fmod((eastward ? to - from : from - to) + 720, 360.0);
-                const double low = eastward ? from : from - sweep;  // the azimuths passed: (low, low + sweep)
-                const auto add = [&](double above, double below) {
-                    const auto firstBend = std::upper_bound(bends.begin(), bends.end(), above);
-                    const auto past = std::lower_bound(firstBend, bends.end(), below);
-                    for (auto v = firstBend; v != past; ++v) {
-                        double time = 0;
-                        if (TimeOfAzimuth(track, *v, begin, end, time)) brackets.push_back(time);
-                    }
-                };
-                if (low < 0) {
-                    add(low + 360, 360);
-                    add(-1, low + sweep);
-                } else if (low + sweep > 360) {
-                    add(low, 360);
-                    add(-1, low + sweep - 360);
-                } else {
-                    add(low, low + sweep);
-                }
-            }
+            AddBendsOfPiece(track, limit.bends, begin, start, end, last, brackets);
             std::sort(brackets.begin(), brackets.end());
             brackets.push_back(end);
+            directions = {start};
             for (std::size_t b = 1; b + 1 < brackets.size(); ++b) directions.push_back(DirectionAt(track, brackets[b]));
             directions.push_back(last);
             for (std::size_t b = 0; b + 1 < brackets.size(); ++b) {

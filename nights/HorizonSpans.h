@@ -36,6 +36,7 @@ struct AltitudeLimit {
     // The azimuths at which the limits bend where they are more than the
     // plan's limit alone (degrees, in order), and their extremes.
     std::vector<double> bends;
+    std::vector<double> edges;  // of them, those of a vertical edge
     double lowestLowerDegrees = 0;   // of the larger of the floor and the profile
     double highestLowerDegrees = 0;
     double lowestUpperDegrees = 90;
@@ -52,5 +53,9 @@ AltitudeLimit MakeAltitudeLimit(const HorizonProfile& profile, double floorDegre
 // altitude less the limit, so that no span of a minute or more is lost.
 std::vector<Interval> OpenSkySpans(const TargetTrack& track, const AltitudeLimit& limit,
                                    const std::vector<Interval>& spans);
+
+// The instants in (begin, end), hours, at which the target passes a bend's
+// azimuth, in order: between them its limit is linear in its azimuth.
+std::vector<double> BendInstants(const TargetTrack& track, const AltitudeLimit& limit, double begin, double end);
 
 }  // namespace vesperin

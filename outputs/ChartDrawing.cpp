@@ -55,10 +55,11 @@ ChartFigures ChartFiguresOf(const NightPlan& plan) {
         }
         figures.targetCurves.push_back(std::move(curves));
         if (plan.options.horizon) {
+            const AltitudeLimit limit = MakeAltitudeLimit(*plan.options.horizon, target.limitDegrees);
             std::vector<HorizonFigure> horizons;
             horizons.reserve(plan.nights.size());
             for (std::size_t i = 0; i < plan.nights.size(); ++i) {
-                horizons.push_back(TargetHorizon(plan, plan.nights[i], target.nights[i], target.limitDegrees));
+                horizons.push_back(TargetHorizon(plan, plan.nights[i], target.nights[i], limit));
             }
             figures.targetHorizons.push_back(std::move(horizons));
         }

@@ -410,30 +410,86 @@ std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, co
 }
 
 HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const TargetNight& target,
-                            double limitDegrees) {
+                            const AltitudeLimit& limit) {
     HorizonFigure figure;
-    if (!plan.options.horizon) return figure;
-    const HorizonProfile& profile = *plan.options.horizon;
     const TargetTrack track = TrackOfNight(target, plan.run.latitude);
     const double windowHours = night.WindowHours();
     const RowClock clock(night);
-    Curve lower;
-    std::vector<Curve> uppers(1);
-    for (int i = 0;; ++i) {
-        const double hours = std::min(i * kHorizonSampleHours, windowHours);
+    // Each instant the target passes a bend of the profile (either side of
+    // it for a vertical edge, drawn upright), and the window's ends; between two of
+    // those its limit is linear in its azimuth: a stretch whose ends and
+    // middle lie on one line is drawn straight, any other sampled every
+    // quarter hour.
+    struct Sample {
+        double hours = 0;
+        SkyDirection direction;
+        HorizonLimit at;
+    };
+    const auto sampled = [&](double hours) {
         const SkyDirection d = DirectionAt(track, hours);
-        const HorizonLimit limit = LimitAt(profile, d.azimuthRadians * kRadiansToDegrees);
-        lower.push_back({hours, std::max(limitDegrees, limit.lowerDegrees)});
-        // The upper limit where it is below the zenith, cut where it is not.
-        if (limit.upperDegrees < kRowTopDegrees) {
-            uppers.back().push_back({hours, limit.upperDegrees});
-        } else if (!uppers.back().empty()) {
-            uppers.emplace_back();
+        const HorizonLimit at = LimitAt(*limit.profile, d.azimuthRadians * kRadiansToDegrees);
+        return Sample{hours, d, {std::max(limit.floorDegrees, at.lowerDegrees), at.upperDegrees}};
+    };
+    std::vector<double> ends = {0};
+    for (const double bend : BendInstants(track, limit, 0, windowHours)) {
+        const double azimuth = DirectionAt(track, bend).azimuthRadians * kRadiansToDegrees;
+        const bool edge = std::any_of(limit.edges.begin(), limit.edges.end(), [&](double a) {
+            return std::fabs(std::remainder(a - azimuth, 360.0)) < 1e-6;
+        });
+        if (edge) {
+            ends.insert(ends.end(), {std::max(0.0, bend - kHorizonEdgeHours), std::min(windowHours, bend + kHorizonEdgeHours)});
+        } else {
+            ends.push_back(bend);
         }
-        if (hours == windowHours) break;
     }
-    for (const Curve& placed : clock.PlaceCurve(lower)) {
-        figure.lower.push_back(Simplified(placed, kCurveToleranceDegrees));
+    ends.push_back(windowHours);
+    std::vector<Sample> samples = {sampled(0)};
+    const auto offLine = [](const Sample& a, const Sample& m, const Sample& b) {
+        const auto off = [](double x, double y, double z) { return std::fabs(y - (x + z) / 2) > kCurveToleranceDegrees; };
+        return off(a.at.lowerDegrees, m.at.lowerDegrees, b.at.lowerDegrees) ||
+               off(a.at.upperDegrees, m.at.upperDegrees, b.at.upperDegrees) ||
+               off(a.direction.altitudeRadians, m.direction.altitudeRadians, b.direction.altitudeRadians);
+    };
+    for (std::size_t k = 1; k < ends.size(); ++k) {
+        const Sample from = samples.back();
+        const Sample to = sampled(ends[k]);
+        if (ends[k] - from.hours > kMoonSampleHours) {
+            const Sample middle = sampled((from.hours + ends[k]) / 2);
+            if (offLine(from, middle, to)) {
+                for (double t = from.hours + kMoonSampleHours; t < ends[k]; t += kMoonSampleHours) {
+                    samples.push_back(sampled(t));
+                }
+            } else {
+                samples.push_back(middle);
+            }
+        }
+        samples.push_back(to);
+    }
+    // While the target is up, as its curve is drawn; the upper limit where
+    // it is below the zenith.
+    std::vector<Curve> lowers(1);
+    std::vector<Curve> uppers(1);
+    const auto cut = [](std::vector<Curve>& curves) {
+        if (!curves.back().empty()) curves.emplace_back();
+    };
+    for (const Sample& sample : samples) {
+        if (sample.direction.altitudeRadians < 0) {
+            cut(lowers);
+            cut(uppers);
+            continue;
+        }
+        lowers.back().push_back({sample.hours, sample.at.lowerDegrees});
+        if (sample.at.upperDegrees < kRowTopDegrees) {
+            uppers.back().push_back({sample.hours, sample.at.upperDegrees});
+        } else {
+            cut(uppers);
+        }
+    }
+    for (const Curve& lower : lowers) {
+        if (lower.size() < 2) continue;
+        for (const Curve& placed : clock.PlaceCurve(lower)) {
+            figure.lower.push_back(Simplified(placed, kCurveToleranceDegrees));
+        }
     }
     for (const Curve& upper : uppers) {
         if (upper.size() < 2) continue;

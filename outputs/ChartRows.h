@@ -188,19 +188,20 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
 std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, const TargetNight& target);
 
 // A target's limit through a night against the observer's horizon, on the
-// row's axis: the larger of the plan's and the profile's at its azimuth,
-// the profile's upper limit where it hides the sky from above, and the
-// dark hours above the plan's limit the profile hides.
+// row's axis, where the target is up: the larger of the plan's and the
+// profile's at its azimuth, the profile's upper limit where it hides the
+// sky from above; and the dark hours above the plan's limit the profile
+// hides.
 struct HorizonFigure {
     std::vector<Curve> lower;
     std::vector<Curve> upper;
     std::vector<AxisSpan> hidden;
 };
 HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const TargetNight& target,
-                            double limitDegrees);
-// The step of its curves, hours: a vertical edge of the profile drawn
-// steep within a pixel of a row or two.
-inline constexpr double kHorizonSampleHours = 5.0 / 60;
+                            const AltitudeLimit& limit);
+// Either side of an instant at which the limit bends its curve has a point
+// this far from it, hours (a second).
+inline constexpr double kHorizonEdgeHours = 1.0 / 3600;
 
 // The targets that get a chart of their own, at most: a chart of a hundred
 // targets over a year would be tens of megabytes that nobody reads; every
