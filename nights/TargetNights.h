@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris/Planets.h"
 #include "ephemeris/SkyEvents.h"
 #include "ephemeris/SkyNodes.h"
 #include "nights/HorizonSpans.h"
@@ -42,9 +43,11 @@ struct TargetNight {
     // what the target's reach over the plan is decided from.
     double highestDegrees = 0;
     double lowestDegrees = 0;
-    // At the middle of its longest span above the limit in the dark; none
-    // without such a span.
+    // At the middle of its longest span above the limit in the dark (none
+    // without such a span): its distance from the moon, and the sky at the
+    // target, with the moon where it is up, V mag per square arcsecond.
     std::optional<double> moonSeparationDegrees;
+    std::optional<double> skyMagnitude;
     // Of its moonlit time above the limit in the dark, the spans the moon
     // spoils little: the sky at the target brightened by at most the limit,
     // and with moon avoidance far enough from the moon.
@@ -54,6 +57,12 @@ struct TargetNight {
     // start, from which AltitudeDegreesAt gives its altitude at any hour.
     double declinationRadians = 0;
     double hourAngleAtStartRadians = 0;
+    // A body of the solar system: its figures at the middle of its longest
+    // span high (a planet's all; the Moon's fraction, elongation and side),
+    // and its altitude every kMoonSampleHours from the window's start, which
+    // AltitudeDegreesAt follows in place of the fixed place's.
+    std::optional<PlanetFigures> figures;
+    std::vector<double> altitudeSamplesDegrees;
 };
 
 // The target's altitude `hours` after the window's start, degrees, at a
@@ -81,6 +90,8 @@ struct TargetPlan {
     TargetReach reach = TargetReach::Reaches;
     double limitDegrees = 30;            // the altitude it must reach
     std::vector<TargetNight> nights;     // one per night of the plan
+    // A planet's opposition, conjunctions and greatest elongations in the run.
+    std::vector<PlanetEvent> events;
 };
 
 // The altitude a target must reach: the limit, or that of the airmass (the

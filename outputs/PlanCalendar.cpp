@@ -31,13 +31,26 @@ std::string DarkWords(TwilightKind kind) {
     return "dark";
 }
 
-// A target's label as UID characters: letters and digits, "M31".
-std::string CompactLabel(const std::string& label) {
-    std::string compact;
-    for (const char c : label) {
-        if (std::isalnum(static_cast<unsigned char>(c))) compact += c;
+// A target's part of its UIDs, its own among the plan's: its key (the
+// catalogue's name, or its place as typed) with blanks as "_", letters,
+// digits and "+-.:" as they are and any other byte as "%XX", so that no two
+// keys give one part ("M_31", "83.82_-5.39", "10_20" and "102_0").
+std::string TargetUidPart(const TargetPlace& target) {
+    const std::string& key = target.key.empty() ? target.label : target.key;
+    std::string part;
+    for (const char c : key) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == ' ') {
+            part += '_';
+        } else if (std::isalnum(byte) || c == '+' || c == '-' || c == '.' || c == ':') {
+            part += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            part += escaped;
+        }
     }
-    return compact.empty() ? "target" : compact;
+    return part.empty() ? "target" : part;
 }
 
 // "20240330".
@@ -152,7 +165,8 @@ std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, doub
         }
     }
 
-    // A span of a target high in moon-free darkness, 30 minutes or more.
+    // A span of a target high in moon-free darkness, 30 minutes or more; of
+    // a planet or the Moon, high with the sun 6 degrees down (they are bright).
     for (const TargetPlan& target : plan.targets) {
         const std::string label = ShownText(target.target.label);
         char limit[32];
@@ -160,22 +174,24 @@ std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, doub
         for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
             const PlanNight& night = plan.nights[k];
             int number = 0;
-            for (const Interval& span : target.nights[k].moonFree) {
+            const bool bright = target.target.SolarSystem();
+            for (const Interval& span : bright ? target.nights[k].high : target.nights[k].moonFree) {
                 if (span.end - span.begin < kShortestCalendarSpanHours) continue;
                 anyEvent = true;
                 add("BEGIN:VEVENT");
                 add("UID:" + CompactDate(night.night.date) + "-" + std::to_string(++number) + "-" +
-                    CompactLabel(target.target.label) + "-" + NumberText(site.longitude) + "-" +
+                    TargetUidPart(target.target) + "-" + NumberText(site.longitude) + "-" +
                     NumberText(site.latitude) + "-" + twilight + "@vesperin");
                 add("DTSTAMP:" + stamp);
                 add("DTSTART:" + UtcStamp(night.start + span.begin / 24));
                 add("DTEND:" + UtcStamp(night.start + span.end / 24));
-                add("SUMMARY:" + CalendarText(label + " moon-free above " + limit));
+                add("SUMMARY:" + CalendarText(label + (bright ? " above " : " moon-free above ") + limit));
                 add("LOCATION:" + CalendarText(location));
                 add("GEO:" + NumberText(site.latitude) + ";" + NumberText(site.longitude));
                 add("DESCRIPTION:" + CalendarText("Night of " + DateText(night.night.date, night.night.weekday) + ": " +
                                                   label + " at or above " + limit + ", " +
-                                                  DarkWords(plan.options.twilight) + ", with the moon down."));
+                                                  (bright ? std::string("the sun 6 degrees or more below the horizon.")
+                                                          : DarkWords(plan.options.twilight) + ", with the moon down.")));
                 add("TRANSP:TRANSPARENT");
                 add("END:VEVENT");
             }
@@ -185,7 +201,7 @@ std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, doub
                 if (span.end - span.begin < kShortestCalendarSpanHours) continue;
                 anyEvent = true;
                 addMoonlit(night, span, ++moonlit, label + " moonlit above " + limit + ", the moon spoiling little",
-                           CompactLabel(target.target.label) + "-");
+                           TargetUidPart(target.target) + "-");
             }
         }
     }

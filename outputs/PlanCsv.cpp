@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "files/ShownText.h"
+#include "outputs/PlanSettings.h"
 #include "outputs/PlanText.h"
 
 namespace vesperin {
@@ -22,10 +24,38 @@ constexpr struct {
 
 }  // namespace
 
+namespace {
+
+// A number as the files write one: "-7", "5.75", "-105.5".
+bool IsPlainNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? "1" : text.substr(point + 1);
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return digits(whole) && digits(fraction);
+}
+
+// A cell that a spreadsheet would read as a formula (=, +, -, @), or whose
+// formula a leading tab or carriage return would hide; numbers aside.
+bool ReadsAsAFormula(std::string_view text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           !IsPlainNumber(text);
+}
+
+bool NeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+
+}  // namespace
+
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    const bool formula = ReadsAsAFormula(text);
+    if (!formula && !NeedsQuotes(text)) return text;
+    const std::string cell = formula ? "'" + text : text;
+    if (!NeedsQuotes(cell)) return cell;
     std::string quoted = "\"";
-    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (const char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
 
@@ -33,10 +63,16 @@ std::string CsvRow(const std::vector<std::string>& fields) {
     std::string row;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) row += ',';
-        if (fields[i].find_first_of(",\"\r\n") == std::string::npos) row += fields[i];
+        if (!ReadsAsAFormula(fields[i]) && !NeedsQuotes(fields[i])) row += fields[i];
         else row += CsvField(fields[i]);
     }
     return row + "\r\n";
+}
+
+std::vector<PlanSetting> CsvSettings(const NightPlan& plan) {
+    std::vector<PlanSetting> settings = PlanSettings(plan);
+    std::erase_if(settings, [](const PlanSetting& setting) { return setting.column == std::string("twilight"); });
+    return settings;
 }
 
 std::string SheetTime(const NightPlan& plan, double dayNumber) {
@@ -99,12 +135,19 @@ std::string PlanCsv(const NightPlan& plan) {
                                      "usable_moonlit_minutes", "sky_brightness_mid_dark",
                                      "longest_moon_free_dark_start", "longest_moon_free_dark_end", "clocks_change",
                                      "site", "longitude", "latitude", "twilight"});
-    const std::optional<HorizonProfile>& horizon = plan.options.horizon;
-    if (horizon) headings.insert(headings.end(), {"horizon", "horizon_points"});
-    std::string csv = CsvRow(headings);
+    // The settings after the twilight, each in a column of its own.
     std::vector<std::string> site = {ShownText(plan.run.siteName), NumberText(plan.run.longitude),
                                      NumberText(plan.run.latitude), TwilightKindName(plan.options.twilight)};
-    if (horizon) site.insert(site.end(), {ShownText(horizon->fileName), HorizonPointsText(*horizon)});
+    for (const PlanSetting& setting : CsvSettings(plan)) {
+        headings.push_back(setting.column);
+        site.push_back(setting.value);
+    }
+    // The horizon profile's points, beside its file.
+    if (plan.options.horizon) {
+        headings.push_back("horizon_points");
+        site.push_back(HorizonPointsText(*plan.options.horizon));
+    }
+    std::string csv = CsvRow(headings);
     for (const PlanNight& night : plan.nights) {
         std::vector<std::string> fields = {IsoDate(night.night.date), OffsetHours(plan.OffsetMinutes(night.start))};
         for (std::size_t c = 0; c < std::size(kEventColumns); ++c) {

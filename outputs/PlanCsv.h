@@ -14,14 +14,21 @@
 #include <vector>
 
 #include "nights/NightPlan.h"
+#include "outputs/PlanSettings.h"
 
 namespace vesperin {
 
 inline constexpr const char* kPlanCsvFileName = "PLAN.CSV";
 
 // A field as RFC 4180 writes it: in double quotes, its quotes doubled, when
-// it holds a comma, a quote or a line end.
+// it holds a comma, a quote or a line end. No text becomes a formula: a
+// field that starts with =, +, -, @, a tab or a carriage return gets a
+// leading ' (numbers such as "-7" or "-105.5" stay as they are).
 std::string CsvField(const std::string& text);
+
+// The plan's settings (PlanSettings) as both spreadsheets give them after
+// the twilight column, which is the twilight's.
+std::vector<PlanSetting> CsvSettings(const NightPlan& plan);
 
 // A row of fields, lines ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& fields);

@@ -59,7 +59,8 @@ std::string HorizonPointsText(const HorizonProfile& profile);
 // "Horizon: backyard.hrz, 16 points (...)", the file's name shown safe.
 std::string HorizonTitle(const HorizonProfile& profile);
 // The lines of every night of the plan, in order, then each target's table
-// (for PLAN.TXT and the screen alike).
+// (for PLAN.TXT and the screen alike; what outside text they hold, a
+// target's name, is shown text already).
 std::vector<std::string> PlanLines(const NightPlan& plan);
 // The whole of PLAN.TXT, lines ended by CR LF; `lines` are the plan's
 // PlanLines, which the screen shows too.

@@ -1,11 +1,13 @@
 #include "outputs/TargetCsv.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "astro/Calendar.h"
 #include "files/ShownText.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanSettings.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetText.h"
 
@@ -21,6 +23,14 @@ std::string Degrees(std::optional<double> degrees) {
     return (tenths < 0 ? "-" : "") + std::to_string(size / 10) + "." + char('0' + size % 10);
 }
 
+// The sky to two decimals, as PLAN.CSV gives the zenith's; empty for none.
+std::string SkyText(std::optional<double> magnitude) {
+    if (!magnitude) return "";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", *magnitude);
+    return text;
+}
+
 const char* ReachWords(TargetReach reach) {
     switch (reach) {
     case TargetReach::Reaches: return "";
@@ -34,21 +44,24 @@ const char* ReachWords(TargetReach reach) {
 }  // namespace
 
 std::string TargetCsv(const NightPlan& plan) {
-    std::string csv = CsvRow({"date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
-                              "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude",
-                              "highest_dark_altitude", "moon_separation", "moon_illuminated_percent", "limit_altitude",
-                              "reach", "site", "longitude", "latitude", "twilight"});
-    // With a horizon profile: the hidden minutes and the first and last time
-    // above the limit in the dark each night, and the profile's file.
+    std::vector<std::string> headings = {
+        "date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
+        "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude", "highest_dark_altitude",
+        "moon_separation", "sky_brightness_at_target", "moon_illuminated_percent", "limit_altitude", "reach", "site",
+        "longitude", "latitude", "twilight", "magnitude", "diameter_arcsec", "illuminated_percent", "elongation",
+        "elongation_side"};
+    // With a horizon profile: the minutes it hides and the first and last
+    // time above the limit in the dark each night; after the settings (its
+    // file's name among them) the number of its points, which PLAN.TXT and
+    // PLAN.CSV list.
     const std::optional<HorizonProfile>& horizon = plan.options.horizon;
-    if (horizon) {
-        csv.resize(csv.size() - 2);
-        csv += "," + CsvRow({"hidden_minutes", "above_limit_from", "below_limit_at", "horizon", "horizon_points"});
-    }
-    const std::string horizonName = horizon ? ShownText(horizon->fileName) : "";
-    // The points themselves stand in PLAN.TXT and PLAN.CSV: here, a row
-    // of each target and night, their number.
+    if (horizon) headings.insert(headings.end(), {"hidden_minutes", "above_limit_from", "below_limit_at"});
+    // The settings last, as PLAN.CSV gives them after its twilight.
+    const std::vector<PlanSetting> settings = CsvSettings(plan);
+    for (const PlanSetting& setting : settings) headings.push_back(setting.column);
+    if (horizon) headings.push_back("horizon_points");
     const std::string horizonPoints = horizon ? std::to_string(horizon->points.size()) : "";
+    std::string csv = CsvRow(headings);
     // What every row repeats, worked out once.
     const std::string siteName = ShownText(plan.run.siteName);
     const std::string longitude = NumberText(plan.run.longitude);
@@ -64,24 +77,34 @@ std::string TargetCsv(const NightPlan& plan) {
     }
     for (const TargetPlan& target : plan.targets) {
         const std::string label = ShownText(target.target.label);
+        // A planet's or the Moon's window ends with civil twilight, whatever the plan's.
+        const bool bright = target.target.SolarSystem();
+        const bool moon = target.target.kind == TargetKind::Moon;
         const std::string limit = Degrees(target.limitDegrees);
         for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
             const PlanNight& planned = plan.nights[k];
             const TargetNight& t = target.nights[k];
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-            std::vector<std::string> row = {nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
-                           std::to_string(std::lround(t.moonFreeHours * 60)),
-                           std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest ? at(t.longest->begin) : "",
-                           t.longest ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
-                           t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
-                           Degrees(t.moonSeparationDegrees),
-                           nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
-                           twilight};
+            std::vector<std::string> row = {
+                nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
+                std::to_string(std::lround(t.moonFreeHours * 60)), std::to_string(std::lround(t.usableMoonlitHours * 60)),
+                t.longest && !moon ? at(t.longest->begin) : "", t.longest && !moon ? at(t.longest->end) : "",
+                t.transitHours ? at(*t.transitHours) : "", t.transitHours ? Degrees(t.transitAltitudeDegrees) : "",
+                Degrees(t.highestDarkDegrees), Degrees(t.moonSeparationDegrees), SkyText(t.skyMagnitude),
+                nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
+                bright ? TwilightKindName(TwilightKind::Civil) : twilight,
+                t.figures && !moon ? Degrees(t.figures->magnitude) : "",
+                t.figures ? Degrees(t.figures->diameterArcseconds) : "",
+                t.figures ? std::to_string(std::lround(t.figures->illuminatedFraction * 100)) : "",
+                t.figures ? Degrees(t.figures->elongationDegrees) : "",
+                t.figures ? (t.figures->east ? "east" : "west") : ""};
             if (horizon) {
                 row.insert(row.end(), {std::to_string(std::lround(t.hiddenHours * 60)),
                                        t.high.empty() ? "" : at(t.high.front().begin),
-                                       t.high.empty() ? "" : at(t.high.back().end), horizonName, horizonPoints});
+                                       t.high.empty() ? "" : at(t.high.back().end)});
             }
+            for (const PlanSetting& setting : settings) row.push_back(setting.value);
+            if (horizon) row.push_back(horizonPoints);
             csv += CsvRow(row);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -53,6 +54,7 @@ TEST(HorizonPlanTest, TheProfileCutsTheTargetsAndSaysSo) {
 
     const std::string text = ReadWholeFile(with.path() / "PLAN.TXT");
     EXPECT_NE(text.find("Horizon: backyard.hrz, 12 points"), std::string::npos) << text;
+    EXPECT_NE(text.find("--horizon backyard.hrz"), std::string::npos) << "among the settings";
     EXPECT_NE(text.find("\n  0 15; 50 15; 60 45;"), std::string::npos);
     EXPECT_NE(text.find("160 10 70;"), std::string::npos);
     EXPECT_NE(text.find("High   Hidden Free"), std::string::npos);
@@ -70,7 +72,8 @@ TEST(HorizonPlanTest, TheProfileCutsTheTargetsAndSaysSo) {
     const std::size_t from = Column(rows[0], "above_limit_from");
     const std::size_t until = Column(rows[0], "below_limit_at");
     EXPECT_EQ(rows[0].back(), "horizon_points");
-    EXPECT_EQ(Column(bare[0], "twilight") + 1, bare[0].size()) << "no horizon columns without a profile";
+    EXPECT_EQ(std::count(bare[0].begin(), bare[0].end(), "hidden_minutes"), 0) << "no horizon columns without one";
+    EXPECT_EQ(rows[1][Column(rows[0], "horizon")], "backyard.hrz");
     int hiddenM31 = 0;
     for (std::size_t r = 1; r < rows.size(); ++r) {
         SCOPED_TRACE(rows[r][0] + " " + rows[r][1]);
@@ -112,7 +115,7 @@ TEST(HorizonPlanTest, TheProfileCutsTheTargetsAndSaysSo) {
 
     // PLAN.CSV names the profile too, in every row.
     const auto nights = CsvRows(ReadWholeFile(with.path() / "PLAN.CSV"));
-    EXPECT_EQ(nights[0][nights[0].size() - 2], "horizon");
+    EXPECT_EQ(nights[1][Column(nights[0], "horizon")], "backyard.hrz");
     EXPECT_EQ(rows[1].back(), "12");
     EXPECT_EQ(nights[1].back(), "0 15; 50 15; 60 45; 125 45; 135 20; 150 10; 160 10 70; 245 10 70; 255 12; 270 35; "
                                 "300 35; 320 15");
