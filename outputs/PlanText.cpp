@@ -349,6 +349,10 @@ std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vecto
     const int degrees = -int(TwilightAltitudeDegrees(legend.twilight));
     shown.push_back("Twilight: " + std::string(TwilightKindName(legend.twilight)) + ", the sun's centre " +
                     std::to_string(degrees) + " degrees below the horizon");
+    if (plan.options.horizon) {
+        AddPageLines(shown, HorizonTitle(*plan.options.horizon) +
+                                "; targets count only in its open sky, the sun and the moon at the true horizon");
+    }
     shown.push_back("Events: SS/SR sunset/sunrise, TE/TS twilight ends/starts, MR/MS moonrise/moonset");
     shown.push_back("All night: NODARK ALLDARK MOONUP MOONDOWN SUNUP SUNDOWN; VT moon-free dark time");
     if (legend.solved) {

@@ -98,7 +98,11 @@ std::string TargetCsv(const NightPlan& plan) {
                 t.figures ? std::to_string(std::lround(t.figures->illuminatedFraction * 100)) : "",
                 t.figures ? Degrees(t.figures->elongationDegrees) : "",
                 t.figures ? (t.figures->east ? "east" : "west") : ""};
-            if (horizon) {
+            // A planet or the Moon moves through the night: the profile is not
+            // held against it, and its cells stay empty.
+            if (horizon && bright) {
+                row.insert(row.end(), {"", "", ""});
+            } else if (horizon) {
                 row.insert(row.end(), {std::to_string(std::lround(t.hiddenHours * 60)),
                                        t.high.empty() ? "" : at(t.high.front().begin),
                                        t.high.empty() ? "" : at(t.high.back().end)});
