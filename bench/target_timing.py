@@ -55,6 +55,9 @@ def write_horizon(path):
 
 MESSIER = ["M%d" % number for number in range(1, 111)]
 PLANETS = ["Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"]
+# As many catalogue targets as planets, each charted as the planets are (the
+# chart holds the first twelve targets only, so the 110 spread its cost thin).
+SEVEN = ["M1", "M13", "M27", "M31", "M42", "M45", "M57"]
 
 
 def vesperin_plan(bin_dir, folder, nights, targets, horizon=None):
@@ -183,7 +186,7 @@ def main():
         pyephem = None
         print("PyEphem left out: %s cannot import ephem (apt-get install python3-ephem)" % PYTHON)
 
-    plain, targets, planets, horizon = [], [], [], []
+    plain, targets, planets, seven, horizon = [], [], [], [], []
     with tempfile.TemporaryDirectory() as parent:
         profile = os.path.join(parent, "backyard.hrz")
         write_horizon(profile)
@@ -192,6 +195,7 @@ def main():
             targets.append(vesperin_plan(bin_dir, os.path.join(parent, "targets"), nights, MESSIER))
             planets.append(vesperin_plan(bin_dir, os.path.join(parent, "planets"), nights, PLANETS))
             horizon.append(vesperin_plan(bin_dir, os.path.join(parent, "horizon"), nights, MESSIER, profile))
+            seven.append(vesperin_plan(bin_dir, os.path.join(parent, "seven"), nights, SEVEN))
             for partner in partners:
                 if partner is not astroplan or turn < arguments.astroplan_runs:
                     partner.turn(os.path.join(parent, partner.label))
@@ -200,12 +204,14 @@ def main():
               "(astroplan %d) in %s" % (nights, tn.FIRST, arguments.runs, min(arguments.runs, arguments.astroplan_runs),
                                         os.path.dirname(parent)))
         print("%-40s %11s %11s" % ("", "wall", "CPU"))
-        figures = {"plain": medians(plain), "targets": medians(targets), "planets": medians(planets)}
+        figures = {"plain": medians(plain), "targets": medians(targets), "planets": medians(planets),
+                   "seven": medians(seven)}
         print("%-40s %s %s" % ("(a) vesperin plan, no targets", *map(ms, figures["plain"])))
         print("%-40s %s %s" % ("(b) vesperin plan, 110 targets", *map(ms, figures["targets"])))
         figures["horizon"] = medians(horizon)
         print("%-40s %s %s" % ("(b') the same, a 72-point horizon", *map(ms, figures["horizon"])))
         print("%-40s %s %s" % ("(e) vesperin plan, the seven planets", *map(ms, figures["planets"])))
+        print("%-40s %s %s" % ("(f) vesperin plan, seven Messier targets", *map(ms, figures["seven"])))
         for letter, partner in zip("cd", partners):
             figures[partner.label] = partner.figures()
             print("%-40s %s %s   %s" % ("(%s) %s" % (letter, partner.label), *map(ms, figures[partner.label]),
@@ -222,9 +228,10 @@ def main():
         print("CPU time of the targets' part with a 72-point horizon over without: %.2f (%.0f ms against %.0f ms)"
               % ((cpu["horizon"] - cpu["plain"]) / (cpu["targets"] - cpu["plain"]),
                  (cpu["horizon"] - cpu["plain"]) * 1e3, (cpu["targets"] - cpu["plain"]) * 1e3))
-        print("CPU time: the seven planets' own %.1f ms, %.2f ms a planet (%.1f times a catalogue target)"
-              % ((cpu["planets"] - cpu["plain"]) * 1e3, (cpu["planets"] - cpu["plain"]) * 1e3 / len(PLANETS),
-                 (cpu["planets"] - cpu["plain"]) / len(PLANETS) / ((cpu["targets"] - cpu["plain"]) / 110)))
+        planet = (cpu["planets"] - cpu["plain"]) / len(PLANETS)
+        charted = (cpu["seven"] - cpu["plain"]) / len(SEVEN)
+        print("CPU time: a planet's own %.2f ms, a charted catalogue target's %.2f ms (%.1f times), the planet's "
+              "extra %.2f ms" % (planet * 1e3, charted * 1e3, planet / charted, (planet - charted) * 1e3))
         for partner in partners:
             print("CPU time: %s over vesperin with targets %.0f, over vesperin without %.0f"
                   % (partner.label, cpu[partner.label] / cpu["targets"], cpu[partner.label] / cpu["plain"]))
