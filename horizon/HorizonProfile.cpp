@@ -100,7 +100,7 @@ HorizonSegment SegmentAt(const HorizonProfile& profile, double azimuthDegrees) {
     double a = std::fmod(azimuthDegrees, kTurnDegrees);
     if (a < 0) a += kTurnDegrees;
     if (a >= kTurnDegrees) a = 0;
-    if (v.size() == 1) return {a, a + kTurnDegrees, limitOf(v[0]), limitOf(v[0])};
+    if (v.size() == 1) return {azimuthDegrees, azimuthDegrees + kTurnDegrees, limitOf(v[0]), limitOf(v[0])};
     // The last vertex at or before `a`, and the one after it round the turn.
     const auto after = std::upper_bound(v.begin(), v.end(), a,
                                         [](double az, const HorizonPoint& p) { return az < p.azimuthDegrees; });
