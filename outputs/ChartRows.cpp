@@ -448,7 +448,8 @@ HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const
         const auto off = [](double x, double y, double z) { return std::fabs(y - (x + z) / 2) > kCurveToleranceDegrees; };
         return off(a.at.lowerDegrees, m.at.lowerDegrees, b.at.lowerDegrees) ||
                off(a.at.upperDegrees, m.at.upperDegrees, b.at.upperDegrees) ||
-               off(a.direction.altitudeRadians, m.direction.altitudeRadians, b.direction.altitudeRadians);
+               off(a.direction.altitudeRadians * kRadiansToDegrees, m.direction.altitudeRadians * kRadiansToDegrees,
+                   b.direction.altitudeRadians * kRadiansToDegrees);
     };
     for (std::size_t k = 1; k < ends.size(); ++k) {
         const Sample from = samples.back();
