@@ -36,7 +36,14 @@ inline constexpr ChartColour kPolarNightEdgeColour{0x8a, 0x9b, 0xc4};
 // The altitude curves: the moon's, and a target's in its own chart.
 // Yellow: apart from the moon band's orange it crosses, and from the sky.
 inline constexpr ChartColour kMoonCurveColour{0xff, 0xe4, 0x5c};
+// The moon's curve is drawn over a dark edge, so that it keeps its contrast
+// on the day's light blue and the band's orange, and in print.
+inline constexpr ChartColour kMoonCurveEdgeColour{0x3a, 0x24, 0x00};
 inline constexpr ChartColour kTargetCurveColour{0x3c, 0xe0, 0x5a};
+// A target's usable window, along the foot of its row: high in the dark
+// and the moon down, and high in the dark with the moon up.
+inline constexpr ChartColour kTargetFreeColour{0x1f, 0xb8, 0x3c};
+inline constexpr ChartColour kTargetHighColour{0xa6, 0xe8, 0xb2};
 // The hours and the sky the observer's horizon hides: the brown of earth
 // and bark, apart from every blue of the sky and from the curves.
 inline constexpr ChartColour kHiddenColour{0x6b, 0x50, 0x34};
@@ -185,7 +192,7 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
                    const std::function<double(const RowLabel&)>& widthHours, double gapHours);
 
 // A target's altitude through a night where it is up, on the row's axis.
-std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, const TargetNight& target);
+std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target);
 
 // A target's limit through a night against the observer's horizon, on the
 // row's axis, where the target is up: the larger of the plan's and the
@@ -211,7 +218,7 @@ inline constexpr std::size_t kMostTargetCharts = 12;
 // An entry of a legend: its swatch and words. The moonlit swatch runs
 // through the shades from no brightening to kTwilightShadeMagnitudes with
 // a tick at the plan's brightening limit (`tickShare` of its width).
-enum class Swatch { Fill, Box, MidnightSun, PolarNight, Shades, Line, DashedLine };
+enum class Swatch { Fill, Box, MidnightSun, PolarNight, Shades, Line, EdgedLine, DashedLine };
 struct LegendEntry {
     Swatch swatch = Swatch::Fill;
     ChartColour colour;

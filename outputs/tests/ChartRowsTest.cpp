@@ -362,7 +362,6 @@ namespace {
 // hours shaded where the night says.
 TEST(ChartRowsTest, HorizonLimitFollowsTheProfile) {
     NightPlan plan;
-    plan.run.latitude = 40;
     // A wall of 50 degrees from azimuth 100 to 140, 20 degrees elsewhere.
     plan.options.horizon = MakeHorizonProfile(
         "wall", {{0, 20, {}}, {100, 20, {}}, {100, 50, {}}, {140, 50, {}}, {140, 20, {}}});
@@ -370,12 +369,14 @@ TEST(ChartRowsTest, HorizonLimitFollowsTheProfile) {
     TargetNight target;
     target.declinationRadians = 10 * kDegreesToRadians;
     target.hourAngleAtStartRadians = -2.5;  // rising in the east a few hours in
+    target.sinLatitude = std::sin(40 * kDegreesToRadians);
+    target.cosLatitude = std::cos(40 * kDegreesToRadians);
     target.hidden = {{3, 4.5}};
     const double floor = 30;
     const HorizonFigure figure =
         TargetHorizon(plan, night, target, MakeAltitudeLimit(*plan.options.horizon, floor));
     ASSERT_FALSE(figure.lower.empty());
-    const TargetTrack track = TrackOfNight(target, plan.run.latitude);
+    const TargetTrack track = TrackOfNight(target);
     bool upright = false;
     for (const Curve& curve : figure.lower) {
         for (std::size_t i = 0; i < curve.size(); ++i) {
