@@ -19,6 +19,7 @@
 #include "ephemeris/Planets.h"
 #include "ephemeris/SkyEvents.h"
 #include "ephemeris/SkyNodes.h"
+#include "nights/HorizonSpans.h"
 #include "nights/NightWindow.h"
 #include "nights/PlanOptions.h"
 
@@ -30,6 +31,9 @@ struct TargetNight {
     std::vector<Interval> high;      // dark, and at or above the limit
     std::vector<Interval> moonFree;  // of those, the moon down
     double highHours = 0;
+    // Dark time at or above the limit that the horizon profile hides.
+    std::vector<Interval> hidden;
+    double hiddenHours = 0;
     double moonFreeHours = 0;
     std::optional<Interval> longest;            // the longest moon-free span
     std::optional<double> transitHours;         // the upper transit, where it falls in the window
@@ -75,6 +79,9 @@ struct TargetNight {
 // The target's altitude `hours` after the window's start, degrees, at the
 // plan's site.
 double AltitudeDegreesAt(const TargetNight& night, double hours);
+// Its path through the night, for its azimuth too (DirectionAt): a fixed
+// place's of the night.
+TargetTrack TrackOfNight(const TargetNight& night);
 
 // What holds at the site on every night of the plan, from the nights' own
 // highest and lowest altitudes (the apparent place moves with precession,
@@ -112,9 +119,11 @@ struct TargetWindow {
 
 // A fixed target's hours on one night: its place of the night, high,
 // moon-free, the longest moon-free span and the usable moonlit time, the
-// figures a ranking sums. The nodes cover the window.
+// figures a ranking sums. The nodes cover the window; `horizon` is the
+// options' profile made once for their limit (MakeAltitudeLimit), none without.
 TargetNight SolveTargetHours(const SkyNodes& nodes, const SiteFrame& site, const TargetWindow& window,
-                             const TargetPlace& target, const PlanOptions& options);
+                             const TargetPlace& target, const PlanOptions& options,
+                             const std::optional<AltitudeLimit>& horizon);
 
 // The rest of a fixed target's night, from its hours: the extremes of the
 // window, the transit, the highest in the dark, and at the middle of its

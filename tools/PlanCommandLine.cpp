@@ -78,6 +78,13 @@ void AddLimitOptions(CLI::App& app, PlanRequest& request) {
     altitude->excludes(airmass);
 }
 
+void AddHorizonOption(CLI::App& app, std::optional<std::string>& file) {
+    app.add_option("--horizon", file,
+                   "The observer's horizon: a file of azimuth and altitude pairs (degrees, an\n"
+                   "upper limit optional), or of 360 altitudes; targets count only in its open sky")
+        ->type_name("FILE");
+}
+
 namespace {
 
 // The targets of vesperin plan and how high they must stand, as typed;
@@ -107,6 +114,7 @@ void AddTargetRequest(CLI::App& plan, PlanRequest& request) {
                     "them; blank lines and # comments are passed over")
         ->type_name("FILE");
     AddLimitOptions(plan, request);
+    AddHorizonOption(plan, request.horizonFile);
     plan.add_option("--best", request.best,
                     "Plan the first N objects of the catalogue's ranking over the run, as\n"
                     "vesperin best ranks them with the same filters, in rank order")
@@ -188,6 +196,7 @@ void AddBestRequest(CLI::App& best, PlanRequest& site, BestRequest& request) {
     best.get_option("--zone")->excludes(best.get_option("--tz"));
     site.options.crossCheck = false;
     AddLimitOptions(best, site);
+    AddHorizonOption(best, site.horizonFile);
     AddFilterOptions(best, request.filter);
     best.add_option("--top", request.top, "Rows on the screen; default: 25")->type_name("N");
     best.add_flag("--per-month", request.perMonth, "Rank each calendar month of the run on its own");

@@ -38,6 +38,9 @@ void AddLimitOptions(CLI::App& app, PlanRequest& request);
 // --smaller-than, --fov, --min-hours, --not-in.
 void AddFilterOptions(CLI::App& app, TypedRankingFilter& filter);
 
+// --horizon FILE, the observer's horizon profile, read before the plan is made.
+void AddHorizonOption(CLI::App& app, std::optional<std::string>& file);
+
 // vesperin plan's options, the plan's among them.
 void AddPlanRequest(CLI::App& plan, PlanRequest& request);
 
