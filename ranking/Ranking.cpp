@@ -63,6 +63,8 @@ Ranking RankObjects(const SolvedNights& solved, const PlanOptions& options, doub
                     const Catalogue& catalogue, const RankingFilter& filter) {
     Ranking ranking;
     ranking.limitDegrees = LimitAltitudeDegrees(options);
+    ranking.minHours = filter.minHours;
+    if (options.horizon) ranking.horizonFile = options.horizon->fileName;
     ranking.objects.reserve(catalogue.entries().size() + std::size(kPlanets));
     RunNights run;
     run.windows.reserve(solved.windows.size());

@@ -60,6 +60,8 @@ struct Ranking {
     std::size_t withoutMagnitude = 0;
     std::size_t withoutSize = 0;
     double limitDegrees = 30;  // the altitude an object must reach
+    std::string horizonFile;   // the profile's file as given (outside text), empty without one
+    double minHours = 0;       // a night counted only with at least these usable hours
 };
 
 // The catalogue's objects (and the planets, where the filter takes them)

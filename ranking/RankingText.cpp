@@ -112,8 +112,12 @@ std::vector<std::string> RankingLines(const Ranking& ranking, const std::string&
     if (ranking.nights.empty()) return lines;
     lines.push_back("Best targets at " + ShownText(siteName) + ", " + std::to_string(ranking.nights.size()) +
                     " nights from " + DateText(ranking, 0) + " to " +
-                    DateText(ranking, int(ranking.nights.size() - 1)) + ": usable hours at or above " +
-                    Fixed(ranking.limitDegrees, 1) + " degrees in the dark, moon down or moonlit still good");
+                    DateText(ranking, int(ranking.nights.size() - 1)));
+    lines.push_back("Usable hours: at or above " +
+                    Fixed(ranking.limitDegrees, 1) + " degrees" +
+                    (ranking.horizonFile.empty() ? "" : " and above the horizon of " + ShownText(ranking.horizonFile)) +
+                    " in the dark, moon down or moonlit still good" +
+                    (ranking.minHours > 0 ? ", on nights of at least " + Fixed(ranking.minHours, 1) + " hours" : ""));
     std::string passed = std::to_string(ranking.objects.size()) + " objects ranked";
     if (ranking.withoutMagnitude > 0) {
         passed += "; " + std::to_string(ranking.withoutMagnitude) + " without a magnitude passed over";
