@@ -60,6 +60,8 @@ struct PlanOptions {
     std::string place;
 
     bool pdf = false;  // PLAN.PDF as well
+    bool json = false;  // PLAN.JSON as well
+    bool html = false;  // PLAN.HTML as well
     PaperSize paper = PaperSize::A4;
 };
 

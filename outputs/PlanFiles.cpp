@@ -3,6 +3,7 @@
 #include "outputs/PlanCalendar.h"
 #include "outputs/PlanChart.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanJson.h"
 #include "outputs/PlanPdf.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetCsv.h"
@@ -30,6 +31,8 @@ void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines
     else files.Remove(kPlanCalendarFileName);
     if (plan.options.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, nowDayNumber)));
     else files.Remove(kPlanPdfFileName);
+    if (plan.options.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan)));
+    else files.Remove(kPlanJsonFileName);
 }
 
 std::string PlanFileNames(const PlanOptions& options) {
@@ -38,6 +41,7 @@ std::string PlanFileNames(const PlanOptions& options) {
     if (options.csv && !options.targets.empty()) names += std::string(", ") + kTargetCsvFileName;
     if (options.ics) names += std::string(", ") + kPlanCalendarFileName;
     if (options.pdf) names += std::string(", ") + kPlanPdfFileName;
+    if (options.json) names += std::string(", ") + kPlanJsonFileName;
     return names;
 }
 

@@ -41,6 +41,26 @@ std::string TargetTitle(const TargetPlan& target) {
     return name + ": at or above " + limit + " in the dark";
 }
 
+TargetSummary SummarizeTarget(const NightPlan& plan, const TargetPlan& target) {
+    std::vector<std::pair<double, std::size_t>> best;  // moon-free hours, night
+    std::map<std::pair<int, int>, bool> months;        // year and month of the nights: observable
+    for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
+        const double free = target.nights[k].moonFreeHours;
+        best.push_back({free, k});
+        bool& observable = months[{plan.nights[k].night.date.year, plan.nights[k].night.date.month}];
+        observable = observable || free >= kShortestObservingHours;
+    }
+    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    TargetSummary summary;
+    for (std::size_t i = 0; i < best.size() && i < kBestNights && best[i].first >= kShortestObservingHours; ++i) {
+        summary.bestNights.push_back(best[i].second);
+    }
+    for (const auto& [month, observable] : months) {
+        if (observable) summary.observableMonths.push_back(month);
+    }
+    return summary;
+}
+
 std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& target) {
     std::vector<std::string> lines = {"", TargetTitle(target)};
     if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) return lines;
@@ -61,8 +81,6 @@ std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& ta
         return line;
     };
     lines.push_back(row({"Date", "High", "Free", "Moonlit", "Longest free", "Transit", "Alt", "Best", "Sep", "Moon"}));
-    std::vector<std::pair<double, std::size_t>> best;  // moon-free hours, night
-    std::map<std::pair<int, int>, bool> months;        // year and month of the nights: observable
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
@@ -80,22 +98,17 @@ std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& ta
              t.transitHours ? number(t.transitAltitudeDegrees) : "--", number(t.highestDarkDegrees),
              number(t.moonSeparationDegrees), percent});
         lines.push_back(line);
-        best.push_back({t.moonFreeHours, k});
-        bool& observable = months[{planned.night.date.year, planned.night.date.month}];
-        observable = observable || t.moonFreeHours >= kShortestObservingHours;
     }
-    // The best nights: most moon-free hours above the limit, in date order among equals.
-    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const TargetSummary summary = SummarizeTarget(plan, target);
     std::string bestText;
-    for (std::size_t i = 0; i < best.size() && i < kBestNights && best[i].first >= kShortestObservingHours; ++i) {
-        const PlanNight& planned = plan.nights[best[i].second];
-        bestText += (bestText.empty() ? "" : ", ") + IsoDate(planned.night.date) + " (" + DurationText(best[i].first) + ")";
+    for (const std::size_t k : summary.bestNights) {
+        bestText += (bestText.empty() ? "" : ", ") + IsoDate(plan.nights[k].night.date) + " (" +
+                    DurationText(target.nights[k].moonFreeHours) + ")";
     }
     lines.push_back("Best nights: " + (bestText.empty() ? std::string("none with 30 moon-free minutes") : bestText));
     std::string monthsText;
-    for (const auto& [month, observable] : months) {
-        if (observable) monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month.second - 1]) + " " +
-                                      std::to_string(month.first);
+    for (const auto& [year, month] : summary.observableMonths) {
+        monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month - 1]) + " " + std::to_string(year);
     }
     lines.push_back("Observable (30 moon-free minutes or more a night): " + (monthsText.empty() ? "no month" : monthsText));
     return lines;

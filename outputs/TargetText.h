@@ -4,7 +4,9 @@
 // moon-free span, transit and altitude, the moon's distance and phase) and a
 // season summary (the best nights, the months it can be observed in).
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nights/NightPlan.h"
@@ -14,6 +16,16 @@ namespace vesperin {
 // Moon-free time of a night below this does not make the night count for
 // observing: the shortest span worth setting up for, hours.
 inline constexpr double kShortestObservingHours = 0.5;
+
+// A target's season at a glance: its best nights, most moon-free hours above
+// the limit first (date order among equals), at most five and each with
+// kShortestObservingHours or more; the months (year, month) in which some
+// night has that much.
+struct TargetSummary {
+    std::vector<std::size_t> bestNights;  // indices into the plan's nights
+    std::vector<std::pair<int, int>> observableMonths;
+};
+TargetSummary SummarizeTarget(const NightPlan& plan, const TargetPlan& target);
 
 // "M 31: at or above 30 degrees in the dark", or what keeps it from there.
 std::string TargetTitle(const TargetPlan& target);

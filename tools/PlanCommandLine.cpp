@@ -93,6 +93,9 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
     CLI::Option* pdf = app.add_flag("--pdf", options.pdf,
                                     "Write PLAN.PDF as well: a printable calendar, a page per month, and\n"
                                     "a page per month for each target");
+    app.add_flag("--json", options.json,
+                 "Write PLAN.JSON as well: the whole plan as data for scripts (its schema:\n"
+                 "docs/plan.schema.json)");
     app.add_option_function<std::string>(
            "--paper",
            [&options](const std::string& name) {
