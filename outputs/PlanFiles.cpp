@@ -3,6 +3,7 @@
 #include "outputs/PlanCalendar.h"
 #include "outputs/PlanChart.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanHtml.h"
 #include "outputs/PlanJson.h"
 #include "outputs/PlanPdf.h"
 #include "outputs/PlanText.h"
@@ -33,6 +34,8 @@ void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines
     else files.Remove(kPlanPdfFileName);
     if (plan.options.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan)));
     else files.Remove(kPlanJsonFileName);
+    if (plan.options.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan)));
+    else files.Remove(kPlanHtmlFileName);
 }
 
 std::string PlanFileNames(const PlanOptions& options) {
@@ -42,6 +45,7 @@ std::string PlanFileNames(const PlanOptions& options) {
     if (options.ics) names += std::string(", ") + kPlanCalendarFileName;
     if (options.pdf) names += std::string(", ") + kPlanPdfFileName;
     if (options.json) names += std::string(", ") + kPlanJsonFileName;
+    if (options.html) names += std::string(", ") + kPlanHtmlFileName;
     return names;
 }
 

@@ -96,6 +96,9 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
     app.add_flag("--json", options.json,
                  "Write PLAN.JSON as well: the whole plan as data for scripts (its schema:\n"
                  "docs/plan.schema.json)");
+    app.add_flag("--html", options.html,
+                 "Write PLAN.HTML as well: a page to browse the season, each month's chart and\n"
+                 "table and each target's, self-contained and readable offline");
     app.add_option_function<std::string>(
            "--paper",
            [&options](const std::string& name) {
