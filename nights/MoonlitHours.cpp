@@ -1,14 +1,15 @@
 #include "nights/MoonlitHours.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
+#include "ephemeris/TopocentricMoon.h"
 
 namespace vesperin {
 namespace {
 
-constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
 constexpr double kKilometresPerAu = 149597870.7;
 // The moon's mean motion away from the sun, degrees a day (29.53-day month).
 constexpr double kSynodicDegreesPerDay = 360 / 29.530589;
@@ -17,42 +18,27 @@ constexpr double kSynodicDegreesPerDay = 360 / 29.530589;
 constexpr double kSampleHours = 10.0 / 60;
 constexpr double kBoundaryHours = 3.0 / 3600;
 
-double Length(const Vector3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-double AngleDegrees(const Vector3& a, const Vector3& b) {
-    const Vector3 cross{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-    return std::atan2(Length(cross), dot) * kRadiansToDegrees;
-}
-
 }  // namespace
 
 MoonlightAt MoonlightAtPoint(const SkyNodes& nodes, const SiteFrame& site, double jdUt,
                              const std::optional<Vector3>& direction, const SkyConditions& sky) {
-    // The Moon and the Sun from one interpolation of the nodes.
-    const PlaceNode places = nodes.places.At(jdUt);
-    const Vector3& moonKm = places.moonKm;
-    const Vector3& sunAu = places.sunAu;
-    const double angle = EarthRotationAngle(jdUt) - places.equationOfOriginsRadians + site.longitudeRadians;
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    const Vector3 up{site.cosLatitude * c, site.cosLatitude * s, site.sinLatitude};
-    const Vector3 topocentric{moonKm[0] - site.equatorialKm * c, moonKm[1] - site.equatorialKm * s,
-                              moonKm[2] - site.polarKm};
-    const Vector3 point = direction.value_or(up);
+    const MoonFromSite moon = TopocentricMoon(nodes, site, jdUt);
+    const Vector3 point = direction.value_or(moon.zenith);
     // The phase angle at the moon, between the sun and the earth.
-    const Vector3 toSun{sunAu[0] * kKilometresPerAu - moonKm[0], sunAu[1] * kKilometresPerAu - moonKm[1],
-                        sunAu[2] * kKilometresPerAu - moonKm[2]};
+    const Vector3& moonKm = moon.geocentricKm;
+    const Vector3 toSun{moon.sunAu[0] * kKilometresPerAu - moonKm[0], moon.sunAu[1] * kKilometresPerAu - moonKm[1],
+                        moon.sunAu[2] * kKilometresPerAu - moonKm[2]};
     const Vector3 toEarth{-moonKm[0], -moonKm[1], -moonKm[2]};
     MoonlightGeometry geometry;
-    geometry.phaseAngleDegrees = AngleDegrees(toSun, toEarth);
-    geometry.separationDegrees = AngleDegrees(topocentric, point);
+    geometry.phaseAngleDegrees = SeparationDegrees(toSun, toEarth);
+    geometry.separationDegrees = MoonSeparationDegrees(moon, point);
     // Just risen by refraction the moon's centre may still be below the
     // geometric horizon: taken at it.
-    const double moonZenith = AngleDegrees(topocentric, up);
+    const double moonZenith = SeparationDegrees(moon.topocentricKm, moon.zenith);
     geometry.moonZenithDegrees = std::min(moonZenith, 90.0);
-    geometry.pointZenithDegrees = std::min(AngleDegrees(point, up), 90.0);
-    geometry.moonDistanceKm = Length(topocentric);
+    geometry.pointZenithDegrees = std::min(SeparationDegrees(point, moon.zenith), 90.0);
+    const Vector3& t = moon.topocentricKm;
+    geometry.moonDistanceKm = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
     const SkyBrightness brightness = SkyWithMoon(geometry, sky);
     return {brightness.brighteningMagnitudes, brightness.magnitude, geometry.separationDegrees,
             geometry.phaseAngleDegrees / kSynodicDegreesPerDay, 90 - moonZenith};

@@ -118,10 +118,14 @@ bool MakePlan(const InitialValues& run, const EventTable& moon, const EventTable
               bool checkFiles, NightPlan& plan, RunError& error) {
     if (!CheckPlanRun(run, error)) return false;
     SolvedNights solved = SolveNights(run, moon, sun, options);
+    // The cross-check only where it is shown (the ! mark) or where the files
+    // may be another run's.
+    if (!options.asFiled && (checkFiles || options.crossCheck)) CrossCheckNights(run, moon, sun, solved);
     if (checkFiles && !options.asFiled && !CheckFilesBelong(solved, error)) return false;
     NightPlan made;
     made.run = run;
     made.options = options;
+    made.nights.reserve(solved.nights.size());
     for (std::size_t k = 0; k < solved.nights.size(); ++k) {
         PlanNight night{std::move(solved.nights[k]), solved.windows[k].start, solved.windows[k].end, {}};
         if (options.civilZone && !options.asFiled) {

@@ -5,6 +5,7 @@
 
 #include "astro/Calendar.h"
 #include "ephemeris/DeltaT.h"
+#include "ephemeris/SkyEvents.h"
 #include "files/EventFile.h"
 #include "nights/MoonlitHours.h"
 #include "nights/NightPlan.h"
@@ -17,9 +18,6 @@ constexpr double kShortestWindowDays = 1.0 / 24;
 
 // Events of one kind as UT day numbers, in time order.
 using Instants = std::vector<double>;
-
-// The four kinds the files hold.
-enum FiledKind { kSunset, kSunrise, kMoonrise, kMoonset, kFiledKinds };
 
 // The filed events of one column as UT day numbers: the cell of slot s with
 // local time t lies at the first date's 0h + s + (t + zone) / 24. Empty cells
@@ -70,11 +68,122 @@ void AddCrossings(const CrossingSeries& series, EventCode rising, EventCode fall
     }
 }
 
-// The rises and sets of one series (not twilight) to the run's lists for the
-// cross-check, as UT day numbers.
-void AddInstants(const CrossingSeries& series, Instants& risingList, Instants& fallingList) {
+// The rises and sets of one series (not twilight), as UT day numbers.
+void AddInstants(const CrossingSeries& series, std::vector<double>& risingList, std::vector<double>& fallingList) {
     for (const Crossing& c : series.crossings) {
         (c.rising ? risingList : fallingList).push_back(DayNumberFromJulianDate(c.time));
+    }
+}
+
+// The sky every stage works on: the nodes over the run's windows and the site.
+struct RunSky {
+    SkyNodes nodes;
+    SiteFrame site;
+};
+
+// Stage 1: the window of each night, and the run's date of each. A date the
+// zone skips (Samoa's 2011 December 30) has no noon and no night of its own:
+// its window would be empty, and the night before already runs to the next
+// noon there is.
+void SolveWindows(const InitialValues& values, const PlanOptions& options, int nightCount, SolvedNights& solved,
+                  std::vector<int>& dates) {
+    const bool civil = options.civilZone && !options.asFiled;
+    solved.windows.reserve(std::size_t(nightCount));
+    dates.reserve(std::size_t(nightCount));
+    for (int k = 0; k < nightCount; ++k) {
+        const DayNumberWindow window =
+            civil ? CivilWindowOf(values, *options.civilZone, k) : WindowOf(values, values.zoneHours, k);
+        if (window.end - window.start < kShortestWindowDays) continue;
+        solved.windows.push_back(window);
+        dates.push_back(k);
+    }
+}
+
+// Stage 2: the sun, twilight and moon of each window: solved, or in a plan
+// as filed the rises and sets of the files with solved twilight.
+void SolveSunAndMoon(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+                     const PlanOptions& options, const RunSky& sky, const std::vector<int>& dates,
+                     SolvedNights& solved) {
+    const int slots = std::min(EventFileLines(values.dayCount), kEventSlots);
+    // The classic printout keeps the files' zone and astronomical twilight.
+    const TwilightKind twilight = options.asFiled ? TwilightKind::Astronomical : options.twilight;
+    solved.nights.reserve(solved.windows.size());
+    for (std::size_t n = 0; n < solved.windows.size(); ++n) {
+        const DayNumberWindow& window = solved.windows[n];
+        const int k = dates[n];
+        const double startJd = JulianDateFromDayNumber(window.start);
+        const double endJd = JulianDateFromDayNumber(window.end);
+        const SkyWindow events = SolveSkyWindow(sky.nodes, sky.site, startJd, endJd, twilight);
+        NightInput input;
+        if (options.asFiled) {
+            CollectEvents(sun, slots, k, EventKind::Set, EventCode::Sunset, input.events, input.markers);
+            CollectEvents(sun, slots, k, EventKind::Rise, EventCode::Sunrise, input.events, input.markers);
+            CollectEvents(moon, slots, k, EventKind::Rise, EventCode::Moonrise, input.events, input.markers);
+            CollectEvents(moon, slots, k, EventKind::Set, EventCode::Moonset, input.events, input.markers);
+            AddCrossings(events.twilight, EventCode::TwilightStarts, EventCode::TwilightEnds, window.start, input);
+        } else {
+            // In this order: events of one minute keep it in the line.
+            AddCrossings(events.sun, EventCode::Sunrise, EventCode::Sunset, window.start, input);
+            AddCrossings(events.twilight, EventCode::TwilightStarts, EventCode::TwilightEnds, window.start, input);
+            AddCrossings(events.moon, EventCode::Moonrise, EventCode::Moonset, window.start, input);
+            AddInstants(events.sun, solved.events.sunrises, solved.events.sunsets);
+            AddInstants(events.moon, solved.events.moonrises, solved.events.moonsets);
+        }
+        input.sunUpAtStart = events.sun.aboveAtStart;
+        input.darkAtStart = events.DarkAtStart();
+        input.moonUpAtStart = events.moon.aboveAtStart;
+        input.illuminatedFraction = MoonIlluminatedFraction(sky.nodes, (startJd + endJd) / 2);
+        solved.nights.push_back(
+            AssembleNight(DateOfNight(values, k), std::move(input), (window.end - window.start) * kHoursPerDay));
+        solved.nights.back().weekday = WeekdayOfNight(values, k);
+    }
+}
+
+// Stage 3 (solved plans): the moonlit dark hours still good at the zenith,
+// the moon through the night, and the sky at the zenith at the middle of the
+// longest dark span.
+void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights& solved) {
+    for (std::size_t n = 0; n < solved.windows.size(); ++n) {
+        Night& night = solved.nights[n];
+        const double startJd = JulianDateFromDayNumber(solved.windows[n].start);
+        night.usableMoonlit =
+            UsableMoonlit(sky.nodes, sky.site, startJd, Intersection(night.dark, night.moonUp), std::nullopt, options);
+        night.usableMoonlitHours = TotalHours(night.usableMoonlit);
+        const double windowHours = (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay;
+        night.moonSamples.reserve(std::size_t(std::ceil(windowHours / kMoonSampleHours)) + 1);
+        for (int i = 0;; ++i) {
+            const double hours = std::min(i * kMoonSampleHours, windowHours);
+            const MoonlightAt light =
+                MoonlightAtPoint(sky.nodes, sky.site, startJd + hours / kHoursPerDay, std::nullopt, options.sky);
+            night.moonSamples.push_back({hours, light.moonAltitudeDegrees, light.brighteningMagnitudes});
+            if (hours == windowHours) break;
+        }
+        const Interval* longest = nullptr;
+        for (const Interval& span : night.dark) {
+            if (longest == nullptr || span.end - span.begin > longest->end - longest->begin) longest = &span;
+        }
+        if (longest == nullptr) continue;
+        const double middle = (longest->begin + longest->end) / 2;
+        const bool moonUp = std::any_of(night.moonUp.begin(), night.moonUp.end(),
+                                        [&](const Interval& up) { return up.begin <= middle && middle < up.end; });
+        night.skyMagnitude =
+            moonUp ? MoonlightAtPoint(sky.nodes, sky.site, startJd + middle / kHoursPerDay, std::nullopt, options.sky)
+                         .skyMagnitude
+                   : options.sky.darkZenithMagnitude;
+    }
+}
+
+// Stage 4: each target over the windows; it shares the sun and the moon
+// solved above and solves its own altitude only.
+void SolveTargets(const PlanOptions& options, const RunSky& sky, SolvedNights& solved) {
+    std::vector<TargetWindow> windows;
+    windows.reserve(solved.windows.size());
+    for (std::size_t n = 0; n < solved.windows.size(); ++n) {
+        windows.push_back({solved.windows[n].start, solved.windows[n].end, &solved.nights[n]});
+    }
+    solved.targets.reserve(options.targets.size());
+    for (const TargetPlace& target : options.targets) {
+        solved.targets.push_back(SolveTarget(sky.nodes, sky.site, windows, target, options));
     }
 }
 
@@ -95,110 +204,26 @@ DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone
 SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
                          const PlanOptions& options) {
     const int slots = std::min(EventFileLines(values.dayCount), kEventSlots);
-    const int nightCount = slots - 1;
     SolvedNights solved;
-    if (nightCount <= 0) return solved;
-
-    // The classic printout keeps the files' zone and astronomical twilight.
-    const TwilightKind twilight = options.asFiled ? TwilightKind::Astronomical : options.twilight;
-    const bool civil = options.civilZone && !options.asFiled;
-    // A date the zone skips (Samoa's 2011 December 30) has no noon and no
-    // night of its own: its window would be empty, and the night before
-    // already runs to the next noon there is.
     std::vector<int> dates;  // the run's date of each night
-    for (int k = 0; k < nightCount; ++k) {
-        const DayNumberWindow window =
-            civil ? CivilWindowOf(values, *options.civilZone, k) : WindowOf(values, values.zoneHours, k);
-        if (window.end - window.start < kShortestWindowDays) continue;
-        solved.windows.push_back(window);
-        dates.push_back(k);
-    }
+    SolveWindows(values, options, slots - 1, solved, dates);
     if (solved.windows.empty()) return solved;
-    const DayNumberWindow& firstWindow = solved.windows.front();
-    const DayNumberWindow& lastWindow = solved.windows.back();
-    const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(firstWindow.start) - 1,
-                                         JulianDateFromDayNumber(lastWindow.end) + 1);
-    const double firstYear = DecimalYear(JulianDateFromDayNumber(firstWindow.start));
-    const double lastYear = DecimalYear(JulianDateFromDayNumber(lastWindow.end));
-    solved.evidenceSound = firstYear >= kEvidenceFirstYear && lastYear <= kEvidenceLastYear;
-    const SiteFrame site = MakeSiteFrame({double(values.longitude), double(values.latitude)});
+    const double firstJd = JulianDateFromDayNumber(solved.windows.front().start);
+    const double lastJd = JulianDateFromDayNumber(solved.windows.back().end);
+    solved.evidenceSound = DecimalYear(firstJd) >= kEvidenceFirstYear && DecimalYear(lastJd) <= kEvidenceLastYear;
+    const RunSky sky{BuildSkyNodes(firstJd - 1, lastJd + 1),
+                     MakeSiteFrame({double(values.longitude), double(values.latitude)})};
+    SolveSunAndMoon(values, moon, sun, options, sky, dates, solved);
+    if (!options.asFiled) SolveMoonlight(options, sky, solved);
+    SolveTargets(options, sky, solved);
+    return solved;
+}
 
-    Instants solvedLists[kFiledKinds];
-    for (std::size_t n = 0; n < solved.windows.size(); ++n) {
-        const DayNumberWindow& window = solved.windows[n];
-        const int k = dates[n];
-        const double startJd = JulianDateFromDayNumber(window.start);
-        const double endJd = JulianDateFromDayNumber(window.end);
-        const SkyWindow sky = SolveSkyWindow(nodes, site, startJd, endJd, twilight);
-        NightInput input;
-        if (options.asFiled) {
-            CollectEvents(sun, slots, k, EventKind::Set, EventCode::Sunset, input.events, input.markers);
-            CollectEvents(sun, slots, k, EventKind::Rise, EventCode::Sunrise, input.events, input.markers);
-            CollectEvents(moon, slots, k, EventKind::Rise, EventCode::Moonrise, input.events, input.markers);
-            CollectEvents(moon, slots, k, EventKind::Set, EventCode::Moonset, input.events, input.markers);
-            AddCrossings(sky.twilight, EventCode::TwilightStarts, EventCode::TwilightEnds, window.start, input);
-        } else {
-            // In this order: events of one minute keep it in the line.
-            AddCrossings(sky.sun, EventCode::Sunrise, EventCode::Sunset, window.start, input);
-            AddCrossings(sky.twilight, EventCode::TwilightStarts, EventCode::TwilightEnds, window.start, input);
-            AddCrossings(sky.moon, EventCode::Moonrise, EventCode::Moonset, window.start, input);
-            AddInstants(sky.sun, solvedLists[kSunrise], solvedLists[kSunset]);
-            AddInstants(sky.moon, solvedLists[kMoonrise], solvedLists[kMoonset]);
-        }
-        input.sunUpAtStart = sky.sun.aboveAtStart;
-        input.darkAtStart = sky.DarkAtStart();
-        input.moonUpAtStart = sky.moon.aboveAtStart;
-        input.illuminatedFraction = MoonIlluminatedFraction(nodes, (startJd + endJd) / 2);
-        solved.nights.push_back(
-            AssembleNight(DateOfNight(values, k), std::move(input), (window.end - window.start) * kHoursPerDay));
-        solved.nights.back().weekday = WeekdayOfNight(values, k);
-    }
-    // The moonlit dark hours still good at the zenith, the moon through the
-    // night, and the sky at the zenith at the middle of the longest dark span.
-    if (!options.asFiled) {
-        for (std::size_t n = 0; n < solved.windows.size(); ++n) {
-            Night& night = solved.nights[n];
-            const double startJd = JulianDateFromDayNumber(solved.windows[n].start);
-            night.usableMoonlit =
-                UsableMoonlit(nodes, site, startJd, Intersection(night.dark, night.moonUp), std::nullopt, options);
-            night.usableMoonlitHours = TotalHours(night.usableMoonlit);
-            const double windowHours = (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay;
-            for (int i = 0;; ++i) {
-                const double hours = std::min(i * kMoonSampleHours, windowHours);
-                const MoonlightAt light =
-                    MoonlightAtPoint(nodes, site, startJd + hours / kHoursPerDay, std::nullopt, options.sky);
-                night.moonSamples.push_back({hours, light.moonAltitudeDegrees, light.brighteningMagnitudes});
-                if (hours == windowHours) break;
-            }
-            const Interval* longest = nullptr;
-            for (const Interval& span : night.dark) {
-                if (longest == nullptr || span.end - span.begin > longest->end - longest->begin) longest = &span;
-            }
-            if (longest == nullptr) continue;
-            const double middle = (longest->begin + longest->end) / 2;
-            const bool moonUp = std::any_of(night.moonUp.begin(), night.moonUp.end(),
-                                            [&](const Interval& up) { return up.begin <= middle && middle < up.end; });
-            night.skyMagnitude = moonUp ? MoonlightAtPoint(nodes, site, startJd + middle / kHoursPerDay, std::nullopt,
-                                                           options.sky)
-                                              .skyMagnitude
-                                        : options.sky.darkZenithMagnitude;
-        }
-    }
-
-    // The targets share the windows, the sun and the moon solved above; each
-    // solves its own altitude only.
-    std::vector<TargetWindow> targetWindows;
-    for (std::size_t n = 0; n < solved.windows.size(); ++n) {
-        targetWindows.push_back({solved.windows[n].start, solved.windows[n].end, &solved.nights[n]});
-    }
-    for (const TargetPlace& target : options.targets) {
-        solved.targets.push_back(SolveTarget(nodes, site, targetWindows, target, options));
-    }
-    if (options.asFiled) return solved;
-
-    const Instants filedLists[kFiledKinds] = {
-        FiledInstants(values, sun, EventKind::Set), FiledInstants(values, sun, EventKind::Rise),
-        FiledInstants(values, moon, EventKind::Rise), FiledInstants(values, moon, EventKind::Set)};
+void CrossCheckNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+                      SolvedNights& solved) {
+    if (solved.windows.empty()) return;
+    const double firstStart = solved.windows.front().start;
+    const double lastEnd = solved.windows.back().end;
     // Each instant of `from` (in time order) against the nearest of `to`: a
     // pair further apart than the cross-check marks the night the instant
     // lies in; the filed events are also counted in their file's agreement.
@@ -208,7 +233,7 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
         for (std::size_t i = 0; i < from.size(); ++i) {
             const double t = from[i];
             while (started < solved.windows.size() && solved.windows[started].start <= t) ++started;
-            if (t < firstWindow.start || t >= lastWindow.end) continue;
+            if (t < firstStart || t >= lastEnd) continue;
             if (agreement != nullptr) {
                 ++agreement->events;
                 if (minutes[i] > kForeignEventMinutes) ++agreement->foreign;
@@ -216,12 +241,20 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
             if (minutes[i] > kCrossCheckMinutes) solved.nights[started - 1].fileDisagrees = true;
         }
     };
-    for (int kind = 0; kind < kFiledKinds; ++kind) {
-        FileAgreement& agreement = kind == kSunset || kind == kSunrise ? solved.sunFile : solved.moonFile;
-        check(filedLists[kind], solvedLists[kind], &agreement);
-        check(solvedLists[kind], filedLists[kind], nullptr);
+    const struct {
+        const EventTable& table;
+        EventKind kind;
+        const Instants& solvedList;
+        FileAgreement& agreement;
+    } kinds[] = {{sun, EventKind::Set, solved.events.sunsets, solved.sunFile},
+                 {sun, EventKind::Rise, solved.events.sunrises, solved.sunFile},
+                 {moon, EventKind::Rise, solved.events.moonrises, solved.moonFile},
+                 {moon, EventKind::Set, solved.events.moonsets, solved.moonFile}};
+    for (const auto& kind : kinds) {
+        const Instants filed = FiledInstants(values, kind.table, kind.kind);
+        check(filed, kind.solvedList, &kind.agreement);
+        check(kind.solvedList, filed, nullptr);
     }
-    return solved;
 }
 
 bool CheckFilesBelong(const SolvedNights& solved, RunError& error) {

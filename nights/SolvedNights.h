@@ -45,9 +45,17 @@ struct DayNumberWindow {
     double end = 0;
 };
 
+// The solved rises and sets of the run (a solved plan), UT day numbers in
+// time order: what the cross-check holds the files against.
+struct SolvedEvents {
+    std::vector<double> sunsets, sunrises, moonrises, moonsets;
+};
+
 struct SolvedNights {
     std::vector<Night> nights;
     std::vector<DayNumberWindow> windows;  // of each night
+    SolvedEvents events;
+    // Filled by CrossCheckNights, with each night's fileDisagrees.
     FileAgreement moonFile;
     FileAgreement sunFile;
     bool evidenceSound = false;  // the run lies within the evidence years
@@ -61,14 +69,24 @@ DayNumberWindow WindowOf(const InitialValues& values, double zoneHours, int nigh
 // Night k from civil noon of its date to civil noon of the next, as UT day numbers.
 DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone, int night);
 
-// Every night of the run, from the site and dates of INITAL.DAT; in a solved
-// plan each night whose filed events differ from the solved ones is marked.
+// Every night of the run, from the site and dates of INITAL.DAT, in stages:
+// the windows; the sun and the moon of each (from the files in a plan as
+// filed); the moonlit hours still good, the moon through the night and the
+// sky at the zenith (solved plans); the targets over the same nights. The
+// files are compared with the solved events only by CrossCheckNights.
 SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
                          const PlanOptions& options);
 
+// The cross-check of a solved plan: marks each night whose filed events
+// differ from the solved ones, and counts each file's agreement (for
+// CheckFilesBelong). Only where it is shown or a file may be foreign.
+void CrossCheckNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+                      SolvedNights& solved);
+
 // False, naming the file and the program that writes it, when MOON.DAT or
-// SUN.DAT belongs to another site or start date than INITAL.DAT. Outside the
-// evidence years no file is refused (their nights are still marked).
+// SUN.DAT belongs to another site or start date than INITAL.DAT (after
+// CrossCheckNights). Outside the evidence years no file is refused (their
+// nights are still marked).
 bool CheckFilesBelong(const SolvedNights& solved, RunError& error);
 
 }  // namespace vesperin

@@ -5,6 +5,7 @@
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
+#include "ephemeris/TopocentricMoon.h"
 #include "nights/MoonlitHours.h"
 
 namespace vesperin {
@@ -73,37 +74,52 @@ std::vector<Interval> AboveSpans(const Sky& sky, double limitRadians, double win
     return spans;
 }
 
-double SeparationDegrees(double ra1, double dec1, const Vector3& v) {
-    const double a[3] = {std::cos(dec1) * std::cos(ra1), std::cos(dec1) * std::sin(ra1), std::sin(dec1)};
-    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    const double dot = (a[0] * v[0] + a[1] * v[1] + a[2] * v[2]) / length;
-    const double cross[3] = {a[1] * v[2] - a[2] * v[1], a[2] * v[0] - a[0] * v[2], a[0] * v[1] - a[1] * v[0]};
-    const double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) / length;
-    return std::atan2(sine, dot) * kRadiansToDegrees;
+// Spans at their nearest whole minutes of the window.
+std::vector<Interval> AtWholeMinutes(std::vector<Interval> spans) {
+    for (Interval& span : spans) {
+        span.begin = std::round(span.begin * 60) / 60;
+        span.end = std::round(span.end * 60) / 60;
+    }
+    return spans;
 }
 
-// The Moon seen from the site, km, true equator and equinox of date.
-Vector3 TopocentricMoon(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
-    const SkyInstant moon = MoonAt(nodes, jdUt);
-    const double angle = moon.siderealRadians + site.longitudeRadians;
-    return {moon.place[0] - site.equatorialKm * std::cos(angle), moon.place[1] - site.equatorialKm * std::sin(angle),
-            moon.place[2] - site.polarKm};
+// Shorter than this, a span between whole-minute edges is an artefact of
+// their rounding (a clock-change night's hours are stretched and put back), hours.
+constexpr double kShortestSpanHours = 0.5 / 60;
+
+// The spans of a minute or more.
+std::vector<Interval> WithoutSlivers(std::vector<Interval> spans) {
+    std::erase_if(spans, [](const Interval& span) { return span.end - span.begin < kShortestSpanHours; });
+    return spans;
 }
 
-TargetReach ReachAt(double latitudeRadians, double declinationRadians, double limitRadians) {
-    const double highest = kPi / 2 - std::fabs(latitudeRadians - declinationRadians);
-    const double lowest = std::fabs(latitudeRadians + declinationRadians) - kPi / 2;
-    if (highest < 0) return TargetReach::NeverRises;
-    if (highest < limitRadians) return TargetReach::NeverReaches;
-    if (lowest >= limitRadians) return TargetReach::AlwaysAbove;
-    return TargetReach::Reaches;
+// The highest and lowest altitude over [0, windowHours), radians: at a
+// transit inside the window, or else at an end.
+std::pair<double, double> ExtremesOver(const Sky& sky, double windowHours) {
+    const double turnHours = kTwoPi / kRotationPerDay * kHoursPerDay;
+    const double ends[] = {sky.AltitudeRadians(0), sky.AltitudeRadians(windowHours)};
+    double highest = std::max(ends[0], ends[1]);
+    double lowest = std::min(ends[0], ends[1]);
+    if (DaysUntil(sky.hourAngleAtStart, 0) * kHoursPerDay < windowHours || windowHours >= turnHours) {
+        highest = std::max(highest, std::asin(std::clamp(sky.sinLatitude * sky.sinDeclination +
+                                                             sky.cosLatitude * sky.cosDeclination, -1.0, 1.0)));
+    }
+    if (DaysUntil(sky.hourAngleAtStart, kPi) * kHoursPerDay < windowHours || windowHours >= turnHours) {
+        lowest = std::min(lowest, std::asin(std::clamp(sky.sinLatitude * sky.sinDeclination -
+                                                           sky.cosLatitude * sky.cosDeclination, -1.0, 1.0)));
+    }
+    return {highest, lowest};
 }
 
 }  // namespace
 
-double MoonSeparationDegrees(const SkyNodes& nodes, const SiteFrame& site, const TargetPlace& target, double jdUt) {
-    const StarOfDate star = ApparentStar(nodes, jdUt, target.rightAscensionRadians, target.declinationRadians);
-    return SeparationDegrees(star.rightAscension, star.declination, TopocentricMoon(nodes, site, jdUt));
+TargetReach ReachOver(const std::vector<TargetNight>& nights, double limitDegrees) {
+    if (nights.empty()) return TargetReach::Reaches;
+    const auto every = [&](auto holds) { return std::all_of(nights.begin(), nights.end(), holds); };
+    if (every([](const TargetNight& n) { return n.highestDegrees < 0; })) return TargetReach::NeverRises;
+    if (every([&](const TargetNight& n) { return n.highestDegrees < limitDegrees; })) return TargetReach::NeverReaches;
+    if (every([&](const TargetNight& n) { return n.lowestDegrees >= limitDegrees; })) return TargetReach::AlwaysAbove;
+    return TargetReach::Reaches;
 }
 
 double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours) {
@@ -120,13 +136,11 @@ double LimitAltitudeDegrees(const PlanOptions& options) {
 
 TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
                        const TargetPlace& target, const PlanOptions& options) {
-    const double limitDegrees = LimitAltitudeDegrees(options);
     TargetPlan plan;
     plan.target = target;
-    plan.limitDegrees = limitDegrees;
-    const double limit = limitDegrees * kDegreesToRadians;
-    const double latitude = std::atan2(site.sinLatitude, site.cosLatitude);
-    plan.reach = ReachAt(latitude, target.declinationRadians, limit);
+    plan.limitDegrees = LimitAltitudeDegrees(options);
+    const double limit = plan.limitDegrees * kDegreesToRadians;
+    plan.nights.reserve(windows.size());
     for (const TargetWindow& window : windows) {
         const double startJd = JulianDateFromDayNumber(window.start);
         const double endJd = JulianDateFromDayNumber(window.end);
@@ -140,8 +154,11 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
         TargetNight result;
         result.declinationRadians = star.declination;
         result.hourAngleAtStartRadians = sky.hourAngleAtStart;
-        result.high = Intersection(AboveSpans(sky, limit, windowHours), night.dark);
-        result.moonFree = Difference(result.high, night.moonUp);
+        const auto [highest, lowest] = ExtremesOver(sky, windowHours);
+        result.highestDegrees = highest * kRadiansToDegrees;
+        result.lowestDegrees = lowest * kRadiansToDegrees;
+        result.high = WithoutSlivers(Intersection(AtWholeMinutes(AboveSpans(sky, limit, windowHours)), night.dark));
+        result.moonFree = WithoutSlivers(Difference(result.high, night.moonUp));
         result.highHours = TotalHours(result.high);
         result.moonFreeHours = TotalHours(result.moonFree);
         for (const Interval& span : result.moonFree) {
@@ -167,18 +184,17 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
         for (const Interval& span : result.high) {
             if (widest == nullptr || span.end - span.begin > widest->end - widest->begin) widest = &span;
         }
+        const Vector3 direction = DirectionOf(star.rightAscension, star.declination);
         if (widest != nullptr) {
             const double middleJd = startJd + (widest->begin + widest->end) / 2 / kHoursPerDay;
-            result.moonSeparationDegrees =
-                SeparationDegrees(star.rightAscension, star.declination, TopocentricMoon(nodes, site, middleJd));
+            result.moonSeparationDegrees = MoonSeparationDegrees(TopocentricMoon(nodes, site, middleJd), direction);
         }
-        const Vector3 direction{std::cos(star.declination) * std::cos(star.rightAscension),
-                                std::cos(star.declination) * std::sin(star.rightAscension), std::sin(star.declination)};
-        result.usableMoonlit =
-            UsableMoonlit(nodes, site, startJd, Intersection(result.high, night.moonUp), direction, options);
+        result.usableMoonlit = WithoutSlivers(
+            UsableMoonlit(nodes, site, startJd, Intersection(result.high, night.moonUp), direction, options));
         result.usableMoonlitHours = TotalHours(result.usableMoonlit);
         plan.nights.push_back(std::move(result));
     }
+    plan.reach = ReachOver(plan.nights, plan.limitDegrees);
     return plan;
 }
 

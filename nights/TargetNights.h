@@ -6,6 +6,11 @@
 // its altitude then follows the Earth's rotation exactly, so each crossing
 // of the limit is worked out, not searched for. Topocentric; refraction left
 // out (it would lift a target at 30 degrees by under 2 arcminutes).
+//
+// Its spans are cut at whole minutes of the window, the edges the night's
+// own dark and moon spans have (their events are shown to the minute): a
+// crossing is taken at its nearest minute, so no span is shorter than a
+// minute and every span's ends are times the plan shows.
 
 #include <optional>
 #include <string>
@@ -18,7 +23,8 @@
 
 namespace vesperin {
 
-// One target on one night, hours from the night's window start.
+// One target on one night, hours from the night's window start. Every span
+// is at least a minute long, its ends whole minutes of the window.
 struct TargetNight {
     std::vector<Interval> high;      // dark, and at or above the limit
     std::vector<Interval> moonFree;  // of those, the moon down
@@ -28,7 +34,13 @@ struct TargetNight {
     std::optional<double> transitHours;         // the upper transit, where it falls in the window
     double transitAltitudeDegrees = 0;
     std::optional<double> highestDarkDegrees;   // the highest altitude in the dark; none without dark
-    std::optional<double> moonSeparationDegrees;  // at the middle of its longest span above the limit in the dark
+    // The highest and lowest altitude in the whole window, day or night:
+    // what the target's reach over the plan is decided from.
+    double highestDegrees = 0;
+    double lowestDegrees = 0;
+    // At the middle of its longest span above the limit in the dark; none
+    // without such a span.
+    std::optional<double> moonSeparationDegrees;
     // Of its moonlit time above the limit in the dark, the spans the moon
     // spoils little: the sky at the target brightened by at most the limit,
     // and with moon avoidance far enough from the moon.
@@ -44,14 +56,20 @@ struct TargetNight {
 // site of geodetic latitude `latitudeDegrees`.
 double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours);
 
-// What holds at the site whatever the night.
+// What holds at the site on every night of the plan, from the nights' own
+// highest and lowest altitudes (the apparent place moves with precession,
+// so the J2000 declination alone would misjudge a target near the limit).
 enum class TargetReach {
-    Reaches,           // rises and sets, and reaches the limit
-    AlwaysAbove,       // never sinks below the limit (circumpolar above it)
-    NeverReaches,      // rises, but never up to the limit
+    Reaches,           // at or above the limit at some time of some night, below it at others
+    AlwaysAbove,       // at or above the limit all day and night, every night (circumpolar above it)
+    NeverReaches,      // above the horizon on some night, but never up to the limit
     NeverRises,        // never above the horizon
 };
+// The reach of a target over its nights, at the limit (degrees).
+TargetReach ReachOver(const std::vector<TargetNight>& nights, double limitDegrees);
 
+// A target over the plan: the words for its reach and one result a night,
+// in the order of the plan's nights.
 struct TargetPlan {
     TargetPlace target;
     TargetReach reach = TargetReach::Reaches;
@@ -69,10 +87,6 @@ struct TargetWindow {
     double end = 0;
     const Night* night = nullptr;
 };
-
-// The Moon's distance from the target seen from the site at an instant
-// (Julian Date UT), degrees.
-double MoonSeparationDegrees(const SkyNodes& nodes, const SiteFrame& site, const TargetPlace& target, double jdUt);
 
 // The target's nights at the site; the nodes cover the windows.
 TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,

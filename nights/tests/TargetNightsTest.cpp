@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -15,7 +16,9 @@
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
+#include "ephemeris/TopocentricMoon.h"
 #include "nights/MoonlitHours.h"
+#include "nights/SolvedNights.h"
 #include "nights/TargetNights.h"
 
 namespace vesperin {
@@ -82,7 +85,11 @@ TEST(TargetNights, AgreeWithTheReference) {
             EXPECT_NEAR(c.startJd + *night.transitHours / 24, c.transitJd, kMinute);
             EXPECT_NEAR(night.transitAltitudeDegrees, c.transitAltitude, 0.01);
         }
-        EXPECT_NEAR(MoonSeparationDegrees(nodes, site, target, c.moonJd), c.moonSeparation, 0.1);
+        // The moon's distance the moon avoidance takes.
+        const StarOfDate star = ApparentStar(nodes, c.moonJd, target.rightAscensionRadians, target.declinationRadians);
+        const Vector3 direction = DirectionOf(star.rightAscension, star.declination);
+        EXPECT_NEAR(MoonlightAtPoint(nodes, site, c.moonJd, direction, SkyConditions{}).separationDegrees,
+                    c.moonSeparation, 0.1);
         // The altitude the chart draws, at the reference's instants: 30
         // degrees at each crossing (within the 0.25 degree a minute may
         // move it), its transit altitude at the transit.
@@ -121,11 +128,129 @@ TEST(TargetNights, ReachInWords) {
         const TargetPlan plan =
             SolveTarget(nodes, site, {{start, start + 1, &dark}}, {"T", 0, c.declination * kDegreesToRadians}, PlanOptions{});
         EXPECT_EQ(plan.reach, c.reach);
-        if (c.reach == TargetReach::AlwaysAbove) EXPECT_NEAR(plan.nights[0].highHours, 12, 1e-9);
+        if (c.reach == TargetReach::AlwaysAbove) {
+            EXPECT_NEAR(plan.nights[0].highHours, 12, 1e-9);
+        }
         if (c.reach == TargetReach::NeverRises || c.reach == TargetReach::NeverReaches) {
             EXPECT_EQ(plan.nights[0].highHours, 0);
         }
     }
+}
+
+// The reach over a plan's nights, from their own altitudes: the apparent
+// place of 1620 or 2480 lies two or three degrees from the J2000 one, so
+// the J2000 declination alone calls these targets wrongly. Each label is
+// held against the nightly figures, and those against the altitude itself.
+TEST(TargetNights, ReachFromTheNightsOwnAltitudes) {
+    const struct {
+        const char* what;
+        CivilDate start;
+        double latitude, raDegrees, decDegrees;
+        TargetReach reach;
+    } cases[] = {
+        // The plan once said "never reaches" and showed no table, while
+        // PLAN-TARGETS.CSV had 116 minutes a night.
+        {"2500, -9 at 52.5 N", {2500, 9, 20}, 52.5, 0, -9, TargetReach::Reaches},
+        {"2075, -20.2 at 40 N", {2075, 9, 20}, 40, 0.5, -20.2, TargetReach::Reaches},
+        // Once "above 30 degrees all day and night", its lowest 29.7.
+        {"2075, 80.1 at 40 N", {2075, 9, 20}, 40, 180, 80.1, TargetReach::Reaches},
+        {"2075, M 31 at 40 N", {2075, 9, 20}, 40, 10.68, 41.27, TargetReach::Reaches},
+        // J2000: 30.3 degrees at best; in 1620 about 28.
+        {"1620, -7.2 at 52.5 N", {1620, 3, 1}, 52.5, 0, -7.2, TargetReach::NeverReaches},
+        // J2000: 28.9 degrees at its lowest; in 1620 about 31.
+        {"1620, 78.9 at 40 N", {1620, 3, 1}, 40, 180, 78.9, TargetReach::AlwaysAbove},
+        {"2480, 78.9 at 40 N", {2480, 12, 1}, 40, 0, 78.9, TargetReach::AlwaysAbove},
+        // J2000: a degree up at transit; in 2480 under the horizon.
+        {"2480, -36.5 at 52.5 N", {2480, 12, 1}, 52.5, 180, -36.5, TargetReach::NeverRises},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InitialValues values;
+        values.dayCount = 5;
+        values.longitude = 0;
+        values.latitude = float(c.latitude);
+        values.latitudeRadians = float(c.latitude * kDegreesToRadians);
+        values.year = float(c.start.year);
+        values.month = float(c.start.month);
+        values.day = float(c.start.day);
+        PlanOptions options;
+        options.targets = {{"T", c.raDegrees * kDegreesToRadians, c.decDegrees * kDegreesToRadians}};
+        const SolvedNights solved = SolveNights(values, EventTable{}, EventTable{}, options);
+        ASSERT_EQ(solved.targets.size(), 1u);
+        const TargetPlan& plan = solved.targets[0];
+        EXPECT_EQ(plan.reach, c.reach);
+        ASSERT_EQ(plan.nights.size(), solved.nights.size());
+        for (std::size_t k = 0; k < plan.nights.size(); ++k) {
+            const TargetNight& night = plan.nights[k];
+            const double windowHours = (solved.windows[k].end - solved.windows[k].start) * 24;
+            double highest = -90;
+            double lowest = 90;
+            for (double hours = 0; hours <= windowHours; hours += 1.0 / 60) {
+                const double altitude = AltitudeDegreesAt(night, c.latitude, hours);
+                highest = std::max(highest, altitude);
+                lowest = std::min(lowest, altitude);
+            }
+            EXPECT_NEAR(night.highestDegrees, highest, 0.01) << "night " << k;
+            EXPECT_NEAR(night.lowestDegrees, lowest, 0.01) << "night " << k;
+            const double darkHours = TotalHours(solved.nights[k].dark);
+            if (plan.reach == TargetReach::AlwaysAbove) {
+                EXPECT_NEAR(night.highHours, darkHours, 1e-9);
+            }
+            if (plan.reach == TargetReach::NeverReaches || plan.reach == TargetReach::NeverRises) {
+                EXPECT_EQ(night.highHours, 0);
+                EXPECT_LT(night.highestDegrees, plan.limitDegrees);
+            }
+            if (plan.reach == TargetReach::NeverRises) {
+                EXPECT_LT(night.highestDegrees, 0);
+            }
+        }
+        if (plan.reach == TargetReach::Reaches) {
+            const auto reaches = [&](const TargetNight& n) { return n.highestDegrees >= plan.limitDegrees; };
+            const auto sinks = [&](const TargetNight& n) { return n.lowestDegrees < plan.limitDegrees; };
+            EXPECT_TRUE(std::any_of(plan.nights.begin(), plan.nights.end(), reaches));
+            EXPECT_TRUE(std::any_of(plan.nights.begin(), plan.nights.end(), sinks));
+        }
+    }
+}
+
+// No span of a target is shorter than a minute, and each begins and ends
+// on a whole minute of the window, as the night's dark and moon spans do:
+// a crossing of the limit seconds from the end of twilight once made a
+// "19:20-19:20" span with no free time. Targets at every hour of right
+// ascension over a month, so that crossings fall near every dark edge.
+TEST(TargetNights, SpansAreWholeMinutesAndNoSlivers) {
+    InitialValues values;
+    values.dayCount = 30;
+    values.longitude = 13.4f;
+    values.latitude = 52.5f;
+    values.latitudeRadians = float(52.5 * kDegreesToRadians);
+    values.year = 2024;
+    values.month = 3;
+    values.day = 1;
+    PlanOptions options;
+    for (int ra = 0; ra < 360; ra += 5) {
+        for (int dec = -30; dec <= 60; dec += 15) {
+            options.targets.push_back({"T", ra * kDegreesToRadians, dec * kDegreesToRadians});
+        }
+    }
+    const SolvedNights solved = SolveNights(values, EventTable{}, EventTable{}, options);
+    int spans = 0;
+    for (const TargetPlan& plan : solved.targets) {
+        for (const TargetNight& night : plan.nights) {
+            for (const std::vector<Interval>* list : {&night.high, &night.moonFree, &night.usableMoonlit}) {
+                for (const Interval& span : *list) {
+                    ++spans;
+                    EXPECT_GE(span.end - span.begin, 1.0 / 60 - 1e-9);
+                    if (list != &night.usableMoonlit) {
+                        EXPECT_NEAR(span.begin * 60, std::round(span.begin * 60), 1e-6);
+                        EXPECT_NEAR(span.end * 60, std::round(span.end * 60), 1e-6);
+                    }
+                }
+            }
+            EXPECT_EQ(night.moonSeparationDegrees.has_value(), !night.high.empty());
+        }
+    }
+    EXPECT_GT(spans, 5000);
 }
 
 // DIST / (1 + (A / WIDTH)^2) at 15,6, hand-worked: 15 at full moon, 7.5

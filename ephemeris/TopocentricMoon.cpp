@@ -1,0 +1,48 @@
+#include "ephemeris/TopocentricMoon.h"
+
+#include <erfa.h>
+
+#include <cmath>
+
+#include "astro/Angles.h"
+
+namespace vesperin {
+namespace {
+
+constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
+
+}  // namespace
+
+MoonFromSite TopocentricMoon(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
+    const PlaceNode places = nodes.places.At(jdUt);
+    const double angle = EarthRotationAngle(jdUt) - places.equationOfOriginsRadians + site.longitudeRadians;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    MoonFromSite moon;
+    moon.geocentricKm = places.moonKm;
+    moon.sunAu = places.sunAu;
+    moon.zenith = {site.cosLatitude * c, site.cosLatitude * s, site.sinLatitude};
+    moon.topocentricKm = {places.moonKm[0] - site.equatorialKm * c, places.moonKm[1] - site.equatorialKm * s,
+                          places.moonKm[2] - site.polarKm};
+    return moon;
+}
+
+double SeparationDegrees(const Vector3& a, const Vector3& b) {
+    double p[3] = {a[0], a[1], a[2]};
+    double q[3] = {b[0], b[1], b[2]};
+    return eraSepp(p, q) * kRadiansToDegrees;
+}
+
+double MoonSeparationDegrees(const MoonFromSite& moon, const Vector3& direction) {
+    return SeparationDegrees(moon.topocentricKm, direction);
+}
+
+double MoonAltitudeDegrees(const MoonFromSite& moon) { return 90 - SeparationDegrees(moon.topocentricKm, moon.zenith); }
+
+Vector3 DirectionOf(double rightAscensionRadians, double declinationRadians) {
+    double p[3];
+    eraS2c(rightAscensionRadians, declinationRadians, p);
+    return {p[0], p[1], p[2]};
+}
+
+}  // namespace vesperin
