@@ -129,7 +129,10 @@ constexpr const char* kScript = R"js(
     }
     document.querySelectorAll("section.target").forEach(function (target) {
       var night = target.querySelector('tbody tr[data-date="' + date + '"]');
-      if (!night) return;
+      if (!night) {
+        pair(list, target.getAttribute("data-target"), target.getAttribute("data-reach"));
+        return;
+      }
       var span = night.querySelector("td.window").textContent.trim() || "none";
       var free = night.querySelector("td.free").textContent.trim();
       pair(list, target.getAttribute("data-target"), span + " (moon-free " + free + ")");
@@ -338,8 +341,14 @@ void AppendTarget(std::string& out, const NightPlan& plan, std::size_t index) {
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const TargetPlan& target = plan.targets[index];
     const std::string name = ShownText(target.target.label);
+    const std::string title = TargetTitle(target);
+    // What keeps a target from the limit, for the panel: the title's words after the name.
+    const bool tabled = target.reach != TargetReach::NeverRises && target.reach != TargetReach::NeverReaches &&
+                        target.nights.size() == plan.nights.size();
     out += "<section class=\"target\" id=\"target-" + std::to_string(index + 1) + "\" data-target=\"" + Text(name) +
-           "\">\n<h2>" + Text(TargetTitle(target)) + "</h2>\n<div class=\"summary\">\n";
+           "\"";
+    if (!tabled) out += " data-reach=\"" + Text(title.substr(std::min(title.size(), name.size() + 2))) + "\"";
+    out += ">\n<h2>" + Text(title) + "</h2>\n<div class=\"summary\">\n";
     const TargetSummary summary = SummarizeTarget(plan, target);
     std::string best;
     for (const std::size_t k : summary.bestNights) {
@@ -353,8 +362,7 @@ void AppendTarget(std::string& out, const NightPlan& plan, std::size_t index) {
     out += "<p>Best nights: " + (best.empty() ? std::string("none with 30 moon-free minutes") : best) + "</p>\n";
     out += "<p>Observable (30 moon-free minutes or more a night): " + (months.empty() ? "no month" : months) +
            "</p>\n</div>\n";
-    if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches ||
-        target.nights.size() != plan.nights.size()) {
+    if (!tabled) {
         out += "</section>\n";
         return;
     }
