@@ -48,9 +48,11 @@ BENCHMARK(BM_MoonEventSearchOneDate);
 
 void BM_MoonRun400Dates(benchmark::State& state) {
     RunParameters parameters;
-    parameters.site = {-100, 40, 7, "Bench"};
+    PutSite({-100, 40, 7, "Bench"}, parameters);
     parameters.latitudeRadians = DegToRad(40);
-    parameters.startDate = {1, 1, 1990};
+    parameters.month = 1;
+    parameters.day = 1;
+    parameters.year = 1990;
     parameters.dayCount = kRunDates - 1;
     for (auto _ : state) {
         AstroContext context;

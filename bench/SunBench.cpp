@@ -43,7 +43,7 @@ void BM_SunEventSearchOneDate(benchmark::State& state) {
 BENCHMARK(BM_SunEventSearchOneDate);
 
 void BM_SunRun400Dates(benchmark::State& state) {
-    InitialValues values;
+    RunParameters values;
     values.dayCount = kRunDates - 1;
     values.longitude = -120;
     values.latitudeRadians = DegToRad(45);

@@ -30,10 +30,6 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
 
 }  // namespace
 
-bool WriteEventFile(const std::string& name, const EventTable& table, float dayCount, RunError& error) {
-    return MakeEventFile(name, table, dayCount).Commit(error);
-}
-
 OutputFile MakeEventFile(const std::string& name, const EventTable& table, float dayCount) {
     OutputFile file(name);
     // The table ends at slot 400 whatever count a file may have carried in.

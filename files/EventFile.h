@@ -18,8 +18,6 @@ inline constexpr int kEventFileColumns = 6;
 // One line of six numbers per day index 0 up to dayCount, to be committed
 // alone or in a run's FileSet.
 OutputFile MakeEventFile(const std::string& name, const EventTable& table, float dayCount);
-// The same, committed at once.
-bool WriteEventFile(const std::string& name, const EventTable& table, float dayCount, RunError& error);
 
 // Lines of an event file for a day count: one per day index 0 up to dayCount.
 int EventFileLines(float dayCount);

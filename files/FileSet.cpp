@@ -141,10 +141,6 @@ std::string FolderOf(const std::string& name) {
 
 std::string BaseName(const std::string& name) { return std::filesystem::path(name).filename().string(); }
 
-// A name of the folder as the reports show it.
-std::string InFolder(const std::string& folder, const std::string& name) {
-    return folder == "." ? name : (std::filesystem::path(folder) / name).string();
-}
 
 // Makes the folder's entries (renames, removals) durable. A file system that
 // cannot sync a folder says EINVAL; there is nothing more to do then.
@@ -345,7 +341,7 @@ bool Discard(int folderFd, const char* name, const std::string& text) {
 bool FinishInterruptedCommit(int folderFd, const std::string& folder, RunError& error) {
     const SignalsHeld held;
     const auto failed = [&](const std::string& name) {
-        error = {"Cannot finish an interrupted commit: " + SystemReason(errno), InFolder(folder, name)};
+        error = {"Cannot finish an interrupted commit: " + SystemReason(errno), NameInFolder(folder, name)};
         return false;
     };
     for (const char* name : {kCommitRecordTemporaryName, kCommitRecordName}) {
@@ -378,6 +374,10 @@ bool Flock(int fd, int operation) {
 }
 
 }  // namespace
+
+std::string NameInFolder(const std::string& folder, const std::string& name) {
+    return folder == "." ? name : (std::filesystem::path(folder) / name).string();
+}
 
 bool FolderLock::Take(const std::string& folder, Mode mode, RunError& error) {
     Release();
@@ -492,7 +492,7 @@ bool FileSet::Commit(RunError& error) const {
             folder.recorded = true;
             continue;
         }
-        error = {SystemReason(errno), InFolder(name, kCommitRecordName)};
+        error = {SystemReason(errno), NameInFolder(name, kCommitRecordName)};
         for (auto& [other, written] : folders) {
             if (!written.recorded) continue;
             ::unlinkat(written.lock.fd(), kCommitRecordName, 0);
@@ -506,7 +506,7 @@ bool FileSet::Commit(RunError& error) const {
     for (auto& [name, folder] : folders) {
         std::string failed;
         if (!CarryOut(folder.lock.fd(), folder.record, failed)) {
-            error = {SystemReason(errno), InFolder(name, failed)};
+            error = {SystemReason(errno), NameInFolder(name, failed)};
             return false;
         }
     }

@@ -21,17 +21,29 @@
 
 namespace vesperin {
 
+// A file's name within a folder, as reports show it: the name alone in ".".
+std::string NameInFolder(const std::string& folder, const std::string& name);
+
 class FileSet {
 public:
-    void Add(OutputFile file) { files_.push_back(std::move(file)); }
+    // The names given to the set are those of files in `folder`, and its
+    // reports name them so ("plans/PLAN.TXT"); nothing changes the program's
+    // current folder.
+    explicit FileSet(std::string folder = ".") : folder_(std::move(folder)) {}
+    void Add(OutputFile file) {
+        file.PlaceIn(folder_);
+        files_.push_back(std::move(file));
+    }
     // A file of an earlier set that this one does not write (an export that
     // this plan was not asked for): it goes in the same commit.
-    void Remove(std::string name) { removals_.push_back(std::move(name)); }
+    void Remove(const std::string& name) { removals_.push_back(NameInFolder(folder_, name)); }
     const std::vector<OutputFile>& files() const { return files_; }
     // The set is made from a file read before: it is committed only while
     // that file still holds these bytes once the lock is taken, so that a run
     // that replaced it meanwhile is not followed by files for the old one.
-    void MadeFrom(std::string name, std::string bytes) { sources_.push_back({std::move(name), std::move(bytes)}); }
+    void MadeFrom(const std::string& name, std::string bytes) {
+        sources_.push_back({NameInFolder(folder_, name), std::move(bytes)});
+    }
     // False, with the file and the system's reason, when any file cannot be
     // written, renamed or removed, with "Replaced by another run" and the
     // file when a source has changed, or with FolderLock's error: then no
@@ -45,6 +57,7 @@ private:
         std::string name;
         std::string bytes;
     };
+    std::string folder_;
     std::vector<OutputFile> files_;
     std::vector<std::string> removals_;
     std::vector<Source> sources_;

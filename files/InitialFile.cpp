@@ -2,6 +2,7 @@
 
 #include "files/EventTable.h"
 #include "files/Items.h"
+#include "files/NumberText.h"
 #include "files/SafeFile.h"
 
 namespace vesperin {
@@ -32,25 +33,42 @@ bool ReadSiteName(InputFile& file, std::string& name, RunError& error) {
 
 }  // namespace
 
+Location SiteOf(const RunParameters& parameters) {
+    return {parameters.longitude, parameters.latitude, parameters.zoneHours, parameters.siteName};
+}
+
+void PutSite(const Location& site, RunParameters& parameters) {
+    parameters.longitude = site.longitude;
+    parameters.latitude = site.latitude;
+    parameters.zoneHours = site.zoneHours;
+    parameters.siteName = site.siteName;
+}
+
+RunParameters AsFiled(const RunParameters& parameters) {
+    RunParameters filed = parameters;
+    for (float* item : {&filed.dayCount, &filed.longitude, &filed.latitudeRadians, &filed.day, &filed.month,
+                        &filed.year, &filed.zoneHours, &filed.latitude}) {
+        *item = AsWritten(*item);
+    }
+    filed.siteName = TextAsRead(parameters.siteName);
+    return filed;
+}
+
 OutputFile MakeInitialFile(const RunParameters& parameters) {
     OutputFile file(kInitialFileName);
-    WriteZonedLine(file, {parameters.dayCount, parameters.site.longitude, parameters.latitudeRadians,
-                          parameters.startDate.day, parameters.startDate.month, parameters.startDate.year,
-                          parameters.site.zoneHours, parameters.site.latitude, parameters.site.siteName});
+    WriteZonedLine(file, {parameters.dayCount, parameters.longitude, parameters.latitudeRadians, parameters.day,
+                          parameters.month, parameters.year, parameters.zoneHours, parameters.latitude,
+                          parameters.siteName});
     return file;
 }
 
-bool WriteInitialFile(const RunParameters& parameters, RunError& error) {
-    return MakeInitialFile(parameters).Commit(error);
-}
-
-bool ReadInitialFile(InitialValues& values, RunError& error) {
+bool ReadInitialFile(RunParameters& values, RunError& error) {
     InputFile file("", "");
     return OpenInputFile(kInitialFileName, file, error) && ReadInitialValues(file, values, error);
 }
 
-bool ReadInitialValues(InputFile& file, InitialValues& values, RunError& error) {
-    InitialValues read;
+bool ReadInitialValues(InputFile& file, RunParameters& values, RunError& error) {
+    RunParameters read;
     for (float* field : {&read.dayCount, &read.longitude, &read.latitudeRadians, &read.day, &read.month, &read.year,
                          &read.zoneHours, &read.latitude}) {
         if (!ReadNumberItem(file, *field, error)) return false;

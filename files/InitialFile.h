@@ -13,37 +13,39 @@ namespace vesperin {
 
 inline constexpr const char* kInitialFileName = "INITAL.DAT";
 
+// The parameters of a run: the nine items of INITAL.DAT, in file order. The
+// dialog fills them, and moonrise computes from them; sunrise and the plan
+// take them as the file gives them back (AsFiled).
 struct RunParameters {
-    Location site;
-    float latitudeRadians = 0;
-    CalendarDate startDate;
     float dayCount = 0;
-    std::string siteLoaded;  // "Y" once a location file has been read
-};
-
-// The nine items of INITAL.DAT, in file order.
-struct InitialValues {
-    float dayCount = 0;
-    float longitude = 0;
-    float latitudeRadians = 0;
-    float day = 0;
+    float longitude = 0;        // degrees, west negative
+    float latitudeRadians = 0;  // south negative
+    float day = 0;              // the date before the first of the run
     float month = 0;
     float year = 0;
-    float zoneHours = 0;
+    float zoneHours = 0;   // hours subtracted from UT to give local time
     float latitude = 0;    // degrees
     std::string siteName;  // empty when the line ends after item 8
 };
 
+// The site of a run, as a location file holds it.
+Location SiteOf(const RunParameters& parameters);
+// The site's four items; latitudeRadians is left to the caller.
+void PutSite(const Location& site, RunParameters& parameters);
+
+// The parameters as INITAL.DAT gives them back: each number as written, the
+// name as the item reader reads it (so with what MakeInitialFile writes).
+RunParameters AsFiled(const RunParameters& parameters);
+
 // INITAL.DAT with its one line, to be committed alone or in a run's FileSet.
 OutputFile MakeInitialFile(const RunParameters& parameters);
-bool WriteInitialFile(const RunParameters& parameters, RunError& error);
 
 // Reads INITAL.DAT. Besides the item reader's own errors, a day count outside
 // 0 to 400 is refused: the event table and the event files end at slot 400.
 // The name (item 9) runs to the end of the line, commas included.
-bool ReadInitialFile(InitialValues& values, RunError& error);
+bool ReadInitialFile(RunParameters& parameters, RunError& error);
 // The same checks on an INITAL.DAT already in memory, such as one a run has
 // staged and not yet committed.
-bool ReadInitialValues(InputFile& file, InitialValues& values, RunError& error);
+bool ReadInitialValues(InputFile& file, RunParameters& parameters, RunError& error);
 
 }  // namespace vesperin

@@ -46,11 +46,19 @@ bool ReadsBackUnquoted(const std::string& text) {
     return text.find_first_of(",\r\n") == std::string::npos;
 }
 
-std::string TextAsWritten(const std::string& text) {
+}  // namespace
+
+std::string TextAsRead(const std::string& text) {
     if (ReadsBackUnquoted(text)) return text;
-    std::string quoted = text;
-    std::replace(quoted.begin(), quoted.end(), '"', '\'');
-    return "\"" + quoted + "\"";
+    std::string read = text;
+    std::replace(read.begin(), read.end(), '"', '\'');
+    return read;
+}
+
+namespace {
+
+std::string TextAsWritten(const std::string& text) {
+    return ReadsBackUnquoted(text) ? text : "\"" + TextAsRead(text) + "\"";
 }
 
 // A typed number item ends at the comma; leaves pos there or at the end.

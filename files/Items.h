@@ -44,6 +44,11 @@ struct Item {
     Item(const char* value) : text(value) {}
 };
 
+// The text that the item reader gives back for a text item written by
+// WriteZonedLine: the text itself, or, when it is written quoted, with its
+// double quotes as apostrophes.
+std::string TextAsRead(const std::string& text);
+
 // Writes the items in print zones of 14 and ends the line with CR LF.
 void WriteZonedLine(OutputFile& file, const std::vector<Item>& items);
 

@@ -29,6 +29,8 @@ bool RefusesName(const std::string& name, RunError& error) {
 
 }  // namespace
 
+void OutputFile::PlaceIn(const std::string& folder) { name_ = NameInFolder(folder, name_); }
+
 bool OutputFile::Commit(RunError& error) const {
     FileSet set;
     set.Add(*this);

@@ -21,6 +21,8 @@ public:
     const std::string& name() const { return name_; }
     const std::string& content() const { return content_; }
     void Append(std::string_view text) { content_ += text; }
+    // The file of this name in `folder` (FileSet::Add places its files so).
+    void PlaceIn(const std::string& folder);
     bool Commit(RunError& error) const;
 
 private:

@@ -377,7 +377,7 @@ std::string CheckLocationFile(std::string_view bytes) {
 
 std::string CheckInitialFile(std::string_view bytes) {
     if (!WriteFile(kInitialFileName, bytes)) return "cannot write INITAL.DAT";
-    InitialValues values;
+    RunParameters values;
     RunError error;
     const bool ok = ReadInitialFile(values, error);
 
@@ -404,24 +404,27 @@ std::string CheckInitialFile(std::string_view bytes) {
     }
     if (!ok) return "";
 
-    RunParameters parameters;
-    parameters.dayCount = values.dayCount;
-    parameters.site.longitude = values.longitude;
-    parameters.latitudeRadians = values.latitudeRadians;
-    parameters.startDate = {values.month, values.day, values.year};
-    parameters.site.zoneHours = values.zoneHours;
-    parameters.site.latitude = values.latitude;
-    parameters.site.siteName = "again";
-    InitialValues reread;
-    if (!WriteInitialFile(parameters, error) || !ReadInitialFile(reread, error)) {
+    // Written again and read back, the record is the one AsFiled gives.
+    RunParameters reread;
+    if (!MakeInitialFile(values).Commit(error) || !ReadInitialFile(reread, error)) {
         return what + ": written again and read back: " + error.message;
     }
+    const RunParameters filed = AsFiled(values);
+    if (reread.siteName != filed.siteName) {
+        return what + ": name read back as '" + Shown(reread.siteName) + "', not '" + Shown(filed.siteName) + "'";
+    }
+    const float* asFiled[] = {&filed.dayCount, &filed.longitude, &filed.latitudeRadians, &filed.day,
+                              &filed.month,    &filed.year,      &filed.zoneHours, &filed.latitude};
     const float* again[] = {&reread.dayCount, &reread.longitude, &reread.latitudeRadians, &reread.day,
                             &reread.month,    &reread.year,      &reread.zoneHours, &reread.latitude};
     for (int i = 0; i < 8; ++i) {
         if (std::string failure = CheckRewritten(what + ", item " + std::to_string(i + 1), *got[i], *again[i]);
             !failure.empty()) {
             return failure;
+        }
+        if (Bits(*asFiled[i]) != Bits(*again[i])) {
+            return what + ", item " + std::to_string(i + 1) + ": read back as " + NumberText(*again[i]) +
+                   ", kept as filed as " + NumberText(*asFiled[i]);
         }
     }
     return "";
@@ -683,7 +686,7 @@ std::vector<Printout> Printouts(const NightPlan& plan) {
             {"the screen", screen},
             {kPlanChartFileName, PlanChart(plan)},
             {kPlanCsvFileName, PlanCsv(plan)},
-            {kPlanCalendarFileName, PlanCalendar(plan, kStampDayNumber)}};
+            {kPlanCalendarFileName, PlanCalendar(plan, PlanExports{}, kStampDayNumber)}};
 }
 
 std::string PrintoutsFault(const std::vector<Printout>& printouts) {
@@ -885,14 +888,14 @@ private:
 // first date of the plan's years, a name the files can hold, a folder.
 std::string JobFault(const PlanJob& job) {
     const RunParameters& run = job.parameters;
-    const Location& site = run.site;
+    const Location site = SiteOf(run);
     if (!(std::fabs(site.longitude) <= kLargestLongitude)) return "longitude " + NumberText(site.longitude);
     if (!(std::fabs(site.latitude) <= kLargestLatitude)) return "latitude " + NumberText(site.latitude);
     if (!(std::fabs(site.zoneHours) <= kLargestZoneHours)) return "zone " + NumberText(site.zoneHours) + " hours";
     if (!(run.dayCount >= 5 && run.dayCount <= 399 && run.dayCount == std::floor(run.dayCount))) {
         return "day count " + NumberText(run.dayCount);
     }
-    const CalendarDate& start = run.startDate;
+    const CalendarDate start{run.month, run.day, run.year};
     if (!(start.year >= kFirstPlanDate.year && start.year <= kLastPlanDate.year && start.month >= 1 &&
           start.month <= 12 && start.day >= 1 && start.day <= 31)) {
         return "first date " + NumberText(start.year) + "-" + NumberText(start.month) + "-" + NumberText(start.day);
@@ -985,7 +988,7 @@ std::string CheckEventFile(std::string_view bytes) {
 
     // Written again for the same count and read back: each cell as its text gives it.
     EventTable reread;
-    if (!WriteEventFile(name, table, float(asked - 1), error) || !ReadEventFile(name, asked, reread, error)) {
+    if (!MakeEventFile(name, table, float(asked - 1)).Commit(error) || !ReadEventFile(name, asked, reread, error)) {
         return what + ": written again and read back: " + error.message;
     }
     EventTable rewritten = table;

@@ -16,7 +16,7 @@ namespace {
 // whole and half days apart in single precision.
 constexpr double kLargestDayNumber = 4194304;
 
-bool CheckPlanRun(const InitialValues& run, RunError& error) {
+bool CheckPlanRun(const RunParameters& run, RunError& error) {
     if (!(std::fabs(double(FirstDateDayNumber(run))) < kLargestDayNumber)) {
         error = {"First date out of range in items 4 to 6", kInitialFileName};
         return false;
@@ -97,13 +97,13 @@ std::vector<Interval> MoonFreeDarkSpans(const PlanNight& night) {
     return free;
 }
 
-float FirstDateDayNumber(const InitialValues& run) {
+float FirstDateDayNumber(const RunParameters& run) {
     AstroContext date;
     SetWorkingDate(date, {run.month, run.day, run.year});
     return ZeroHourDayNumber(date);
 }
 
-CivilDate DateOfNight(const InitialValues& run, int night) {
+CivilDate DateOfNight(const RunParameters& run, int night) {
     AstroContext scratch;
     scratch.dayNumber = float(double(FirstDateDayNumber(run)) + night);
     DateFromDayNumber(scratch);
@@ -114,7 +114,7 @@ namespace {
 
 // The plan; tables read from files are refused when they belong to another
 // run (`checkFiles`).
-bool MakePlan(const InitialValues& run, const EventTable& moon, const EventTable& sun, const PlanOptions& options,
+bool MakePlan(const RunParameters& run, const EventTable& moon, const EventTable& sun, const PlanOptions& options,
               bool checkFiles, NightPlan& plan, RunError& error) {
     if (!CheckPlanRun(run, error)) return false;
     SolvedNights solved = SolveNights(run, moon, sun, options);
@@ -148,20 +148,20 @@ bool MakePlan(const InitialValues& run, const EventTable& moon, const EventTable
 
 }  // namespace
 
-int WeekdayOfNight(const InitialValues& run, int night) {
+int WeekdayOfNight(const RunParameters& run, int night) {
     // Julian Day 0 began on a Monday.
     const double dayNumber = double(float(double(FirstDateDayNumber(run)) + night));
     const long julianDay = std::lround(std::floor(dayNumber + kDayNumberEpochJulianDate + 0.5));
     return int(((julianDay + 1) % 7 + 7) % 7);
 }
 
-bool MakeNightPlan(const InitialValues& run, const EventTable& moon, const EventTable& sun,
+bool MakeNightPlan(const RunParameters& run, const EventTable& moon, const EventTable& sun,
                    const PlanOptions& options, NightPlan& plan, RunError& error) {
     return MakePlan(run, moon, sun, options, false, plan, error);
 }
 
 bool ReadNightPlan(const PlanOptions& options, NightPlan& plan, RunError& error) {
-    InitialValues run;
+    RunParameters run;
     if (!ReadInitialFile(run, error) || !CheckPlanRun(run, error)) return false;
     const int lines = EventFileLines(run.dayCount);
     // MOON.DAT's fault is the one reported when both files have one.

@@ -26,8 +26,11 @@ struct PlanNight {
 };
 
 struct NightPlan {
-    InitialValues run;  // the site and dates as INITAL.DAT gives them
+    RunParameters run;  // the site and dates as INITAL.DAT gives them
     PlanOptions options;
+    // The gazetteer's place the site was taken from, as found (outside
+    // text), for the header; empty for a site by coordinates or file.
+    std::string place;
     std::vector<PlanNight> nights;
     std::vector<TargetPlan> targets;  // each with a result per night
     // Local time less UT on the plan's clock at an instant, minutes: the
@@ -79,17 +82,17 @@ bool CheckSiteRanges(double longitude, double latitude, double zoneHours, const 
 std::vector<Interval> MoonFreeDarkSpans(const PlanNight& night);
 
 // The day number of 0h UT of the run's first date (its whole day).
-float FirstDateDayNumber(const InitialValues& run);
+float FirstDateDayNumber(const RunParameters& run);
 // The date of night k of the run (the first date's calendar), and its weekday
 // (0 Sunday to 6 Saturday).
-CivilDate DateOfNight(const InitialValues& run, int night);
-int WeekdayOfNight(const InitialValues& run, int night);
+CivilDate DateOfNight(const RunParameters& run, int night);
+int WeekdayOfNight(const RunParameters& run, int night);
 
 // The plan of a run and the tables computed for it. False, with the reason,
 // when the run is beyond the plan's arithmetic (a first date whose day
 // numbers cannot be stepped a day at a time in single precision, a zone of
 // more than a day).
-bool MakeNightPlan(const InitialValues& run, const EventTable& moon, const EventTable& sun,
+bool MakeNightPlan(const RunParameters& run, const EventTable& moon, const EventTable& sun,
                    const PlanOptions& options, NightPlan& plan, RunError& error);
 
 // The same from INITAL.DAT, MOON.DAT and SUN.DAT in the current folder; a

@@ -1,6 +1,6 @@
 #pragma once
 // What a night plan is asked for: how its nights are made, on which clock,
-// and which files beside PLAN.TXT and PLAN.SVG.
+// for which targets. What is written of it is outputs/PlanExports.h.
 
 #include <optional>
 #include <string>
@@ -9,15 +9,9 @@
 #include "civil/CivilZone.h"
 #include "ephemeris/SkyEvents.h"
 #include "moonlight/SkyBrightness.h"
+#include "targets/TargetPlace.h"
 
 namespace vesperin {
-
-// An object to plan for: its J2000 place.
-struct TargetPlace {
-    std::string label;                // "M 31", "Orion Nebula", or as the user named it
-    double rightAscensionRadians = 0;  // J2000
-    double declinationRadians = 0;
-};
 
 // Moon avoidance for imaging: a target's moonlit time counts only while it
 // stands at least distanceDegrees / (1 + (A / widthDays)^2) from the moon, A
@@ -26,9 +20,6 @@ struct MoonAvoidance {
     double distanceDegrees = 15;
     double widthDays = 6;
 };
-
-// The paper of the printable calendar.
-enum class PaperSize { A4, Letter };
 
 struct PlanOptions {
     // The events as MOON.DAT and SUN.DAT hold them, in the files' zone, with
@@ -52,25 +43,9 @@ struct PlanOptions {
     double moonBrighteningLimit = 0.3;
     SkyConditions sky;  // extinction and the dark sky's zenith brightness
     std::optional<MoonAvoidance> moonAvoidance;
-    bool icsMoonlit = false;  // calendar events for the usable moonlit spans too
-    bool csv = false;  // PLAN.CSV as well
-    bool ics = false;  // PLAN.ICS as well
-    // The gazetteer's place the site was taken from, as found (outside
-    // text), for the header; empty for a site by coordinates or file.
-    std::string place;
-
-    bool pdf = false;  // PLAN.PDF as well
-    bool json = false;  // PLAN.JSON as well
-    bool html = false;  // PLAN.HTML as well
-    PaperSize paper = PaperSize::A4;
 };
 
 // A twilight kind from its name (TwilightKindName); false for any other text.
 bool ParseTwilightKind(const std::string& name, TwilightKind& kind);
-
-// "a4" or "letter".
-const char* PaperSizeName(PaperSize paper);
-// A paper size from its name, in either case; false for any other text.
-bool ParsePaperSize(const std::string& name, PaperSize& paper);
 
 }  // namespace vesperin

@@ -22,7 +22,7 @@ using Instants = std::vector<double>;
 // The filed events of one column as UT day numbers: the cell of slot s with
 // local time t lies at the first date's 0h + s + (t + zone) / 24. Empty cells
 // (0 in time, azimuth and flag) and -1 (no event on the date) hold none.
-Instants FiledInstants(const InitialValues& values, const EventTable& table, EventKind kind) {
+Instants FiledInstants(const RunParameters& values, const EventTable& table, EventKind kind) {
     const bool rise = kind == EventKind::Rise;
     const auto& time = rise ? table.riseTime : table.setTime;
     const auto& azimuth = rise ? table.riseAzimuth : table.setAzimuth;
@@ -85,7 +85,7 @@ struct RunSky {
 // zone skips (Samoa's 2011 December 30) has no noon and no night of its own:
 // its window would be empty, and the night before already runs to the next
 // noon there is.
-void SolveWindows(const InitialValues& values, const PlanOptions& options, int nightCount, SolvedNights& solved,
+void SolveWindows(const RunParameters& values, const PlanOptions& options, int nightCount, SolvedNights& solved,
                   std::vector<int>& dates) {
     const bool civil = options.civilZone && !options.asFiled;
     solved.windows.reserve(std::size_t(nightCount));
@@ -101,7 +101,7 @@ void SolveWindows(const InitialValues& values, const PlanOptions& options, int n
 
 // Stage 2: the sun, twilight and moon of each window: solved, or in a plan
 // as filed the rises and sets of the files with solved twilight.
-void SolveSunAndMoon(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+void SolveSunAndMoon(const RunParameters& values, const EventTable& moon, const EventTable& sun,
                      const PlanOptions& options, const RunSky& sky, const std::vector<int>& dates,
                      SolvedNights& solved) {
     const int slots = std::min(EventFileLines(values.dayCount), kEventSlots);
@@ -189,19 +189,19 @@ void SolveTargets(const PlanOptions& options, const RunSky& sky, SolvedNights& s
 
 }  // namespace
 
-DayNumberWindow WindowOf(const InitialValues& values, double zoneHours, int night) {
+DayNumberWindow WindowOf(const RunParameters& values, double zoneHours, int night) {
     // Local time is universal time less zoneHours.
     const double start = double(FirstDateDayNumber(values)) + night + (kWindowStartClock + zoneHours) / kHoursPerDay;
     return {start, start + kWindowHours / kHoursPerDay};
 }
 
-DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone, int night) {
+DayNumberWindow CivilWindowOf(const RunParameters& values, const CivilZone& zone, int night) {
     constexpr int kNoonMinutes = 12 * 60;
     return {zone.DayNumberOfCivil(DateOfNight(values, night), kNoonMinutes),
             zone.DayNumberOfCivil(DateOfNight(values, night + 1), kNoonMinutes)};
 }
 
-SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+SolvedNights SolveNights(const RunParameters& values, const EventTable& moon, const EventTable& sun,
                          const PlanOptions& options) {
     const int slots = std::min(EventFileLines(values.dayCount), kEventSlots);
     SolvedNights solved;
@@ -219,7 +219,7 @@ SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, co
     return solved;
 }
 
-void CrossCheckNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+void CrossCheckNights(const RunParameters& values, const EventTable& moon, const EventTable& sun,
                       SolvedNights& solved) {
     if (solved.windows.empty()) return;
     const double firstStart = solved.windows.front().start;

@@ -64,23 +64,23 @@ struct SolvedNights {
 
 // Night k from noon of its date to noon of the next in a fixed zone (local
 // time is UT less zoneHours), as UT day numbers.
-DayNumberWindow WindowOf(const InitialValues& values, double zoneHours, int night);
+DayNumberWindow WindowOf(const RunParameters& values, double zoneHours, int night);
 
 // Night k from civil noon of its date to civil noon of the next, as UT day numbers.
-DayNumberWindow CivilWindowOf(const InitialValues& values, const CivilZone& zone, int night);
+DayNumberWindow CivilWindowOf(const RunParameters& values, const CivilZone& zone, int night);
 
 // Every night of the run, from the site and dates of INITAL.DAT, in stages:
 // the windows; the sun and the moon of each (from the files in a plan as
 // filed); the moonlit hours still good, the moon through the night and the
 // sky at the zenith (solved plans); the targets over the same nights. The
 // files are compared with the solved events only by CrossCheckNights.
-SolvedNights SolveNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+SolvedNights SolveNights(const RunParameters& values, const EventTable& moon, const EventTable& sun,
                          const PlanOptions& options);
 
 // The cross-check of a solved plan: marks each night whose filed events
 // differ from the solved ones, and counts each file's agreement (for
 // CheckFilesBelong). Only where it is shown or a file may be foreign.
-void CrossCheckNights(const InitialValues& values, const EventTable& moon, const EventTable& sun,
+void CrossCheckNights(const RunParameters& values, const EventTable& moon, const EventTable& sun,
                       SolvedNights& solved);
 
 // False, naming the file and the program that writes it, when MOON.DAT or

@@ -83,8 +83,8 @@ std::string FoldedLine(const std::string& line) {
     return folded + line.substr(start) + "\r\n";
 }
 
-std::string PlanCalendar(const NightPlan& plan, double stampDayNumber) {
-    const InitialValues& site = plan.run;
+std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, double stampDayNumber) {
+    const RunParameters& site = plan.run;
     const std::string twilight = TwilightKindName(plan.options.twilight);
     std::string ics;
     auto add = [&ics](const std::string& line) { ics += FoldedLine(line); };
@@ -139,7 +139,7 @@ std::string PlanCalendar(const NightPlan& plan, double stampDayNumber) {
         add("TRANSP:TRANSPARENT");
         add("END:VEVENT");
     };
-    if (plan.options.icsMoonlit) {
+    if (exports.icsMoonlit) {
         char limit[32];
         std::snprintf(limit, sizeof limit, "%g mag", plan.options.moonBrighteningLimit);
         for (const PlanNight& night : plan.nights) {
@@ -179,7 +179,7 @@ std::string PlanCalendar(const NightPlan& plan, double stampDayNumber) {
                 add("TRANSP:TRANSPARENT");
                 add("END:VEVENT");
             }
-            if (!plan.options.icsMoonlit) continue;
+            if (!exports.icsMoonlit) continue;
             int moonlit = 0;
             for (const Interval& span : target.nights[k].usableMoonlit) {
                 if (span.end - span.begin < kShortestCalendarSpanHours) continue;

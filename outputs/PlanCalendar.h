@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nights/NightPlan.h"
+#include "outputs/PlanExports.h"
 
 namespace vesperin {
 
@@ -20,7 +21,8 @@ std::string CalendarText(const std::string& text);
 // character, continuation lines starting with a blank; ends with CR LF.
 std::string FoldedLine(const std::string& line);
 
-// The calendar; `stampDayNumber` (UT) becomes every event's DTSTAMP.
-std::string PlanCalendar(const NightPlan& plan, double stampDayNumber);
+// The calendar, with the moonlit spans too when the exports ask for them;
+// `stampDayNumber` (UT) becomes every event's DTSTAMP.
+std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, double stampDayNumber);
 
 }  // namespace vesperin

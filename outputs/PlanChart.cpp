@@ -479,7 +479,7 @@ void AppendTargetRow(std::string& svg, const ChartFrame& frame, const NightPlan&
 }  // namespace
 
 std::string PlanChart(const NightPlan& run) {
-    const InitialValues& v = run.run;
+    const RunParameters& v = run.run;
     const std::string twilight = TwilightKindName(run.options.twilight);
     const ChartFrame frame;
     const double plotWidth = kWindowHours * kHourWidth;

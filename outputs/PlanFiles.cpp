@@ -20,32 +20,32 @@ OutputFile WholeFile(const char* name, const std::string& content) {
 
 }  // namespace
 
-void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines, double nowDayNumber,
-                    FileSet& files) {
+void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std::vector<std::string>& lines,
+                    double nowDayNumber, FileSet& files) {
     files.Add(WholeFile(kPlanTextFileName, PlanText(plan, lines)));
     files.Add(WholeFile(kPlanChartFileName, PlanChart(plan)));
-    if (plan.options.csv) files.Add(WholeFile(kPlanCsvFileName, PlanCsv(plan)));
+    if (exports.csv) files.Add(WholeFile(kPlanCsvFileName, PlanCsv(plan)));
     else files.Remove(kPlanCsvFileName);
-    if (plan.options.csv && !plan.targets.empty()) files.Add(WholeFile(kTargetCsvFileName, TargetCsv(plan)));
+    if (exports.csv && !plan.targets.empty()) files.Add(WholeFile(kTargetCsvFileName, TargetCsv(plan)));
     else files.Remove(kTargetCsvFileName);
-    if (plan.options.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, nowDayNumber)));
+    if (exports.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, exports, nowDayNumber)));
     else files.Remove(kPlanCalendarFileName);
-    if (plan.options.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, nowDayNumber)));
+    if (exports.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, exports.paper, nowDayNumber)));
     else files.Remove(kPlanPdfFileName);
-    if (plan.options.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan)));
+    if (exports.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan)));
     else files.Remove(kPlanJsonFileName);
-    if (plan.options.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan)));
+    if (exports.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan)));
     else files.Remove(kPlanHtmlFileName);
 }
 
-std::string PlanFileNames(const PlanOptions& options) {
+std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports) {
     std::string names = std::string(kPlanTextFileName) + " and " + kPlanChartFileName;
-    if (options.csv) names += std::string(", ") + kPlanCsvFileName;
-    if (options.csv && !options.targets.empty()) names += std::string(", ") + kTargetCsvFileName;
-    if (options.ics) names += std::string(", ") + kPlanCalendarFileName;
-    if (options.pdf) names += std::string(", ") + kPlanPdfFileName;
-    if (options.json) names += std::string(", ") + kPlanJsonFileName;
-    if (options.html) names += std::string(", ") + kPlanHtmlFileName;
+    if (exports.csv) names += std::string(", ") + kPlanCsvFileName;
+    if (exports.csv && !plan.targets.empty()) names += std::string(", ") + kTargetCsvFileName;
+    if (exports.ics) names += std::string(", ") + kPlanCalendarFileName;
+    if (exports.pdf) names += std::string(", ") + kPlanPdfFileName;
+    if (exports.json) names += std::string(", ") + kPlanJsonFileName;
+    if (exports.html) names += std::string(", ") + kPlanHtmlFileName;
     return names;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A plan's files as one set: PLAN.TXT and PLAN.SVG, and PLAN.CSV, PLAN.ICS,
-// PLAN.PDF, PLAN.JSON and PLAN.HTML when asked for; an export of an earlier plan that this one does
+// A plan's files as one set: PLAN.TXT and PLAN.SVG, and PLAN.CSV (with
+// PLAN-TARGETS.CSV for a plan of targets), PLAN.ICS, PLAN.PDF, PLAN.JSON and
+// PLAN.HTML when asked for; an export of an earlier plan that this one does
 // not write goes in the same commit, so the folder never holds a CSV or
 // calendar of another plan beside this one.
 
@@ -9,15 +10,16 @@
 
 #include "files/FileSet.h"
 #include "nights/NightPlan.h"
+#include "outputs/PlanExports.h"
 
 namespace vesperin {
 
 // Adds the plan's files to `files`, and the removal of stale exports.
 // `lines` are the plan's PlanLines; `nowDayNumber` (UT) stamps the calendars.
-void StagePlanFiles(const NightPlan& plan, const std::vector<std::string>& lines, double nowDayNumber,
-                    FileSet& files);
+void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std::vector<std::string>& lines,
+                    double nowDayNumber, FileSet& files);
 
 // "PLAN.TXT and PLAN.SVG", with the exports asked for.
-std::string PlanFileNames(const PlanOptions& options);
+std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports);
 
 }  // namespace vesperin

@@ -230,7 +230,7 @@ std::string MonthChart(const NightPlan& plan, const MonthOfNights& month) {
 }
 
 void AppendHeader(std::string& out, const NightPlan& plan) {
-    const InitialValues& v = plan.run;
+    const RunParameters& v = plan.run;
     const PlanLegend legend = LegendOf(plan);
     const std::string site = ShownText(v.siteName);
     out += "<header>\n<h1>Night plan: " + Text(site) + "</h1>\n<dl>\n";
@@ -238,7 +238,7 @@ void AppendHeader(std::string& out, const NightPlan& plan) {
         out += "<dt>" + Text(term) + "</dt><dd>" + Text(value) + "</dd>\n";
     };
     item("Site", site);
-    if (!plan.options.place.empty()) item("Place", ShownText(plan.options.place));
+    if (!plan.place.empty()) item("Place", ShownText(plan.place));
     item("Longitude, latitude", PlaceText(v.longitude, v.latitude));
     item("Clock", legend.clock.empty() ? "local time = " + ZoneText(v.zoneHours) : legend.clock);
     const int nights = int(plan.nights.size());

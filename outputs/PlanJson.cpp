@@ -62,10 +62,10 @@ const Interval* Longest(const std::vector<Interval>& spans) {
 }
 
 Json SiteOf(const NightPlan& plan) {
-    const InitialValues& v = plan.run;
+    const RunParameters& v = plan.run;
     const bool civil = plan.options.civilZone && !plan.options.asFiled;
     return {{"name", ShownText(v.siteName)},
-            {"place", plan.options.place.empty() ? Json(nullptr) : Json(ShownText(plan.options.place))},
+            {"place", plan.place.empty() ? Json(nullptr) : Json(ShownText(plan.place))},
             {"longitude_degrees", AsPrinted(NumberText(v.longitude))},
             {"latitude_degrees", AsPrinted(NumberText(v.latitude))},
             // The files' zone, as hours ahead of UT; the clock's own offsets

@@ -456,7 +456,7 @@ double DrawLegend(Pen& pen, const Columns& at, const std::vector<LegendEntry>& e
 void DrawMonth(Pen& pen, const PageSize& page, const NightPlan& plan, const std::vector<ChartRow>& rows,
                const MonthOfNights& month, const TargetPlan* target, int pageNumber,
                int pages) {
-    const InitialValues& v = plan.run;
+    const RunParameters& v = plan.run;
     const Columns at = ColumnsOf(page);
     const auto fits = [&](double fontSize) {
         return std::size_t((at.right - at.left) / (fontSize * kCharacterWidth));
@@ -575,8 +575,8 @@ PageSize PageSizeOf(PaperSize paper) {
     return {595, 842};
 }
 
-std::string PlanPdf(const NightPlan& plan, double nowDayNumber) {
-    const PageSize page = PageSizeOf(plan.options.paper);
+std::string PlanPdf(const NightPlan& plan, PaperSize paper, double nowDayNumber) {
+    const PageSize page = PageSizeOf(paper);
     std::string bytes;
     {
         const Surface surface(

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nights/NightPlan.h"
+#include "outputs/PlanExports.h"
 
 namespace vesperin {
 
@@ -21,8 +22,8 @@ struct PageSize {
 // A4 595 x 842 points, letter 612 x 792.
 PageSize PageSizeOf(PaperSize paper);
 
-// The bytes of PLAN.PDF on the plan's paper; `nowDayNumber` (UT) is its
+// The bytes of PLAN.PDF on the paper given; `nowDayNumber` (UT) is its
 // creation date, so that the bytes depend on the plan and the time alone.
-std::string PlanPdf(const NightPlan& plan, double nowDayNumber);
+std::string PlanPdf(const NightPlan& plan, PaperSize paper, double nowDayNumber);
 
 }  // namespace vesperin

@@ -176,13 +176,13 @@ void AddClockLines(std::vector<std::string>& lines, const NightPlan& plan, const
 }  // namespace
 
 std::vector<std::string> PlanHeader(const NightPlan& plan) {
-    const InitialValues& v = plan.run;
+    const RunParameters& v = plan.run;
     const PlanLegend legend = LegendOf(plan);
     const int nights = int(plan.nights.size());
     std::vector<std::string> header = {"VESPERIN NIGHT PLAN"};
     AddPageLines(header, "Site: " + ShownText(v.siteName));
     // A site from the gazetteer: the place as found, below the site's name.
-    if (!plan.options.place.empty()) AddPageLines(header, "Place: " + ShownText(plan.options.place));
+    if (!plan.place.empty()) AddPageLines(header, "Place: " + ShownText(plan.place));
     header.push_back("Longitude " + NumberText(v.longitude) + " (west negative), latitude " + NumberText(v.latitude) +
                      " (south negative)");
     AddClockLines(header, plan, legend);
@@ -286,11 +286,11 @@ std::string PlanText(const NightPlan& plan, const std::vector<std::string>& line
 }
 
 std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vector<std::string>& lines) {
-    const InitialValues& v = plan.run;
+    const RunParameters& v = plan.run;
     const PlanLegend legend = LegendOf(plan);
     std::vector<std::string> shown;
     AddPageLines(shown, "Site: " + ShownText(v.siteName));
-    if (!plan.options.place.empty()) AddPageLines(shown, "Place: " + ShownText(plan.options.place));
+    if (!plan.place.empty()) AddPageLines(shown, "Place: " + ShownText(plan.place));
     shown.push_back("Longitude " + NumberText(v.longitude) + " (west negative), latitude " + NumberText(v.latitude) +
                     " (south negative)");
     AddClockLines(shown, plan, legend);

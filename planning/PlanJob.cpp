@@ -188,10 +188,10 @@ EventTable AsFiled(EventTable table) {
 // The night in progress at the site: tonight's from local noon on, before
 // noon last night's (at 05:07 in Tokyo the plan starts with the night that
 // is ending).
-CivilDate Tonight(std::chrono::system_clock::time_point now, const PlanJob& job) {
+CivilDate Tonight(std::chrono::system_clock::time_point now, const PlanOptions& options, float zoneHours) {
     const double instant = DayNumberOfInstant(now);
-    const int offset = job.options.civilZone ? job.options.civilZone->OffsetAt(instant).minutes
-                                             : int(std::lround(-double(job.parameters.site.zoneHours) * 60));
+    const int offset = options.civilZone ? options.civilZone->OffsetAt(instant).minutes
+                                         : int(std::lround(-double(zoneHours) * 60));
     const LocalMinute local = LocalMinuteOf(instant, offset);
     if (local.minutes >= 12 * 60) return local.date;
     return DateOfDayNumber(DayNumberOfNoon(local.date) - 1);
@@ -207,7 +207,7 @@ double DayNumberOfInstant(std::chrono::system_clock::time_point instant) {
 bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_point now, PlanJob& job,
                  std::string& usageError, RunError& fileError) {
     PlanJob made;
-    Location& site = made.parameters.site;
+    Location site;
     float typedZone = 0;
     if (options.site.empty()) {
         if (options.longitude.empty() || options.latitude.empty()) {
@@ -232,6 +232,8 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
         if (!NameOption("--name", options.name, site.siteName, usageError)) return false;
     }
     made.options = options.options;
+    made.exports = options.exports;
+    made.placeFound = options.placeFound;
     CivilDate start;
     if (options.start && !DateOption(*options.start, start, usageError)) return false;
     int nights = kDefaultNights;
@@ -251,12 +253,11 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
             !CheckSiteRanges(site.longitude, site.latitude, site.zoneHours, {1, 2, 3}, options.site, fileError)) {
             return false;
         }
-        made.parameters.siteLoaded = "Y";
     } else if (!options.zone.empty()) {
         // Hours subtracted from UT, as the dialog stores a typed zone.
         site.zoneHours = typedZone == 0 ? 0.0f : -typedZone;
     }
-    if (!options.start) start = Tonight(now, made);
+    if (!options.start) start = Tonight(now, made.options, site.zoneHours);
     if (!WithinPlanYears(DayNumberOfNoon(start) - 0.5, nights)) {
         usageError = "--start: " + PlanYearsText() + "; " + IsoDate(start) + " and " + std::to_string(nights) +
                      " nights are not within them";
@@ -274,48 +275,24 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
         }
         site.zoneHours = StoreFloat(-double(standard) / 60);
     }
+    PutSite(site, made.parameters);
     made.parameters.latitudeRadians = DegToRad(site.latitude);
-    made.parameters.startDate = {float(start.month), float(start.day), float(start.year)};
+    made.parameters.month = float(start.month);
+    made.parameters.day = float(start.day);
+    made.parameters.year = float(start.year);
     made.parameters.dayCount = AsWritten(float(nights));
     job = std::move(made);
     return true;
 }
 
-namespace {
-
-bool RunInFolder(Console& console, const PlanJob& job, RunError& error);
-
-}  // namespace
-
 bool RunPlanJob(Console& console, const PlanJob& job, RunError& error) {
-    if (RunInFolder(console, job, error)) return true;
-    // The files are named in the folder's terms; the report names the folder too.
-    if (job.directory != "." && !error.subject.empty() && std::filesystem::path(error.subject).is_relative()) {
-        error.subject = (std::filesystem::path(job.directory) / error.subject).string();
-    }
-    return false;
-}
-
-namespace {
-
-bool RunInFolder(Console& console, const PlanJob& job, RunError& error) {
-    std::error_code failed;
-    // Every file of the run is named relative to the run's folder.
-    std::filesystem::current_path(job.directory, failed);
-    if (failed) {
-        error = {failed.message(), job.directory};
-        return false;
-    }
-
-    FileSet files;
+    FileSet files(job.directory);
     files.Add(MakeInitialFile(job.parameters));
     AstroContext moonContext;
     EventTable moon;
     StageMoonDays(job.parameters, moonContext, {}, files, moon);
     // sunrise takes the run as INITAL.DAT gives it back.
-    InputFile initial(kInitialFileName, files.files().front().content());
-    InitialValues run;
-    if (!ReadInitialValues(initial, run, error)) return false;
+    const RunParameters run = AsFiled(job.parameters);
     AstroContext sunContext;
     EventTable sun;
     StageSunDays(run, sunContext, {}, files, sun);
@@ -323,13 +300,12 @@ bool RunInFolder(Console& console, const PlanJob& job, RunError& error) {
     // The plan sees the tables as the files give them back.
     NightPlan plan;
     if (!MakeNightPlan(run, AsFiled(moon), AsFiled(sun), job.options, plan, error)) return false;
+    plan.place = job.placeFound;
     const std::vector<std::string> lines = PlanLines(plan);
-    StagePlanFiles(plan, lines, DayNumberOfInstant(job.now), files);
+    StagePlanFiles(plan, job.exports, lines, DayNumberOfInstant(job.now), files);
     if (!files.Commit(error)) return false;
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
     return true;
 }
-
-}  // namespace
 
 }  // namespace vesperin

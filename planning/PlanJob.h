@@ -14,6 +14,7 @@
 #include "files/InitialFile.h"
 #include "files/RunError.h"
 #include "nights/PlanOptions.h"
+#include "outputs/PlanExports.h"
 #include "targets/Catalogue.h"
 
 namespace vesperin {
@@ -26,6 +27,9 @@ struct PlanRequest {
     std::optional<std::string> start, nights;  // given, even empty, or not
     std::string directory = ".";
     PlanOptions options;
+    PlanExports exports;
+    // The gazetteer's place the site was taken from, as found (PlanPlace.h).
+    std::string placeFound;
     // The targets as typed: names or "RA DEC" (--target), a place typed
     // apart (--ra, --dec, --target-name), a file of them (--targets); how
     // high they must stand (--min-altitude, or --max-airmass instead).
@@ -40,6 +44,8 @@ struct PlanJob {
     RunParameters parameters;
     std::string directory;
     PlanOptions options;
+    PlanExports exports;
+    std::string placeFound;
     std::chrono::system_clock::time_point now;  // stamps PLAN.ICS
 };
 

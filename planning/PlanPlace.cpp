@@ -33,7 +33,7 @@ bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal) {
     request.longitude = DegreesText(place.longitudeDegrees);
     request.latitude = DegreesText(place.latitudeDegrees);
     if (request.name.empty()) request.name = PlaceSiteName(place);
-    request.options.place = PlaceFound(place);
+    request.placeFound = PlaceFound(place);
     return true;
 }
 

@@ -56,13 +56,14 @@ void ComputeMoonEventTable(const RunParameters& parameters, AstroContext& contex
     MoonEvents events;
     const DaySearch search = [&](AstroContext& date) {
         events = {};
-        status = MoonEventSearch(date, parameters.site.longitude, events);
+        status = MoonEventSearch(date, parameters.longitude, events);
         return status;
     };
     const DayFiling file = [&](float slot) {
-        FileSearch(table, status, slot, events, parameters.site.zoneHours);
+        FileSearch(table, status, slot, events, parameters.zoneHours);
     };
-    RunDayLoop(context, parameters.latitudeRadians, parameters.startDate, parameters.dayCount, search, file, progress);
+    RunDayLoop(context, parameters.latitudeRadians, {parameters.month, parameters.day, parameters.year},
+               parameters.dayCount, search, file, progress);
 }
 
 void SmoothEventTable(EventTable& table, float dayCount) {
@@ -79,14 +80,6 @@ void StageMoonDays(const RunParameters& parameters, AstroContext& context, const
     ComputeMoonEventTable(parameters, context, progress, table);
     SmoothEventTable(table, parameters.dayCount);
     runFiles.Add(MakeEventFile(kMoonFileName, table, parameters.dayCount));
-}
-
-bool RunMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                 RunError& error) {
-    FileSet runFiles;
-    EventTable table;
-    StageMoonDays(parameters, context, progress, runFiles, table);
-    return runFiles.Commit(error);
 }
 
 }  // namespace vesperin

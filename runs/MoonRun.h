@@ -32,10 +32,4 @@ void SmoothEventTable(EventTable& table, float dayCount);
 void StageMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
                    FileSet& runFiles, EventTable& table);
 
-// Computes and smooths the run and writes MOON.DAT alone. False, with the
-// reason in `error`, when MOON.DAT cannot be written; an older MOON.DAT then
-// stays as it was.
-bool RunMoonDays(const RunParameters& parameters, AstroContext& context, const DayProgress& progress,
-                 RunError& error);
-
 }  // namespace vesperin

@@ -6,7 +6,7 @@
 
 namespace vesperin {
 
-void ComputeSunEvents(const InitialValues& values, AstroContext& context, const DayProgress& progress,
+void ComputeSunEvents(const RunParameters& values, AstroContext& context, const DayProgress& progress,
                       EventTable& table) {
     SunEvents events;
     const DaySearch search = [&](AstroContext& date) {
@@ -24,18 +24,11 @@ void ComputeSunEvents(const InitialValues& values, AstroContext& context, const 
                progress);
 }
 
-void StageSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles,
+void StageSunDays(const RunParameters& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles,
                   EventTable& table) {
     table = {};
     ComputeSunEvents(values, context, progress, table);
     runFiles.Add(MakeEventFile(kSunFileName, table, values.dayCount));
-}
-
-bool RunSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, RunError& error) {
-    FileSet runFiles;
-    EventTable table;
-    StageSunDays(values, context, progress, runFiles, table);
-    return runFiles.Commit(error);
 }
 
 }  // namespace vesperin

@@ -14,15 +14,11 @@ namespace vesperin {
 // Searches the dates of day indices 0 up to dayCount and files their events
 // into table (which starts all 0). A date whose search finds no complete
 // result files nothing.
-void ComputeSunEvents(const InitialValues& values, AstroContext& context, const DayProgress& progress,
+void ComputeSunEvents(const RunParameters& values, AstroContext& context, const DayProgress& progress,
                       EventTable& table);
 
 // Computes the run and adds SUN.DAT to the run's files; the table is left in `table`.
-void StageSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles,
+void StageSunDays(const RunParameters& values, AstroContext& context, const DayProgress& progress, FileSet& runFiles,
                   EventTable& table);
-
-// Computes the run and writes SUN.DAT; false, with the reason, when it cannot
-// be written (an older SUN.DAT then stays as it was).
-bool RunSunDays(const InitialValues& values, AstroContext& context, const DayProgress& progress, RunError& error);
 
 }  // namespace vesperin

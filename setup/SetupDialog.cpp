@@ -77,7 +77,7 @@ bool LoadSite(Console& console, DirectoryLister& lister, RunParameters& paramete
     if (!AskText(console, "Enter File Name w/o ext.", name, error)) return false;
     Location site;
     if (!ReadLocationFile(name + kLocationExtension, site, error)) return false;
-    parameters.site = site;
+    PutSite(site, parameters);
     parameters.latitudeRadians = DegToRad(site.latitude);
 
     console.Clear();
@@ -92,12 +92,11 @@ bool LoadSite(Console& console, DirectoryLister& lister, RunParameters& paramete
     std::string ignored;
     if (!AskText(console, "Press ENTER to Continue", ignored, error)) return false;
     console.Clear();
-    parameters.siteLoaded = "Y";
     return true;
 }
 
 bool TypeSite(Console& console, RunParameters& parameters, RunError& error) {
-    Location& site = parameters.site;
+    Location site;
     console.Clear();
     console.MoveTo(2, 1);
     console.Write("Enter time zone correction FROM GMT <West Negative>");
@@ -116,12 +115,13 @@ bool TypeSite(Console& console, RunParameters& parameters, RunError& error) {
     console.Write("Enter latitude in DECIMAL degrees <south negative>");
     console.MoveTo(4, kAnswerColumn);
     if (!AskNumber(console, "", site.latitude, error)) return false;
-    parameters.latitudeRadians = DegToRad(site.latitude);
 
     console.MoveTo(6, 1);
     // No longer than a location file may hold, so that a saved site loads again.
     if (!AskShortText(console, "Enter name of site", kLongestText, site.siteName, error)) return false;
     console.MoveTo(7, 1);
+    PutSite(site, parameters);
+    parameters.latitudeRadians = DegToRad(site.latitude);
     return true;
 }
 
@@ -132,7 +132,9 @@ bool AskDates(Console& console, RunParameters& parameters, RunError& error) {
         console.Write("Enter Date PRECEEDING Day you want to start (M,D,Y) ");
         float date[3] = {};
         if (!AskNumbers(console, "", date, error)) return false;
-        parameters.startDate = {date[0], date[1], date[2]};
+        parameters.month = date[0];
+        parameters.day = date[1];
+        parameters.year = date[2];
 
         console.MoveTo(8, 1);
         console.WriteLine("ENTER NUMBER OF DAYS TO CALCULATE DATA FOR <5-399>");
@@ -172,8 +174,8 @@ bool OfferSave(Console& console, const RunParameters& parameters, RunError& erro
         // A name of its own replaces its file as asked; only a cut can make
         // two names meet in one file.
         Location saved;
-        if (cut == name || !HoldsAnotherSite(fileName, parameters.site, saved)) {
-            return WriteLocationFile(fileName, parameters.site, error);
+        if (cut == name || !HoldsAnotherSite(fileName, SiteOf(parameters), saved)) {
+            return WriteLocationFile(fileName, SiteOf(parameters), error);
         }
         console.WriteLine(ShownText(fileName) + " holds another site: " + ShownText(saved.siteName));
     }
@@ -195,14 +197,16 @@ bool RunSetupDialog(Console& console, DirectoryLister& lister, RunParameters& pa
     console.Clear();
     std::string load;
     if (!AskText(console, "Load Location data from disk <Y or N>", load, error)) return false;
-    if (load == "Y" || load == "y") {
+    const bool loaded = load == "Y" || load == "y";
+    if (loaded) {
         if (!LoadSite(console, lister, parameters, error)) return false;
     } else if (!TypeSite(console, parameters, error)) {
         return false;
     }
 
     if (!AskDates(console, parameters, error)) return false;
-    if (parameters.siteLoaded != "Y" && !OfferSave(console, parameters, error)) return false;
+    // A loaded site is in its file already.
+    if (!loaded && !OfferSave(console, parameters, error)) return false;
     runFiles.Add(MakeInitialFile(parameters));
 
     console.Clear();

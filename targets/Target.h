@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "files/RunError.h"
-#include "nights/PlanOptions.h"
 #include "targets/Catalogue.h"
+#include "targets/TargetPlace.h"
 
 namespace vesperin {
 

@@ -11,7 +11,7 @@
 namespace vesperin {
 namespace {
 
-int Nightplan(Console& console, const PlanOptions& options, double nowDayNumber) {
+int Nightplan(Console& console, const PlanOptions& options, const PlanExports& exports, double nowDayNumber) {
     console.WriteLine("Night plan");
     RunError error;
     NightPlan plan;
@@ -28,16 +28,16 @@ int Nightplan(Console& console, const PlanOptions& options, double nowDayNumber)
     const std::vector<std::string> lines = PlanLines(plan);
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
     FileSet files;
-    StagePlanFiles(plan, lines, nowDayNumber, files);
+    StagePlanFiles(plan, exports, lines, nowDayNumber, files);
     if (!files.Commit(error)) return ReportRunError(console, error);
-    console.WriteLine(PlanFileNames(options) + " written");
+    console.WriteLine(PlanFileNames(plan, exports) + " written");
     return 0;
 }
 
 }  // namespace
 
-int RunNightplan(Console& console, const PlanOptions& options, double nowDayNumber) {
-    return ReportingExceptions(console, [&] { return Nightplan(console, options, nowDayNumber); });
+int RunNightplan(Console& console, const PlanOptions& options, const PlanExports& exports, double nowDayNumber) {
+    return ReportingExceptions(console, [&] { return Nightplan(console, options, exports, nowDayNumber); });
 }
 
 }  // namespace vesperin

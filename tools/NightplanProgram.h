@@ -3,11 +3,13 @@
 
 #include "console/Console.h"
 #include "nights/PlanOptions.h"
+#include "outputs/PlanExports.h"
 
 namespace vesperin {
 
 // The night plan from the three files; `nowDayNumber` (UT) stamps PLAN.ICS.
 // The exit status: 0 done, 1 a file error (after its report).
-int RunNightplan(Console& console, const PlanOptions& options = {}, double nowDayNumber = 0);
+int RunNightplan(Console& console, const PlanOptions& options = {}, const PlanExports& exports = {},
+                 double nowDayNumber = 0);
 
 }  // namespace vesperin

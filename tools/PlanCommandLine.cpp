@@ -8,7 +8,7 @@
 
 namespace vesperin {
 
-void AddPlanOptions(CLI::App& app, PlanOptions& options) {
+void AddPlanOptions(CLI::App& app, PlanOptions& options, PlanExports& exports) {
     app.add_option_function<std::string>(
            "--tz",
            [&options](const std::string& name) {
@@ -83,26 +83,26 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options) {
            "A target's moonlit time counts only DIST / (1 + (A / WIDTH)^2) degrees or more\n"
            "from the moon, A the days from full moon; off by default (15,6 is a start)")
         ->type_name("DIST,WIDTH");
-    CLI::Option* moonlit = app.add_flag("--ics-moonlit", options.icsMoonlit,
+    CLI::Option* moonlit = app.add_flag("--ics-moonlit", exports.icsMoonlit,
                                         "With --ics, an event for each span of moonlit dark time still good, too");
-    app.add_flag("--csv", options.csv, "Write PLAN.CSV as well: a row per night, for spreadsheets");
-    CLI::Option* ics = app.add_flag("--ics", options.ics,
+    app.add_flag("--csv", exports.csv, "Write PLAN.CSV as well: a row per night, for spreadsheets");
+    CLI::Option* ics = app.add_flag("--ics", exports.ics,
                                     "Write PLAN.ICS as well: an iCalendar event per moon-free dark span of\n"
                                     "30 minutes or more");
     moonlit->needs(ics);
-    CLI::Option* pdf = app.add_flag("--pdf", options.pdf,
+    CLI::Option* pdf = app.add_flag("--pdf", exports.pdf,
                                     "Write PLAN.PDF as well: a printable calendar, a page per month, and\n"
                                     "a page per month for each target");
-    app.add_flag("--json", options.json,
+    app.add_flag("--json", exports.json,
                  "Write PLAN.JSON as well: the whole plan as data for scripts (its schema:\n"
                  "docs/plan.schema.json)");
-    app.add_flag("--html", options.html,
+    app.add_flag("--html", exports.html,
                  "Write PLAN.HTML as well: a page to browse the season, each month's chart and\n"
                  "table and each target's, self-contained and readable offline");
     app.add_option_function<std::string>(
            "--paper",
-           [&options](const std::string& name) {
-               if (!ParsePaperSize(name, options.paper)) {
+           [&exports](const std::string& name) {
+               if (!ParsePaperSize(name, exports.paper)) {
                    throw CLI::ValidationError("--paper", "'" + name + "' is none of a4, letter");
                }
            },
@@ -173,7 +173,7 @@ void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
     plan.add_option("--dir", request.directory, "Folder for the files; default: the current one")
         ->type_name("FOLDER");
     site->excludes(lon)->excludes(lat)->excludes(zone)->excludes(name);
-    AddPlanOptions(plan, request.options);
+    AddPlanOptions(plan, request.options, request.exports);
     zone->excludes(plan.get_option("--tz"));
     // This run writes the files it plans: their agreement is news only to
     // someone checking the computation.

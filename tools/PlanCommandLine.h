@@ -8,13 +8,14 @@
 
 #include "files/RunError.h"
 #include "nights/PlanOptions.h"
+#include "outputs/PlanExports.h"
 #include "planning/PlanJob.h"
 
 namespace vesperin {
 
 // --tz, --twilight, --csv and --ics. A zone the tz database does not know
 // or a twilight kind of no other name is refused naming the option.
-void AddPlanOptions(CLI::App& app, PlanOptions& options);
+void AddPlanOptions(CLI::App& app, PlanOptions& options, PlanExports& exports);
 
 // vesperin plan's options, the plan's among them.
 void AddPlanRequest(CLI::App& plan, PlanRequest& request);

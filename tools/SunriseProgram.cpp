@@ -14,7 +14,7 @@ int Sunrise(Console& console) {
     console.WriteLine("Sunrise and Sunset");
     RunError error;
     InputFile initial("", "");
-    InitialValues values;
+    RunParameters values;
     bool read = false;
     {
         // Read while no run commits its set here (one cut short is finished

@@ -17,14 +17,15 @@ int main(int argc, char** argv) {
                               "PLAN.ICS with --ics, PLAN.PDF with --pdf, PLAN.JSON with --json,\n"
                               "PLAN.HTML with --html.");
     vesperin::PlanOptions options;
+    vesperin::PlanExports exports;
     CLI::Option* filed = app.add_flag(
         "--as-filed", options.asFiled,
         "The events as MOON.DAT and SUN.DAT hold them, with astronomical twilight (the classic printout)");
-    vesperin::AddPlanOptions(app, options);
+    vesperin::AddPlanOptions(app, options, exports);
     filed->excludes(app.get_option("--tz"))->excludes(app.get_option("--twilight"));
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
 
     const double now = vesperin::DayNumberOfInstant(std::chrono::system_clock::now());
     vesperin::TerminalConsole console;
-    return vesperin::RunNightplan(console, options, now);
+    return vesperin::RunNightplan(console, options, exports, now);
 }

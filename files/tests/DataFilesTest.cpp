@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "astro/Angles.h"
 #include "files/EventFile.h"
 #include "files/InitialFile.h"
 #include "files/Items.h"
@@ -224,11 +227,12 @@ TEST_F(DataFilesInDirectory, EveryNameReadsBack) {
         EXPECT_EQ(site.siteName, expected);
         RunParameters parameters;
         parameters.dayCount = 14;
-        parameters.site.siteName = name;
-        ASSERT_TRUE(WriteInitialFile(parameters, error));
-        InitialValues values;
+        parameters.siteName = name;
+        ASSERT_TRUE(MakeInitialFile(parameters).Commit(error));
+        RunParameters values;
         ASSERT_TRUE(ReadInitialFile(values, error)) << error.message;
         EXPECT_EQ(values.siteName, expected);
+        EXPECT_EQ(AsFiled(parameters).siteName, expected);
         EXPECT_EQ(values.dayCount, 14);
     }
 }
@@ -258,7 +262,7 @@ TEST_F(DataFilesInDirectory, OverLongNameIsRefused) {
         RunError error;
         bool ok = false;
         if (c.file == kInitialFileName) {
-            InitialValues values;
+            RunParameters values;
             ok = ReadInitialFile(values, error);
         } else {
             Location site;
@@ -295,7 +299,7 @@ TEST_F(DataFilesInDirectory, ReadErrors) {
     EXPECT_EQ(error.subject, "short.loc");
 
     WriteWholeFile(kInitialFileName, " 14  -90.5  .7941248  1  1  1990 \r\n");
-    InitialValues values;
+    RunParameters values;
     EXPECT_FALSE(ReadInitialFile(values, error));
     EXPECT_EQ(error.message, "Input past end of file");
     EXPECT_EQ(error.subject, kInitialFileName);
@@ -303,18 +307,20 @@ TEST_F(DataFilesInDirectory, ReadErrors) {
 
 TEST_F(DataFilesInDirectory, InitialFileLayoutAndReadBack) {
     RunParameters parameters;
-    parameters.site = {-100, 40, 7, "Home"};
+    PutSite({-100, 40, 7, "Home"}, parameters);
     parameters.latitudeRadians = 0.6981317f;
-    parameters.startDate = {1, 2, 1990};
+    parameters.month = 1;
+    parameters.day = 2;
+    parameters.year = 1990;
     parameters.dayCount = 10.5f;
     RunError error;
-    ASSERT_TRUE(WriteInitialFile(parameters, error));
+    ASSERT_TRUE(MakeInitialFile(parameters).Commit(error));
     const std::string z = std::string(14, ' ');
     EXPECT_EQ(ReadWholeFile(kInitialFileName), " 10.5 " + z.substr(6) + "-100 " + z.substr(5) + " .6981317 " +
                                                    z.substr(10) + " 2 " + z.substr(3) + " 1 " + z.substr(3) +
                                                    " 1990 " + z.substr(6) + " 7 " + z.substr(3) + " 40 " +
                                                    z.substr(4) + "Home\r\n");
-    InitialValues values;
+    RunParameters values;
     ASSERT_TRUE(ReadInitialFile(values, error));
     EXPECT_EQ(values.dayCount, 10.5f);
     EXPECT_EQ(values.longitude, -100.0f);
@@ -323,6 +329,34 @@ TEST_F(DataFilesInDirectory, InitialFileLayoutAndReadBack) {
     EXPECT_EQ(values.month, 1.0f);
     EXPECT_EQ(values.year, 1990.0f);
     EXPECT_EQ(values.zoneHours, 7.0f);
+    EXPECT_EQ(values.latitude, 40.0f);
+    EXPECT_EQ(values.siteName, "Home");
+}
+
+// What sunrise and the plan take from a run without reading its INITAL.DAT:
+// every item as the file gives it back, to the bit.
+TEST_F(DataFilesInDirectory, RunAsFiledIsTheRunReadBack) {
+    RunParameters parameters;
+    PutSite({-105.12345678f, 39.7f / 3, float(-23.0 / 7), "Mill \"Creek\", north"}, parameters);
+    parameters.latitudeRadians = DegToRad(parameters.latitude);
+    parameters.month = 3;
+    parameters.day = 1;
+    parameters.year = 2022;
+    parameters.dayCount = 398.99997f;
+    RunError error;
+    ASSERT_TRUE(MakeInitialFile(parameters).Commit(error));
+    RunParameters read;
+    ASSERT_TRUE(ReadInitialFile(read, error)) << error.message;
+    const RunParameters filed = AsFiled(parameters);
+    const float RunParameters::*items[] = {&RunParameters::dayCount, &RunParameters::longitude,
+                                           &RunParameters::latitudeRadians, &RunParameters::day,
+                                           &RunParameters::month, &RunParameters::year,
+                                           &RunParameters::zoneHours, &RunParameters::latitude};
+    for (const auto item : items) EXPECT_EQ(std::bit_cast<std::uint32_t>(filed.*item), std::bit_cast<std::uint32_t>(read.*item));
+    EXPECT_EQ(filed.dayCount, 399.0f);
+    EXPECT_NE(filed.longitude, parameters.longitude);  // seven digits written
+    EXPECT_EQ(filed.siteName, read.siteName);
+    EXPECT_EQ(filed.siteName, "Mill 'Creek', north");
 }
 
 TEST_F(DataFilesInDirectory, EventFileHasARowPerIndexUpToTheCount) {
@@ -331,7 +365,7 @@ TEST_F(DataFilesInDirectory, EventFileHasARowPerIndexUpToTheCount) {
     table.setTime[10] = float(1.0 / 60);
     table.setFlag[11] = 1;  // beyond the count: not written
     RunError error;
-    ASSERT_TRUE(WriteEventFile(kMoonFileName, table, 10.5f, error));
+    ASSERT_TRUE(MakeEventFile(kMoonFileName, table, 10.5f).Commit(error));
     const std::string bytes = ReadWholeFile(kMoonFileName);
     const std::string zeros = " 0 " + std::string(11, ' ');
     const std::string emptyRow = zeros + zeros + zeros + zeros + zeros + " 0 \r\n";
@@ -341,7 +375,7 @@ TEST_F(DataFilesInDirectory, EventFileHasARowPerIndexUpToTheCount) {
     EXPECT_EQ(bytes, expected);
 
     // A count read from a file can be anything; the rows stop with the table.
-    ASSERT_TRUE(WriteEventFile(kSunFileName, table, 1e9f, error));
+    ASSERT_TRUE(MakeEventFile(kSunFileName, table, 1e9f).Commit(error));
     const std::string sun = ReadWholeFile(kSunFileName);
     EXPECT_EQ(std::count(sun.begin(), sun.end(), '\n'), kEventSlots);
 }

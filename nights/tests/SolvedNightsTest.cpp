@@ -59,7 +59,7 @@ TEST(SolvedNights, AgreeWithTheFixtureNightByNight) {
         const auto site = std::find_if(fixture.sites.begin(), fixture.sites.end(),
                                        [&](const testing::FixtureSite& s) { return s.code == c.site; });
         ASSERT_NE(site, fixture.sites.end());
-        InitialValues values;
+        RunParameters values;
         values.dayCount = c.dayCount;
         values.longitude = float(site->longitudeDegrees);
         values.latitude = float(site->latitudeDegrees);

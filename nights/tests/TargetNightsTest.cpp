@@ -165,7 +165,7 @@ TEST(TargetNights, ReachFromTheNightsOwnAltitudes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        InitialValues values;
+        RunParameters values;
         values.dayCount = 5;
         values.longitude = 0;
         values.latitude = float(c.latitude);
@@ -219,7 +219,7 @@ TEST(TargetNights, ReachFromTheNightsOwnAltitudes) {
 // "19:20-19:20" span with no free time. Targets at every hour of right
 // ascension over a month, so that crossings fall near every dark edge.
 TEST(TargetNights, SpansAreWholeMinutesAndNoSlivers) {
-    InitialValues values;
+    RunParameters values;
     values.dayCount = 30;
     values.longitude = 13.4f;
     values.latitude = 52.5f;

@@ -43,9 +43,9 @@ TEST(PlanJob, DefaultFirstNightIsTheNightInProgress) {
         std::string usage;
         RunError error;
         ASSERT_TRUE(MakePlanJob(c.request, c.now, job, usage, error)) << usage << error.message;
-        EXPECT_EQ(job.parameters.startDate.month, c.month);
-        EXPECT_EQ(job.parameters.startDate.day, c.day);
-        EXPECT_EQ(job.parameters.startDate.year, c.year);
+        EXPECT_EQ(job.parameters.month, c.month);
+        EXPECT_EQ(job.parameters.day, c.day);
+        EXPECT_EQ(job.parameters.year, c.year);
     }
 }
 

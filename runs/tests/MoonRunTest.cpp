@@ -40,9 +40,11 @@ namespace {
 
 RunParameters SiteRun(float longitude, float latitude, float zoneHours, CalendarDate start, float dayCount) {
     RunParameters parameters;
-    parameters.site = {longitude, latitude, zoneHours, "Test site"};
+    PutSite({longitude, latitude, zoneHours, "Test site"}, parameters);
     parameters.latitudeRadians = DegToRad(latitude);
-    parameters.startDate = start;
+    parameters.month = start.month;
+    parameters.day = start.day;
+    parameters.year = start.year;
     parameters.dayCount = dayCount;
     return parameters;
 }
@@ -77,7 +79,7 @@ TEST(DayLoops, TakeNoHeapMemoryPerDate) {
         return heapAllocations - before;
     };
     const auto sunAllocations = [&](float latitude, float dayCount) {
-        InitialValues values;
+        RunParameters values;
         values.dayCount = dayCount;
         values.longitude = -100;
         values.latitudeRadians = DegToRad(latitude);
@@ -291,7 +293,7 @@ TEST(MoonDayLoop, FailingDatesFileOnlyTheirMarker) {
     for (int k = 0; k <= 58; ++k) {
         ClearDateCaches(context);
         SetWorkingDate(context, {1, float(1 + k), 1990});
-        const EventStatus status = MoonEventSearch(context, parameters.site.longitude, events);
+        const EventStatus status = MoonEventSearch(context, parameters.longitude, events);
         if (status == EventStatus::NeverRises) neverRises.push_back(k);
         if (status != EventStatus::BothEvents) continue;
         rises.push_back(Filed(k, events.riseHour, events.riseMinute, events.riseAzimuth, events.riseNearMidnight, zoneHours));
@@ -368,7 +370,10 @@ TEST(MoonDayLoop, WritesTheMoonFile) {
 
     AstroContext context;
     RunError error;
-    const bool written = RunMoonDays(SiteRun(-100, 40, 7, {1, 1, 1990}, 14), context, DayProgress{}, error);
+    FileSet files;
+    EventTable table;
+    StageMoonDays(SiteRun(-100, 40, 7, {1, 1, 1990}, 14), context, DayProgress{}, files, table);
+    const bool written = files.Commit(error);
     const std::string moonFile = testing::ReadWholeFile(directory.path() / "MOON.DAT");
     inside.reset();
 

@@ -11,8 +11,8 @@
 namespace vesperin {
 namespace {
 
-InitialValues Site(float latitude, float longitude, float zoneHours, CalendarDate start, float dayCount) {
-    InitialValues values;
+RunParameters Site(float latitude, float longitude, float zoneHours, CalendarDate start, float dayCount) {
+    RunParameters values;
     values.dayCount = dayCount;
     values.longitude = longitude;
     values.latitudeRadians = DegToRad(latitude);
@@ -27,7 +27,7 @@ float Time(float hours, float minutes) { return float(double(minutes) / 60 + hou
 
 class SunRunTest : public ::testing::Test {
 protected:
-    void Run(const InitialValues& values) {
+    void Run(const RunParameters& values) {
         context = AstroContext{};
         table = EventTable{};
         screen = ScreenConsole{};
@@ -152,13 +152,13 @@ TEST_F(SunRunTest, AFailingFirstDateDoesNotShiftTheSlots) {
 TEST_F(SunRunTest, AbsurdParametersEndWithOnlyNumbersInTheTable) {
     // Finite but far outside any calendar: the run must end, and whatever it
     // files must be a number.
-    const InitialValues absurd[] = {
+    const RunParameters absurd[] = {
         Site(45, -120, 8, {1, 1, 1e30f}, 400),
         Site(45, 1e30f, 1e30f, {1, 1, 1990}, 400),
         Site(45, -120, 8, {1e30f, 1e30f, 1990}, 400),
         Site(45, -120, -3e38f, {1, -3e38f, -3e38f}, 400),
     };
-    for (const InitialValues& values : absurd) {
+    for (const RunParameters& values : absurd) {
         Run(values);
         for (const auto* column : {&table.riseTime, &table.riseAzimuth, &table.riseFlag, &table.setTime,
                                    &table.setAzimuth, &table.setFlag}) {

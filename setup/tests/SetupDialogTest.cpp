@@ -115,16 +115,15 @@ TEST_F(SetupDialogTest, TypedSiteRunsEveryStepAndWritesBothFiles) {
     EXPECT_EQ(screen_.CursorRow(), 10);
     EXPECT_EQ(screen_.CursorColumn(), 16);
 
-    EXPECT_EQ(parameters_.site.zoneHours, 8.0f);
-    EXPECT_EQ(parameters_.site.longitude, -90.5f);
-    EXPECT_EQ(parameters_.site.latitude, 45.5f);
+    EXPECT_EQ(parameters_.zoneHours, 8.0f);
+    EXPECT_EQ(parameters_.longitude, -90.5f);
+    EXPECT_EQ(parameters_.latitude, 45.5f);
     EXPECT_EQ(parameters_.latitudeRadians, float(45.5 * 0.01745329252));
-    EXPECT_EQ(parameters_.site.siteName, "Home");
-    EXPECT_EQ(parameters_.startDate.month, 1.0f);
-    EXPECT_EQ(parameters_.startDate.day, 1.0f);
-    EXPECT_EQ(parameters_.startDate.year, 1990.0f);
+    EXPECT_EQ(parameters_.siteName, "Home");
+    EXPECT_EQ(parameters_.month, 1.0f);
+    EXPECT_EQ(parameters_.day, 1.0f);
+    EXPECT_EQ(parameters_.year, 1990.0f);
     EXPECT_EQ(parameters_.dayCount, 14.0f);
-    EXPECT_EQ(parameters_.siteLoaded, "");
 
     EXPECT_EQ(ReadWholeFile("home.loc"), "-90.5 " + Z(8) + " 45.5 " + Z(8) + " 8 " + Z(11) + "Home\r\n");
     EXPECT_EQ(ReadWholeFile("INITAL.DAT"), " 14 " + Z(10) + "-90.5 " + Z(8) + " .7941248 " + Z(4) + " 1 " + Z(11) +
@@ -140,9 +139,9 @@ TEST_F(SetupDialogTest, ZoneIsStoredAsHoursToSubtractFromUniversalTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(Run(Join({kIntro, {"n", c.typed, "-90.5", "45.5", "Home"}, kDates, {"n"}}))) << error_.message;
-        EXPECT_EQ(parameters_.site.zoneHours, c.zoneHours);
+        EXPECT_EQ(parameters_.zoneHours, c.zoneHours);
         if (c.zoneHours == 0) {
-            EXPECT_FALSE(std::signbit(parameters_.site.zoneHours));  // no "-0" in the files
+            EXPECT_FALSE(std::signbit(parameters_.zoneHours));  // no "-0" in the files
         }
     }
 }
@@ -174,8 +173,7 @@ TEST_F(SetupDialogTest, LoadedSiteShowsListingAndValuesAndIsNotOfferedForSaving)
     EXPECT_EQ(shown.Row(8), "Press ENTER to Continue?");
 
     EXPECT_EQ(screen_.ScreenAtInput(5).Row(1), "Enter Date PRECEEDING Day you want to start (M,D,Y) ?");
-    EXPECT_EQ(parameters_.siteLoaded, "Y");
-    EXPECT_EQ(parameters_.site.zoneHours, 3.5f);  // as read
+    EXPECT_EQ(parameters_.zoneHours, 3.5f);  // as read
     EXPECT_EQ(parameters_.latitudeRadians, float(45.5 * 0.01745329252));
     EXPECT_EQ(screen_.Row(1), "CALCULATING MOONRISE/MOONSET");
     EXPECT_EQ(ReadWholeFile("INITAL.DAT").substr(0, 28), " 14 " + Z(10) + "-90.5 " + Z(8));
@@ -226,7 +224,7 @@ TEST_F(SetupDialogTest, CommaInSiteNameNeedsQuotes) {
     EXPECT_EQ(again.Row(6), "Enter name of site? Mill Creek, north field");
     EXPECT_EQ(again.Row(7), "Redo from start");
     EXPECT_EQ(again.Row(8), "Enter name of site?");
-    EXPECT_EQ(parameters_.site.siteName, "Mill Creek, north field");
+    EXPECT_EQ(parameters_.siteName, "Mill Creek, north field");
 }
 
 TEST_F(SetupDialogTest, DateNeedsCommas) {
@@ -235,13 +233,13 @@ TEST_F(SetupDialogTest, DateNeedsCommas) {
     EXPECT_EQ(again.Row(7), "Enter Date PRECEEDING Day you want to start (M,D,Y) ? 1/1/1990");
     EXPECT_EQ(again.Row(8), "Redo from start");
     EXPECT_EQ(again.Row(9), "?");
-    EXPECT_EQ(parameters_.startDate.year, 1990.0f);
+    EXPECT_EQ(parameters_.year, 1990.0f);
 }
 
 TEST_F(SetupDialogTest, NumbersBeyondTheFloatRangeAreRedone) {
     ASSERT_TRUE(Run(Join({kIntro, {"n", "1e39", "-1E+39", "inf", "nan", "8 8", "-8"}, {"-90.5", "45.5", "Home"},
                           kDates, {"n"}})));
-    EXPECT_EQ(parameters_.site.zoneHours, 8.0f);
+    EXPECT_EQ(parameters_.zoneHours, 8.0f);
     EXPECT_EQ(screen_.LinesRead(), 15);
     EXPECT_EQ(screen_.ScreenAtInput(kZoneQuestion + 1).Row(3), "Redo from start");
 }
@@ -257,7 +255,7 @@ TEST_F(SetupDialogTest, DayCountOutsideTheRangeAsksForTheDateAgain) {
         ASSERT_TRUE(Run(Join({kIntro, kTypedSite, dates})));
         if (c.accepted) {
             EXPECT_EQ(parameters_.dayCount, std::stof(c.typed));
-            EXPECT_EQ(parameters_.startDate.year, 1990.0f);
+            EXPECT_EQ(parameters_.year, 1990.0f);
             EXPECT_EQ(screen_.LinesRead(), 10);
             continue;
         }
@@ -267,9 +265,9 @@ TEST_F(SetupDialogTest, DayCountOutsideTheRangeAsksForTheDateAgain) {
         for (int row = 2; row <= kScreenRows; ++row) EXPECT_EQ(again.Row(row), "") << row;
         EXPECT_EQ(screen_.ScreenAtInput(10).Row(8), "ENTER NUMBER OF DAYS TO CALCULATE DATA FOR <5-399>" + Z(19) + "?");
         EXPECT_EQ(parameters_.dayCount, 14.0f);
-        EXPECT_EQ(parameters_.startDate.month, 2.0f);
-        EXPECT_EQ(parameters_.startDate.day, 3.0f);
-        EXPECT_EQ(parameters_.startDate.year, 1991.0f);
+        EXPECT_EQ(parameters_.month, 2.0f);
+        EXPECT_EQ(parameters_.day, 3.0f);
+        EXPECT_EQ(parameters_.year, 1991.0f);
     }
 }
 
@@ -335,7 +333,7 @@ TEST_F(SetupDialogTest, SiteNameOfMoreThan400CharactersIsRedone) {
     const std::string longest(400, 'x');
     ASSERT_TRUE(Run(Join({kIntro, {"n", "-8", "-90.5", "45.5", longest + "y", longest}, kDates, kSaveHome})))
         << error_.message;
-    EXPECT_EQ(parameters_.site.siteName, longest);
+    EXPECT_EQ(parameters_.siteName, longest);
     EXPECT_EQ(screen_.LinesRead(), 12);
 }
 

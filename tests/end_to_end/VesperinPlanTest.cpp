@@ -352,5 +352,30 @@ TEST(VesperinPlanTest, AFailedPlanFileLeavesTheOldSet) {
     }
 }
 
+// --dir names the folder of the files; the program stays in its own, so a
+// saved site is read where the user typed it, and a report names the file
+// as it is seen from there.
+TEST(VesperinPlanTest, TheFolderIsNamedNotEntered) {
+    TemporaryDirectory here;
+    fs::create_directory(here.path() / "plans");
+    WriteWholeFile(here.path() / "home.loc", "-100 " + std::string(9, ' ') + " 40 " + std::string(10, ' ') + " 7 " +
+                                                 std::string(11, ' ') + "Home\r\n");
+    const std::vector<std::string> plan = {"plan", "--site", "home.loc", "--dir", "plans", "--start", "1990-01-01",
+                                           "--nights", "10"};
+    const testing::ProgramRun run = RunProgram("vesperin", plan, here.path(), "");
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG"}) {
+        EXPECT_TRUE(fs::exists(here.path() / "plans" / name)) << name;
+        EXPECT_FALSE(fs::exists(here.path() / name)) << name;
+    }
+
+    fs::create_directory(here.path() / "plans" / "PLAN.CSV");
+    std::vector<std::string> withCsv = plan;
+    withCsv.push_back("--csv");
+    const testing::ProgramRun failed = RunProgram("vesperin", withCsv, here.path(), "");
+    EXPECT_EQ(failed.exitStatus, 1);
+    EXPECT_EQ(failed.errors, "vesperin plan: Is a directory: plans/PLAN.CSV\n");
+}
+
 }  // namespace
 }  // namespace vesperin

@@ -58,15 +58,17 @@ public:
         Text(Question::Load, "n", &load);
         float zone = 0;
         Number(Question::Zone, "-8", &zone);
-        plan_.expected.site.zoneHours = zone == 0 ? 0.0f : -zone;
-        Number(Question::Longitude, "-90.5", &plan_.expected.site.longitude);
-        Number(Question::Latitude, "45.5", &plan_.expected.site.latitude);
-        plan_.expected.latitudeRadians = DegToRad(plan_.expected.site.latitude);
-        Text(Question::Name, "Home", &plan_.expected.site.siteName);
+        plan_.expected.zoneHours = zone == 0 ? 0.0f : -zone;
+        Number(Question::Longitude, "-90.5", &plan_.expected.longitude);
+        Number(Question::Latitude, "45.5", &plan_.expected.latitude);
+        plan_.expected.latitudeRadians = DegToRad(plan_.expected.latitude);
+        Text(Question::Name, "Home", &plan_.expected.siteName);
         for (;;) {
             float date[3] = {};
             Numbers(Question::Date, "1,1,1990", date);
-            plan_.expected.startDate = {date[0], date[1], date[2]};
+            plan_.expected.month = date[0];
+            plan_.expected.day = date[1];
+            plan_.expected.year = date[2];
             Number(Question::Days, "14", &plan_.expected.dayCount);
             if (plan_.expected.dayCount >= 5 && plan_.expected.dayCount <= 399) {
                 // Kept as INITAL.DAT carries it.
@@ -194,14 +196,14 @@ TEST_F(DialogInput, EveryLineIsTakenOrRedone) {
         }
         ASSERT_TRUE(ok) << "run " << run << ": " << error_.message << ": " << error_.subject;
         const RunParameters& want = plan.expected;
-        EXPECT_TRUE(Same(parameters_.site.zoneHours, want.site.zoneHours)) << parameters_.site.zoneHours;
-        EXPECT_TRUE(Same(parameters_.site.longitude, want.site.longitude));
-        EXPECT_TRUE(Same(parameters_.site.latitude, want.site.latitude));
+        EXPECT_TRUE(Same(parameters_.zoneHours, want.zoneHours)) << parameters_.zoneHours;
+        EXPECT_TRUE(Same(parameters_.longitude, want.longitude));
+        EXPECT_TRUE(Same(parameters_.latitude, want.latitude));
         EXPECT_TRUE(Same(parameters_.latitudeRadians, want.latitudeRadians));
-        EXPECT_EQ(parameters_.site.siteName, want.site.siteName);
-        EXPECT_TRUE(Same(parameters_.startDate.month, want.startDate.month));
-        EXPECT_TRUE(Same(parameters_.startDate.day, want.startDate.day));
-        EXPECT_TRUE(Same(parameters_.startDate.year, want.startDate.year));
+        EXPECT_EQ(parameters_.siteName, want.siteName);
+        EXPECT_TRUE(Same(parameters_.month, want.month));
+        EXPECT_TRUE(Same(parameters_.day, want.day));
+        EXPECT_TRUE(Same(parameters_.year, want.year));
         EXPECT_TRUE(Same(parameters_.dayCount, want.dayCount));
         EXPECT_TRUE(fs::exists("INITAL.DAT"));
         if (!plan.savedFile.empty()) {
@@ -210,9 +212,9 @@ TEST_F(DialogInput, EveryLineIsTakenOrRedone) {
             Location loaded;
             RunError error;
             ASSERT_TRUE(ReadLocationFile(plan.savedFile, loaded, error)) << error.message;
-            EXPECT_EQ(FormatNumber(loaded.zoneHours), FormatNumber(want.site.zoneHours));
-            EXPECT_EQ(FormatNumber(loaded.longitude), FormatNumber(want.site.longitude));
-            EXPECT_EQ(FormatNumber(loaded.latitude), FormatNumber(want.site.latitude));
+            EXPECT_EQ(FormatNumber(loaded.zoneHours), FormatNumber(want.zoneHours));
+            EXPECT_EQ(FormatNumber(loaded.longitude), FormatNumber(want.longitude));
+            EXPECT_EQ(FormatNumber(loaded.latitude), FormatNumber(want.latitude));
             fs::remove(plan.savedFile);
         }
         if (HasFailure()) {

@@ -1,15 +1,15 @@
-// The names the options of a plan take.
+// The names of the printable calendar's paper sizes.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "nights/PlanOptions.h"
+#include "outputs/PlanExports.h"
 
 namespace vesperin {
 namespace {
 
-TEST(PlanOptionsTest, PaperSizesByName) {
+TEST(PaperSizeTest, PaperSizesByName) {
     const struct {
         const char* name;
         bool known;
