@@ -24,6 +24,8 @@ import sys
 import tempfile
 
 CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
+# A name that would be markup if it reached the page raw.
+MARKUP = '<b id="x">Lagoon</b> & "co" <script>alert(1)</script>'
 TWELVE = ["M31", "M42", "M45", "M13", "M57", "M51", "M81", "M101", "NGC 7000", "M8", "M27", "M33"]
 RUNS = [
     ("a season, twelve targets",
@@ -32,7 +34,8 @@ RUNS = [
     ("polar", ["--lon", "18.95", "--lat", "69.65", "--zone", "1", "--name", "Troms\u00f8 <north>", "--start",
                "2024-11-10", "--nights", "60", "--target", "M31", "--target", "12:00:00 -60:00:00"]),
     ("clock change", ["--lon", "138.6", "--lat", "-34.93", "--tz", "Australia/Adelaide", "--name", "Adelaide",
-                      "--start", "2024-03-25", "--nights", "20", "--target", "M42", "--target", "M8"]),
+                      "--start", "2024-03-25", "--nights", "20", "--target", "M42", "--target", "M8",
+                      "--ra", "18:03:37", "--dec", "-24:23:12", "--target-name", MARKUP]),
 ]
 CODES = {"SS": 1, "TE": 2, "MR": 3, "MS": 4, "TS": 5, "SR": 6}
 MOST_BYTES = 10 * 1000 * 1000
@@ -221,6 +224,8 @@ def check_page(what, work, page, targets, failures):
     # Self-contained: no address but the page's own anchors.
     for link in re.findall(r'(?:src|href)="([^"#][^"]*)"', text):
         failures.append("%s: a link out of the page: %s" % (what, link))
+    if "<b " in text or "alert(1)</script>" in text:
+        failures.append("%s: a target's name reached the page as markup" % what)
     ids = re.findall(r' id="([^"]*)"', text)
     if len(ids) != len(set(ids)):
         failures.append("%s: ids given twice: %s" % (what, sorted({i for i in ids if ids.count(i) > 1})[:5]))
