@@ -39,6 +39,9 @@ RUNS = [
     ("Tromso, midnight sun, civil", ["--lon", "18.95", "--lat", "69.65", "--tz", "Europe/Oslo", "--name",
                                      "Tromso", "--start", "2024-05-01", "--nights", "40", "--twilight", "civil",
                                      "--target", "M31"], "Europe/Oslo"),
+    ("St. John's, half-hour offsets behind UT",
+     ["--lon", "-52.71", "--lat", "47.56", "--tz", "America/St_Johns", "--name", "St. John's", "--start",
+      "2024-10-25", "--nights", "20", "--target", "M42"], "America/St_Johns"),
     ("odd name", ["--lon", "-100", "--lat", "40", "--zone", "-7", "--name", "Caf\u00e9 \u009b\"<x>\" \\ \ufffe",
                   "--start", "1990-01-01", "--nights", "10", "--target", "M42"], -7),
 ]
