@@ -21,7 +21,7 @@ constexpr const char* kStyle = R"css(
 body{font-family:sans-serif;margin:0 auto;padding:0 1em 4em;max-width:1100px;color:#222;background:#fff;line-height:1.35}
 header dl{display:grid;grid-template-columns:max-content 1fr;gap:.15em 1em;margin:.5em 0}
 header dt{font-weight:bold}header dd{margin:0}
-nav ol{columns:14em;padding-left:1.2em}
+nav ul{list-style:none;padding:0}nav ol{columns:12em;padding-left:2em;margin:.2em 0 .6em}nav ol li{margin:0 0 .2em}
 h2{margin-top:1.6em;border-bottom:1px solid #ccc}
 figure{margin:.5em 0;overflow-x:auto}figure svg{display:block;max-width:100%;height:auto}
 table{border-collapse:collapse;font-size:.85em;margin:.5em 0;font-variant-numeric:tabular-nums}
@@ -280,15 +280,20 @@ void AppendHeader(std::string& out, const NightPlan& plan) {
 }
 
 void AppendContents(std::string& out, const NightPlan& plan, const std::vector<MonthOfNights>& months) {
-    out += "<nav id=\"contents\">\n<h2>Contents</h2>\n<ol>\n";
+    out += "<nav id=\"contents\">\n<h2>Contents</h2>\n<ul>\n<li>Months<ol>\n";
     for (const MonthOfNights& month : months) {
         out += "<li><a href=\"#month-" + MonthKey(month) + "\">" + MonthTitle(month) + "</a></li>\n";
     }
-    for (std::size_t t = 0; t < plan.targets.size(); ++t) {
-        out += "<li><a href=\"#target-" + std::to_string(t + 1) + "\">" +
-               Text(ShownText(plan.targets[t].target.label)) + "</a></li>\n";
+    out += "</ol></li>\n";
+    if (!plan.targets.empty()) {
+        out += "<li>Targets<ol>\n";
+        for (std::size_t t = 0; t < plan.targets.size(); ++t) {
+            out += "<li><a href=\"#target-" + std::to_string(t + 1) + "\">" +
+                   Text(ShownText(plan.targets[t].target.label)) + "</a></li>\n";
+        }
+        out += "</ol></li>\n";
     }
-    out += "<li><a href=\"#summary\">Summary</a></li>\n</ol>\n</nav>\n";
+    out += "<li><a href=\"#summary\">Summary</a></li>\n</ul>\n</nav>\n";
 }
 
 void AppendMonth(std::string& out, const NightPlan& plan, const MonthOfNights& month) {
