@@ -30,6 +30,7 @@ thead th{position:sticky;top:0;background:#eef2f8}
 tbody tr:nth-child(even){background:#f7f7f7}
 tbody tr:hover,tbody tr.shown{background:#ffe9c7}
 td.number{text-align:right}
+g.shown>text:first-of-type{fill:#b35900;font-weight:bold}
 th button{font:inherit;border:0;background:none;padding:0;cursor:pointer;text-decoration:underline dotted}
 th[aria-sort=ascending] button::after{content:" \25B2"}th[aria-sort=descending] button::after{content:" \25BC"}
 .toggle{font-size:.7em;margin-left:1em;vertical-align:middle}
@@ -113,8 +114,9 @@ constexpr const char* kScript = R"js(
     var row = document.querySelector('tr.night[data-date="' + date + '"]');
     if (!row || shown === date) return;
     shown = date;
-    document.querySelectorAll("tr.shown").forEach(function (r) { r.classList.remove("shown"); });
-    row.classList.add("shown");
+    // The night marked wherever it stands: its rows in the tables and charts.
+    document.querySelectorAll(".shown").forEach(function (r) { r.classList.remove("shown"); });
+    document.querySelectorAll('[data-date="' + date + '"]').forEach(function (r) { r.classList.add("shown"); });
     panel.textContent = "";
     var close = add(panel, "button", "\u00d7", "close");
     close.type = "button";
