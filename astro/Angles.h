@@ -5,13 +5,13 @@
 
 #include <cmath>
 
+#include "astro/Constants.h"
+
 namespace vesperin {
 
 // One turn, radians: the float nearest to 2 pi, as the moon and sun routines store it.
 inline constexpr float kTwoPiFloat = 6.2831855f;
-// One turn and one degree in double precision, for code of our own.
-inline constexpr double kTwoPi = 6.283185307179586;
-inline constexpr double kDegreesToRadians = 0.017453292519943295;
+// One turn and one degree in double precision, for code of our own: astro/Constants.h.
 
 // The one place a formula evaluated in double becomes a stored quantity.
 inline constexpr float StoreFloat(double value) { return static_cast<float>(value); }

@@ -11,7 +11,6 @@
 namespace vesperin {
 namespace {
 
-constexpr double kKilometresPerAu = ERFA_DAU / 1000;
 // Hour angle rate bound of the Sun and the Moon, radians per day: the
 // Earth's rotation against the stars (they move eastward, which slows it).
 constexpr double kHourAngleRate = kTwoPi * 1.0028;

@@ -13,7 +13,6 @@ namespace {
 
 // Earth/Moon mass ratio (IERS Conventions 2010).
 constexpr double kEarthMoonMassRatio = 81.300568;
-constexpr double kKilometresPerAu = ERFA_DAU / 1000;
 // Nodes beyond the span on each side, so that each instant has three nodes on
 // either side of its interval.
 constexpr int kMarginNodes = 3;

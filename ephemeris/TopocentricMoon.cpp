@@ -7,11 +7,6 @@
 #include "astro/Angles.h"
 
 namespace vesperin {
-namespace {
-
-constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
-
-}  // namespace
 
 MoonFromSite TopocentricMoon(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
     const PlaceNode places = nodes.places.At(jdUt);

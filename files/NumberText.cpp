@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 namespace vesperin {
@@ -113,7 +114,11 @@ float AsWritten(float value) {
     return ParseDecimalNumber(text, read) ? read : value;
 }
 
-bool ParseDecimalNumber(std::string_view text, float& value) {
+namespace {
+
+// Whether the whole text is a decimal number of the rule: optional sign,
+// digits with an optional decimal point, optional exponent.
+bool IsDecimalNumberText(std::string_view text) {
     std::size_t pos = 0;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
     std::size_t mantissaDigits = 0;
@@ -130,22 +135,33 @@ bool ParseDecimalNumber(std::string_view text, float& value) {
         while (pos < text.size() && IsDigit(text[pos])) ++pos, ++exponentDigits;
         if (exponentDigits == 0) return false;
     }
-    if (pos != text.size()) return false;
+    return pos == text.size();
+}
 
-    // The text is checked above. from_chars rounds correctly, as strtof
-    // does, without its copy and locale; it takes no '+' and refuses what
-    // lies beyond the float range (too large or too small), where strtof
-    // decides: an infinity is refused, an underflow gives what it gives.
+// The text is checked before. from_chars rounds correctly, as strtof and
+// strtod do, without their copy and locale; it takes no '+' and refuses
+// what lies beyond the range (too large or too small), where strtof and
+// strtod decide: an infinity is refused, an underflow gives what it gives.
+template <typename Number>
+bool ParseCheckedNumber(std::string_view text, Number& value) {
+    if (!IsDecimalNumberText(text)) return false;
     const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
-    float parsed = 0;
+    Number parsed = 0;
     const std::from_chars_result read = std::from_chars(begin, text.data() + text.size(), parsed);
     if (read.ec != std::errc() || read.ptr != text.data() + text.size()) {
         const std::string copy(text);
-        parsed = std::strtof(copy.c_str(), nullptr);
+        if constexpr (std::is_same_v<Number, float>) parsed = std::strtof(copy.c_str(), nullptr);
+        else parsed = std::strtod(copy.c_str(), nullptr);
     }
     if (!std::isfinite(parsed)) return false;
     value = parsed;
     return true;
 }
+
+}  // namespace
+
+bool ParseDecimalNumber(std::string_view text, float& value) { return ParseCheckedNumber(text, value); }
+
+bool ParseDecimalNumber(std::string_view text, double& value) { return ParseCheckedNumber(text, value); }
 
 }  // namespace vesperin

@@ -16,7 +16,11 @@ float AsWritten(float value);
 // A decimal number (optional sign, digits, decimal point, optional exponent
 // with E or e) that fills the whole text, rounded to the nearest float.
 // False when the text is no such number or its value is beyond the float
-// range (it would become infinite).
+// range (it would become infinite). The rule of the files and the keyboard,
+// and of every number option.
 bool ParseDecimalNumber(std::string_view text, float& value);
+// The same text rule, rounded to the nearest double: for the numbers of our
+// own that no file holds (the moonlight, a target's altitude).
+bool ParseDecimalNumber(std::string_view text, double& value);
 
 }  // namespace vesperin

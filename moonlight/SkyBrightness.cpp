@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "astro/Constants.h"
+
 namespace vesperin {
 namespace {
 
-constexpr double kDegrees = 3.14159265358979323846 / 180;
 constexpr double kMeanMoonDistanceKm = 384400;
 // Below this separation the Mie term takes its close-to-the-moon form, degrees.
 constexpr double kCloseSeparationDegrees = 10;
@@ -17,7 +18,7 @@ double TenTo(double x) { return std::exp(x * kLn10); }
 }  // namespace
 
 double Airmass(double zenithDegrees) {
-    const double s = std::sin(zenithDegrees * kDegrees);
+    const double s = std::sin(zenithDegrees * kDegreesToRadians);
     return 1 / std::sqrt(1 - 0.96 * s * s);
 }
 
@@ -26,7 +27,7 @@ double NanolambertsOf(double magnitude) { return 34.08 * std::exp(20.7233 - 0.92
 double MagnitudeOf(double nanolamberts) { return (20.7233 - std::log(nanolamberts / 34.08)) / 0.92104; }
 
 double Scattering(double separationDegrees) {
-    const double c = std::cos(separationDegrees * kDegrees);
+    const double c = std::cos(separationDegrees * kDegreesToRadians);
     const double rayleigh = TenTo(5.36) * (1.06 + c * c);
     const double mie = separationDegrees < kCloseSeparationDegrees
                            ? 6.2e7 / (separationDegrees * separationDegrees)

@@ -10,9 +10,8 @@
 namespace vesperin {
 namespace {
 
-constexpr double kKilometresPerAu = 149597870.7;
-// The moon's mean motion away from the sun, degrees a day (29.53-day month).
-constexpr double kSynodicDegreesPerDay = 360 / 29.530589;
+// The moon's mean motion away from the sun, degrees a day.
+constexpr double kSynodicDegreesPerDay = 360 / kSynodicMonthDays;
 // Sampling of a moonlit span, hours; a change between samples is then
 // narrowed down to a few seconds.
 constexpr double kSampleHours = 10.0 / 60;

@@ -13,8 +13,6 @@ namespace {
 
 // The Earth's rotation, radians a day of UT (the Earth rotation angle's rate).
 constexpr double kRotationPerDay = kTwoPi * 1.00273781191135448;
-constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
-constexpr double kPi = kTwoPi / 2;
 
 // An angle into (-pi, pi].
 double Wrapped(double radians) {

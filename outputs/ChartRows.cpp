@@ -336,8 +336,7 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelBox>& labels, double
     return placed;
 }
 
-ChartRow LayOutRow(const NightPlan& plan, const PlanNight& planned,
-                   const std::function<double(const RowLabel&)>& widthHours, double gapHours) {
+ChartRow RowFigures(const NightPlan& plan, const PlanNight& planned) {
     const Night& night = planned.night;
     const RowClock clock(planned);
     ChartRow row;
@@ -374,13 +373,24 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& planned,
     if (row.midnightSun || row.polarNight) {
         row.labels.push_back({row.midnightSun ? kMidnightSunWords : kPolarNightWords, kWindowHours / 2, true, {}});
     }
+    return row;
+}
+
+void PlaceRowLabels(ChartRow& row, const std::function<double(const RowLabel&)>& widthHours, double gapHours) {
     std::vector<LabelBox> boxes;
     for (const RowLabel& label : row.labels) boxes.push_back({label.eventAxis, widthHours(label)});
     const std::vector<PlacedLabel> placed = PlaceLabels(boxes, 0, kWindowHours, gapHours);
+    row.labelLines = 1;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         row.labels[i].placed = placed[i];
         row.labelLines = std::max(row.labelLines, placed[i].line + 1);
     }
+}
+
+ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
+                   const std::function<double(const RowLabel&)>& widthHours, double gapHours) {
+    ChartRow row = RowFigures(plan, night);
+    PlaceRowLabels(row, widthHours, gapHours);
     return row;
 }
 

@@ -171,8 +171,12 @@ struct ChartRow {
 inline constexpr const char* kMidnightSunWords = "midnight sun";
 inline constexpr const char* kPolarNightWords = "polar night";
 
-// The row of a night. `widthHours` gives a label's width in axis hours;
+// The row of a night, its labels not yet placed.
+ChartRow RowFigures(const NightPlan& plan, const PlanNight& night);
+// A row's labels placed: `widthHours` gives a label's width in axis hours;
 // `gapHours` is the room kept between two labels of a line.
+void PlaceRowLabels(ChartRow& row, const std::function<double(const RowLabel&)>& widthHours, double gapHours);
+// The two in one.
 ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
                    const std::function<double(const RowLabel&)>& widthHours, double gapHours);
 

@@ -1,10 +1,9 @@
 #include "outputs/PlanChart.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <string_view>
+#include <optional>
 
 #include "files/Items.h"
 #include "files/ShownText.h"
@@ -20,161 +19,392 @@ constexpr double kLabelWidth = 130;
 constexpr double kHourWidth = 28;
 constexpr double kTotalWidth = 110;
 constexpr double kBarHeight = 16;
-constexpr double kMoonBandHeight = 6;
-// The band in half a bar, where the clocks went back.
-constexpr double kLaneBandHeight = 4;
-constexpr double kLabelLineHeight = 9;
 // A target's chart: taller bars for its altitude, no event times (the
 // plan's chart has them).
 constexpr double kTargetBarHeight = 24;
 constexpr double kTargetRowGap = 4;
 // From the plan's chart, or a target's, to the next target's.
 constexpr double kSectionGap = 36;
-constexpr double kRowGap = 5;
 // From the last row of a month to the next month's clock.
 constexpr double kMonthGap = 20;
 constexpr double kTitleFontSize = 14;
 constexpr double kFontSize = 11;
 constexpr double kEventFontSize = 8;
 constexpr double kLabelGap = 3;
-constexpr double kMarkRadius = 5;
-// Width of a character as a share of the font size, for a sans-serif face:
-// enough to keep estimated text inside the picture.
-constexpr double kCharacterWidth = 0.62;
 constexpr std::size_t kTitleLines = 2;
+constexpr double kWidth = kLabelWidth + kWindowHours * kHourWidth + kTotalWidth;
 
-constexpr const char* kHourLinesId = "hour-lines";
-constexpr const char* kTargetHourLinesId = "target-hour-lines";
+constexpr ChartColour kBlack{0, 0, 0};
+constexpr TextStyle kText{kFontSize, Face::Plain, kBlack, Align::Left};
+constexpr TextStyle kTitle{kTitleFontSize, Face::Bold, kBlack, Align::Left};
 
-// Two decimals as printf's %.2f gives them (halves to even), the last zeros
-// dropped, from whole hundredths; the general form only where they would
-// overflow. Appended in place: a chart of 400 nights holds some 20,000.
-void AppendNumber(std::string& out, double value) {
-    if (!(std::fabs(value) < 1e15)) {
-        char text[400];
-        const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-        out.append(text, end.ptr);
-        return;
-    }
-    long long hundredths = std::llrint(value * 100);
-    char text[32];
-    char* end = text + sizeof text;
-    char* p = end;
-    const bool negative = hundredths < 0;
-    unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(hundredths) : hundredths;
-    const unsigned cents = static_cast<unsigned>(rest % 100);
-    rest /= 100;
-    if (cents != 0) {
-        if (cents % 10 != 0) *--p = char('0' + cents % 10);
-        *--p = char('0' + cents / 10);
-        *--p = '.';
-    }
-    do {
-        *--p = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (negative) *--p = '-';
-    out.append(p, end);
+RowMeasures ChartRowMeasures() {
+    RowMeasures m;
+    m.barHeight = kBarHeight;
+    m.dateBaseline = kBarHeight - 4;
+    m.moonBandHeight = 6;
+    m.laneBandHeight = 4;
+    m.labelLineHeight = 9;
+    m.labelBaseline = 9;
+    m.rowGap = 5;
+    m.markRadius = 5;
+    m.markGap = 5;
+    m.sunMarkEdge = 1;
+    m.nightMarkEdge = 1.5;
+    m.moonEdgeWidth = 0.5;
+    m.hourLineWidth = 1;
+    m.moonCurveWidth = 1.4;
+    m.targetCurveWidth = 1.8;
+    m.clockChangeWidth = 1.5;
+    m.clockChangeLeast = 2;
+    m.clockChangeOverhang = 2;
+    m.limit = {kTargetCurveColour, 1, 4, 3};
+    m.date = kText;
+    m.label = {kEventFontSize, Face::Plain, kEventTextColour, Align::Centre};
+    m.hourLinesId = "hour-lines";
+    return m;
 }
 
-std::string Number(double value) {
-    std::string text;
-    AppendNumber(text, value);
-    return text;
+RowMeasures TargetRowMeasures() {
+    RowMeasures m = ChartRowMeasures();
+    m.barHeight = kTargetBarHeight;
+    m.dateBaseline = kTargetBarHeight / 2 + 4;
+    m.rowGap = kTargetRowGap;
+    m.hourLinesId = "target-hour-lines";
+    return m;
 }
 
-// Plain ASCII text with nothing to escape goes in as it is.
-void AppendEscaped(std::string& out, std::string_view text) {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        return u >= 0x20 && u < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-    });
-    if (plain) {
-        out += text;
+LegendMeasures ChartLegendMeasures() {
+    LegendMeasures m;
+    m.swatchWidth = 18;
+    m.swatchHeight = 10;
+    m.swatchTop = 0;
+    m.edgeWidth = 0.5;
+    m.textX = 24;
+    m.textBaseline = 9;
+    m.lineStep = 16;
+    m.entryGap = 18;
+    m.boxInset = 3;
+    m.boxTop = -1;
+    m.boxWidth = 12;
+    m.boxHeight = 12;
+    m.boxLine = 1.5;
+    m.markX = 9;
+    m.markY = 5;
+    m.shadeWidth = 3;
+    m.tickInset = -0.5;
+    m.tickTop = -2;
+    m.tickWidth = 1;
+    m.tickHeight = 14;
+    m.tickEdge = 0.3;
+    m.tickFill = {0xff, 0xff, 0xff};
+    m.lineY = 5;
+    m.lineWidth = 2;
+    m.dashed = {kTargetCurveColour, 2, 4, 3};
+    m.text = kText;
+    return m;
+}
+
+// The canvas, its style sheet holding what every row's moon band, curves,
+// hour lines and event times share.
+SvgCanvas ChartCanvasOf() {
+    return SvgCanvas(kText,
+                     {{"moon", {kMoonEdgeColour, 0.5}, false},
+                      {"hours", {kHourLineColour, 1}, false},
+                      {"moon-curve", {kMoonCurveColour, 1.4}, true},
+                      {"target-curve", {kTargetCurveColour, 1.8}, true},
+                      {"limit", {kTargetCurveColour, 1, 4, 3}, false}},
+                     {{"events", {kEventFontSize, Face::Plain, kEventTextColour, Align::Centre}},
+                      {"clock", {kFontSize, Face::Plain, kBlack, Align::Centre}}});
+}
+
+// What a drawing holds: the head and the plan's rows, and the targets' charts
+// (all, or one: an index into plan.targets).
+struct ChartParts {
+    bool nights = true;
+    bool targets = true;
+    std::optional<std::size_t> target;
+};
+
+// The chart drawn: its head, then each month of the plan's rows and of each
+// charted target's, in columns no taller than kTallestDrawing.
+class ChartLayout {
+public:
+    ChartLayout(const NightPlan& plan, const ChartFigures& figures)
+        : plan_(plan), figures_(figures), canvas_(ChartCanvasOf()),
+          rows_(PlacedRows(figures, canvas_, row_.label, kHourWidth, kLabelGap)) {}
+
+    // The whole chart, or the one month `only`; the parts asked for.
+    std::string Draw(const std::size_t* only, const ChartParts& parts = {});
+
+private:
+    const ChartFrame frame_{kMargin, kLabelWidth, kHourWidth};
+    double X(double hours) const { return frame_.X(hours); }
+    ChartCanvas& Pen() { return canvas_; }
+    std::vector<std::string> Lines(const std::string& text, const TextStyle& style, std::size_t lines) {
+        return FittedText(canvas_, text, style, kWidth - 2 * kMargin, lines);
+    }
+    void Head(const std::vector<MonthOfNights>& months);
+    void Clock(const MonthOfNights* month, double y, const char* first, const char* second);
+    void NightRow(std::size_t i, double top);
+    void TargetRow(std::size_t chart, std::size_t i, double top);
+    // Starts a new column where a block `height` tall would pass the
+    // tallest drawing, under `heading`; so that each drawing opens.
+    void Room(double height, const std::string& heading);
+    void Close(std::string& out);
+
+    const NightPlan& plan_;
+    const ChartFigures& figures_;
+    RowMeasures row_ = ChartRowMeasures();
+    RowMeasures targetRow_ = TargetRowMeasures();
+    LegendMeasures legend_ = ChartLegendMeasures();
+    SvgCanvas canvas_;
+    std::vector<ChartRow> rows_;
+    bool curves_ = false;
+    double top_ = 0;  // where the next block starts
+    double y_ = 0;
+    double tallest_ = 0;
+    int columns_ = 1;
+    std::string columnsText_;
+    const char* section_ = nullptr;  // the class of the open section's group
+    std::string sectionLabel_;
+};
+
+void ChartLayout::Head(const std::vector<MonthOfNights>& months) {
+    const RunParameters& v = plan_.run;
+    double y = kMargin;
+    for (const std::string& line : Lines("Night plan: " + ShownText(v.siteName), kTitle, kTitleLines)) {
+        y += kTitleFontSize + 4;
+        Pen().Text(kMargin, y, line, kTitle, {"site"});
+    }
+    const PlanLegend wording = LegendOf(plan_);
+    const std::string about = "Longitude " + NumberText(v.longitude) + ", latitude " + NumberText(v.latitude) + ", " +
+                              (wording.clock.empty() ? "local time = " + ZoneText(v.zoneHours) : wording.clock) +
+                              "; each row runs from noon to noon";
+    for (const std::string& line : Lines(about, kText, 2)) {
+        y += kFontSize + 4;
+        Pen().Text(kMargin, y, line, kText);
+    }
+    // The legend, at the top so that a long run keeps it in view.
+    const std::size_t first = months.empty() ? 0 : months.front().first;
+    const std::size_t count = months.empty() ? rows_.size() : months.back().first + months.back().count - first;
+    y = DrawLegend(Pen(), legend_, row_, LegendEntries(plan_, rows_, first, count), kLabelWidth, kWidth - kMargin,
+                   y + 10);
+    y += 10 + 14;
+    Pen().Text(kLabelWidth, y,
+                 "VT: moon-free dark time, dark by " + std::string(TwilightKindName(plan_.options.twilight)) +
+                     " twilight with the moon down; % moon illuminated at local midnight",
+                 kText);
+    curves_ = std::any_of(rows_.begin(), rows_.end(), [](const ChartRow& row) { return !row.moonCurve.empty(); });
+    if (curves_) {
+        y += 14;
+        Pen().Text(kLabelWidth, y, "Altitudes: the horizon at the foot of a row, the zenith at its top", kText);
+    }
+    y_ = y + 22;
+}
+
+// The clock over a month's rows, with the month's name and the columns' headings.
+void ChartLayout::Clock(const MonthOfNights* month, double y, const char* first, const char* second) {
+    if (month) Pen().Text(kMargin, y, MonthTitle(*month), {kFontSize, Face::Bold, kBlack, Align::Left}, {"month"});
+    Pen().BeginGroup("clock");
+    const TextStyle centred{kFontSize, Face::Plain, kBlack, Align::Centre};
+    for (int hour = 0; hour <= int(kWindowHours); hour += 2) Pen().Text(X(hour), y, AxisHourText(plan_, hour), centred);
+    Pen().EndGroup();
+    Pen().Text(X(kWindowHours) + 18, y, first, kText);
+    Pen().Text(X(kWindowHours) + 70, y, second, kText);
+}
+
+// The group of one night: date, shading, moon band, hour lines, clock
+// changes, event times on as many lines as they need, free time and phase.
+void ChartLayout::NightRow(std::size_t i, double top) {
+    const Night& night = plan_.nights[i].night;
+    const ChartRow& row = rows_[i];
+    Pen().BeginGroup("night", "date", IsoDate(night.date));
+    DrawRowDate(Pen(), frame_, row_, night, row, top);
+    DrawRowSky(Pen(), frame_, row_, row, top, true);
+    DrawRowLabels(Pen(), frame_, row_, row, top);
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
+    Pen().Text(X(kWindowHours) + 8, top + kBarHeight - 4, DurationText(night.freeHours) + " VT", kText, {"free"});
+    Pen().Text(X(kWindowHours) + 70, top + kBarHeight - 4, percent, kText, {"phase"});
+    Pen().EndGroup();
+}
+
+// A target's row of a night: the night's sky, the limit, the target's
+// altitude, its dark hours at or above the limit and of them moon-free.
+void ChartLayout::TargetRow(std::size_t chart, std::size_t i, double top) {
+    const Night& night = plan_.nights[i].night;
+    const TargetPlan& target = plan_.targets[figures_.charted[chart]];
+    const TargetNight& t = target.nights[i];
+    Pen().BeginGroup("target-night", "date", IsoDate(night.date));
+    DrawRowDate(Pen(), frame_, targetRow_, night, rows_[i], top);
+    Pen().Use(SkyOfNight(i), top);
+    DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top);
+    const double baseline = top + kTargetBarHeight / 2 + 4;
+    Pen().Text(X(kWindowHours) + 8, baseline, DurationText(t.highHours), kText, {"high"});
+    Pen().Text(X(kWindowHours) + 60, baseline, DurationText(t.moonFreeHours), kText, {"high-free"});
+    Pen().EndGroup();
+}
+
+void ChartLayout::Room(double height, const std::string& heading) {
+    if (top_ + height + kMargin <= kTallestDrawing) return;
+    tallest_ = std::max(tallest_, top_);
+    if (section_ != nullptr) Pen().EndGroup();
+    canvas_.TakeBody(columnsText_);
+    if (columns_ > 1) columnsText_ += "</g>\n";
+    columnsText_ += "<g class=\"column\" transform=\"translate(" + SvgNumber(kWidth * columns_) + " 0)\">\n";
+    ++columns_;
+    if (section_ != nullptr) Pen().BeginGroup(section_, sectionLabel_.empty() ? "" : "label", sectionLabel_);
+    double y = kMargin;
+    if (!heading.empty()) {
+        for (const std::string& line : Lines(heading + " (continued)", kTitle, kTitleLines)) {
+            y += kTitleFontSize + 4;
+            Pen().Text(kMargin, y, line, kTitle, {"continued"});
+        }
+        y += 22;
+    }
+    top_ = y - kMonthGap;
+}
+
+void ChartLayout::Close(std::string& out) {
+    canvas_.TakeBody(columnsText_);
+    if (columns_ > 1) columnsText_ += "</g>\n";
+    out += columnsText_;
+}
+
+std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) {
+    const RunParameters& v = plan_.run;
+    std::vector<MonthOfNights> months = MonthsOf(plan_);
+    if (only != nullptr) months = {months.at(*only)};
+    const std::string planHeading = "Night plan: " + ShownText(v.siteName);
+    curves_ = std::any_of(rows_.begin(), rows_.end(), [](const ChartRow& row) { return !row.moonCurve.empty(); });
+    double y = 0;
+    if (parts.nights) {
+        Head(months);
+        // Each month's rows under a clock of their own, so that a long run
+        // keeps the hours in view.
+        y = y_;
+        if (months.empty()) Clock(nullptr, y, "Free", "Moon");
+        top_ = y + 6;
     } else {
-        out += XmlEscape(std::string(text));
+        // A target's title where the head's would stand.
+        top_ = kMargin + kTitleFontSize + 4 - kSectionGap;
     }
-}
+    for (std::size_t m = 0; m < months.size() && parts.nights; ++m) {
+        double height = 6;
+        for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) height += RowHeight(row_, rows_[i]);
+        if (m > 0) {
+            Room(kMonthGap + height, planHeading);
+            y = top_ + kMonthGap;
+            top_ = y + 6;
+        }
+        Clock(&months[m], y, "Free", "Moon");
+        for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) {
+            NightRow(i, top_);
+            top_ += RowHeight(row_, rows_[i]);
+        }
+    }
 
-// ` name="value"` for a number.
-void AppendAttribute(std::string& out, std::string_view name, double value) {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    AppendNumber(out, value);
-    out += '"';
-}
+    // A chart of its own for each target, under its name; a target that
+    // never rises has its title alone.
+    bool targetCharts = false;
+    std::size_t chart = 0;
+    for (std::size_t t = 0; t < plan_.targets.size() && parts.targets; ++t) {
+        const TargetPlan& target = plan_.targets[t];
+        const bool charted = chart < figures_.charted.size() && figures_.charted[chart] == t;
+        if (parts.target && t != *parts.target) {
+            if (charted) ++chart;
+            continue;
+        }
+        if (t == kMostTargetCharts && !parts.target) {
+            y = top_ + kSectionGap;
+            Pen().Text(kMargin, y,
+                         "Charts of the first " + std::to_string(kMostTargetCharts) + " targets; PLAN.TXT and " +
+                             "PLAN-TARGETS.CSV hold all " + std::to_string(plan_.targets.size()) + ".",
+                         kText);
+            top_ = y + 10;
+            break;
+        }
+        const std::vector<std::string> title = Lines(TargetTitle(target), kTitle, kTitleLines);
+        // Its title, legend and first month stay together.
+        const double first = charted && !months.empty()
+                                 ? 80 + (kTargetBarHeight + kTargetRowGap) * double(months.front().count)
+                                 : 0;
+        Room(kSectionGap + (kTitleFontSize + 4) * double(title.size()) + first, "");
+        y = top_ + kSectionGap;
+        section_ = "target";
+        sectionLabel_ = ShownText(target.target.label);
+        Pen().BeginGroup("target", "label", sectionLabel_);
+        for (const std::string& line : title) {
+            Pen().Text(kMargin, y, line, kTitle, {"target-title"});
+            y += kTitleFontSize + 4;
+        }
+        top_ = y;
+        if (charted) {
+            targetCharts = true;
+            std::vector<LegendEntry> entries = TargetLegendEntries(target);
+            if (curves_) entries.push_back({Swatch::Line, kMoonCurveColour, "Altitude of the moon", 0});
+            y = DrawLegend(Pen(), legend_, row_, entries, kLabelWidth, kWidth - kMargin, y) + 10 + 14;
+            Pen().Text(kLabelWidth, y,
+                         "High: hours dark with the target at or above the limit; Free: of them with the moon down",
+                         kText);
+            y += 22;
+            for (std::size_t m = 0; m < months.size(); ++m) {
+                const double height = 6 + (kTargetBarHeight + kTargetRowGap) * double(months[m].count);
+                if (m > 0) {
+                    Room(kMonthGap + height, TargetTitle(target));
+                    y = top_ + kMonthGap;
+                }
+                top_ = y + 6;
+                Clock(&months[m], y, "High", "Free");
+                for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) {
+                    TargetRow(chart, i, top_);
+                    top_ += kTargetBarHeight + kTargetRowGap;
+                }
+            }
+            ++chart;
+        }
+        Pen().EndGroup();
+        section_ = nullptr;
+    }
 
-// Elements, each appended with its line end.
-void AppendRect(std::string& out, double x, double y, double width, double height, std::string_view fill,
-                std::string_view extra = {}) {
-    out += "<rect";
-    AppendAttribute(out, "x", x);
-    AppendAttribute(out, "y", y);
-    AppendAttribute(out, "width", width);
-    AppendAttribute(out, "height", height);
-    out += " fill=\"";
-    out += fill;
-    out += '"';
-    out += extra;
-    out += "/>\n";
-}
+    // The figures the rows use: the hour lines of a bar, and each night's
+    // sky as the targets' rows show it.
+    DefineHourLines(Pen(), frame_, row_);
+    if (targetCharts) {
+        DefineHourLines(Pen(), frame_, targetRow_);
+        // Those of the nights drawn.
+        const std::size_t first = months.empty() ? 0 : months.front().first;
+        const std::size_t end = months.empty() ? 0 : months.back().first + months.back().count;
+        for (std::size_t i = first; i < end; ++i) {
+            Pen().BeginDefinition(SkyOfNight(i));
+            DrawRowSky(Pen(), frame_, targetRow_, rows_[i], 0, false);
+            Pen().EndDefinition();
+        }
+    }
 
-void AppendText(std::string& out, double x, double y, std::string_view text, std::string_view extra = {}) {
-    out += "<text";
-    AppendAttribute(out, "x", x);
-    AppendAttribute(out, "y", y);
-    out += extra;
-    out += '>';
-    AppendEscaped(out, text);
-    out += "</text>\n";
-}
-
-// Characters of UTF-8 text.
-std::size_t Characters(const std::string& text) { return std::size_t(Utf8Length(text)); }
-
-double TextWidth(const std::string& text, double fontSize) {
-    return double(Characters(text)) * fontSize * kCharacterWidth;
+    const double width = kWidth * columns_;
+    const double height = std::max(tallest_, top_) + kMargin;
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgNumber(width) + "\" height=\"" +
+           SvgNumber(height) + "\" viewBox=\"0 0 " + SvgNumber(width) + " " + SvgNumber(height) +
+           "\" font-family=\"sans-serif\" font-size=\"11\">\n";
+    out += "<title>" + XmlEscape(planHeading) + "</title>\n";
+    out += "<rect x=\"0\" y=\"0\" width=\"" + SvgNumber(width) + "\" height=\"" + SvgNumber(height) +
+           "\" fill=\"#ffffff\"/>\n";
+    out += canvas_.StyleSheet();
+    out += "<defs>\n";
+    out += canvas_.Definitions();
+    out += "</defs>\n";
+    Close(out);
+    out += "</svg>\n";
+    return out;
 }
 
 }  // namespace
 
-std::string XmlEscape(const std::string& text) {
-    std::string escaped;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&apos;"; break;
-            default:
-                // Control characters have no place in XML 1.0.
-                if (c >= 0x20 || c == '\t') escaped += char(c);
-            }
-            ++i;
-            continue;
-        }
-        // A site name may come in another encoding than UTF-8: a byte that
-        // starts no well-formed sequence becomes the replacement character,
-        // and so do U+FFFE and U+FFFF, which XML does not allow.
-        const std::size_t length = Utf8CharacterLength(text, i);
-        const bool notCharacter = length == 3 && text.compare(i, 2, "\xEF\xBF") == 0 &&
-                                  (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
-        if (length > 0 && !notCharacter) {
-            escaped.append(text, i, length);
-            i += length;
-        } else {
-            escaped += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return escaped;
-}
-
 std::vector<std::string> WrapText(const std::string& text, std::size_t characters, std::size_t lines) {
+    const auto Characters = [](const std::string& line) { return std::size_t(Utf8Length(line)); };
     std::vector<std::string> wrapped;
     std::string rest = text;
     while (!rest.empty() && wrapped.size() < lines) {
@@ -198,416 +428,23 @@ std::vector<std::string> WrapText(const std::string& text, std::size_t character
     return wrapped;
 }
 
-namespace {
+std::string PlanChart(const NightPlan& plan) { return PlanChart(plan, ChartFiguresOf(plan)); }
 
-// Geometry shared by the head of the chart and its rows.
-struct ChartFrame {
-    double X(double hours) const { return kLabelWidth + hours * kHourWidth; }
-};
-
-// Hour lines of a row: one at each whole hour inside it.
-int HourLines(double hours) {
-    int lines = 0;
-    for (int hour = 1; hour < hours; ++hour) ++lines;
-    return lines;
+std::string PlanChart(const NightPlan& plan, const ChartFigures& figures) {
+    return ChartLayout(plan, figures).Draw(nullptr);
 }
 
-// One path for the hour lines of a row: down the bar, up and one hour on,
-// down again. `id` names the chart's shared one.
-void AppendHourLines(std::string& svg, const ChartFrame& frame, double top, double height, int lines,
-                     std::string_view id) {
-    if (lines < 1) return;
-    svg += "<path";
-    if (!id.empty()) {
-        svg += " id=\"";
-        svg += id;
-        svg += '"';
-    }
-    svg += " class=\"hours\" d=\"M";
-    AppendNumber(svg, frame.X(1));
-    svg += ' ';
-    AppendNumber(svg, top);
-    svg += 'v';
-    AppendNumber(svg, height);
-    std::string step = "m";
-    AppendNumber(step, kHourWidth);
-    step += '-';
-    AppendNumber(step, height);
-    step += 'v';
-    AppendNumber(step, height);
-    for (int line = 1; line < lines; ++line) svg += step;
-    svg += "\"/>\n";
+std::string PlanMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month) {
+    return ChartLayout(plan, figures).Draw(&month);
 }
 
-void AppendCircle(std::string& out, double x, double y, double r, std::string_view rest) {
-    out += "<circle";
-    AppendAttribute(out, "cx", x);
-    AppendAttribute(out, "cy", y);
-    AppendAttribute(out, "r", r);
-    out += rest;
-    out += "/>\n";
+std::string NightsMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month) {
+    return ChartLayout(plan, figures).Draw(&month, {true, false, std::nullopt});
 }
 
-// The mark of a night without sunset or sunrise, beside its date.
-void AppendPolarMark(std::string& svg, double x, double y, bool midnightSun) {
-    static const std::string kSun = " class=\"midnight-sun\" fill=\"" + HexColour(kMidnightSunColour) +
-                                    "\" stroke=\"" + HexColour(kMidnightSunEdgeColour) + "\" stroke-width=\"1\"";
-    static const std::string kNight = " class=\"polar-night\" fill=\"" + HexColour(kDarkColour) + "\" stroke=\"" +
-                                      HexColour(kPolarNightEdgeColour) + "\" stroke-width=\"1.5\"";
-    AppendCircle(svg, x, y, kMarkRadius, midnightSun ? kSun : kNight);
-}
-
-double RowHeight(const ChartRow& row) { return kBarHeight + kLabelLineHeight * row.labelLines + kRowGap; }
-
-// An altitude curve across a bar: a path through its points, each step
-// relative to the last in whole hundredths, so that none drifts.
-void AppendCurve(std::string& svg, const ChartFrame& frame, const Curve& curve, double top, double height,
-                 std::string_view className) {
-    svg += "<path class=\"";
-    svg += className;
-    svg += "\" d=\"M";
-    long long lastX = 0;
-    long long lastY = 0;
-    for (std::size_t i = 0; i < curve.size(); ++i) {
-        const long long x = std::llround(frame.X(curve[i].axis) * 100);
-        const long long y = std::llround((top + height * (1 - HeightShare(curve[i].degrees))) * 100);
-        if (i == 0) {
-            AppendNumber(svg, x / 100.0);
-            svg += ' ';
-            AppendNumber(svg, y / 100.0);
-            svg += 'l';
-        } else {
-            // A minus sign parts two numbers as well as a blank does.
-            if (i > 1 && x - lastX >= 0) svg += ' ';
-            AppendNumber(svg, (x - lastX) / 100.0);
-            if (y - lastY >= 0) svg += ' ';
-            AppendNumber(svg, (y - lastY) / 100.0);
-        }
-        lastX = x;
-        lastY = y;
-    }
-    svg += "\"/>\n";
-}
-
-// The sky of a row, `height` tall at `top`: day, twilight and dark, the
-// moonlit dark time's shades and the hours the clocks skip.
-void AppendSky(std::string& svg, const ChartFrame& frame, const ChartRow& row, double top, double height) {
-    for (const auto& [placed, sky] : row.sky) {
-        const BandPlace band = LaneBand(placed.lane, top, height, height, height / 2);
-        AppendRect(svg, frame.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * kHourWidth,
-                   band.height, HexColour(SkyColour(sky)));
-    }
-    for (const ShadedSpan& shaded : row.moonlit) {
-        const BandPlace band = LaneBand(shaded.placed.lane, top, height, height, height / 2);
-        const double edge = band.height * kDarkEdgeShare;
-        AppendRect(svg, frame.X(shaded.placed.axis.begin), band.top + edge,
-                   (shaded.placed.axis.end - shaded.placed.axis.begin) * kHourWidth, band.height - edge,
-                   HexColour(shaded.colour), " class=\"moonlit\"");
-    }
-    static const std::string kSkipped = HexColour(kSkippedColour);
-    for (const Interval& skipped : row.skipped) {
-        AppendRect(svg, frame.X(skipped.begin), top, (skipped.end - skipped.begin) * kHourWidth, height, kSkipped,
-                   " class=\"skipped\"");
-    }
-}
-
-// Where the clocks change, a box round the hour skipped or repeated.
-void AppendClockChanges(std::string& svg, const ChartFrame& frame, const ChartRow& row, double top, double height) {
-    static const std::string kChangeExtra =
-        " class=\"clock-change\" stroke=\"" + HexColour(kClockChangeColour) + "\" stroke-width=\"1.5\"";
-    for (const Interval& change : row.changes) {
-        const double width = std::max((change.end - change.begin) * kHourWidth, 2.0);
-        const double x = (frame.X(change.begin) + frame.X(change.end) - width) / 2;
-        AppendRect(svg, x, top - 2, width, height + 4, "none", kChangeExtra);
-    }
-}
-
-void AppendUse(std::string& svg, std::string_view id, double y) {
-    svg += "<use href=\"#";
-    svg += id;
-    svg += '"';
-    AppendAttribute(svg, "y", y);
-    svg += "/>\n";
-}
-
-// The group of one night: date, shading, moon band, hour lines, clock
-// changes, event times on as many lines as they need, free time and phase.
-void AppendNightRow(std::string& svg, const ChartFrame& frame, const PlanNight& planned, const ChartRow& row,
-                    double top) {
-    const Night& night = planned.night;
-    svg += "<g class=\"night\" data-date=\"";
-    svg += IsoDate(night.date);
-    svg += "\">\n";
-    AppendText(svg, kMargin, top + kBarHeight - 4, DateText(night.date, night.weekday));
-    if (row.midnightSun || row.polarNight) {
-        AppendPolarMark(svg, kLabelWidth - kMarkRadius - 5, top + kBarHeight / 2, row.midnightSun);
-    }
-    AppendSky(svg, frame, row, top, kBarHeight);
-    static const std::string kMoon = HexColour(kMoonColour);
-    for (const AxisSpan& up : row.moon) {
-        const BandPlace band = LaneBand(up.lane, top, kBarHeight, kMoonBandHeight, kLaneBandHeight);
-        AppendRect(svg, frame.X(up.axis.begin), band.top, (up.axis.end - up.axis.begin) * kHourWidth, band.height,
-                   kMoon, " class=\"moon\"");
-    }
-    // The hour lines over the shading and the band: every row is the
-    // clock's 24 hours from noon, whatever the clocks did.
-    AppendUse(svg, kHourLinesId, top);
-    for (const Curve& curve : row.moonCurve) AppendCurve(svg, frame, curve, top, kBarHeight, "moon-curve");
-    AppendClockChanges(svg, frame, row, top, kBarHeight);
-    svg += "<g class=\"events\">\n";
-    for (const RowLabel& label : row.labels) {
-        AppendText(svg, frame.X(label.placed.centre), top + kBarHeight + 9 + kLabelLineHeight * label.placed.line,
-                   label.text, label.polarWords ? " class=\"polar\" font-style=\"italic\"" : "");
-    }
-    svg += "</g>\n";
-    char percent[16];
-    std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
-    AppendText(svg, frame.X(kWindowHours) + 8, top + kBarHeight - 4, DurationText(night.freeHours) + " VT",
-               " class=\"free\"");
-    AppendText(svg, frame.X(kWindowHours) + 70, top + kBarHeight - 4, percent, " class=\"phase\"");
-    svg += "</g>\n";
-}
-
-// The clock over a month's rows, with the month's name and the columns' headings.
-void AppendClock(std::string& svg, const ChartFrame& frame, const NightPlan& run, const MonthOfNights* month,
-                 double y, const char* first = "Free", const char* second = "Moon") {
-    if (month) AppendText(svg, kMargin, y, MonthTitle(*month), " class=\"month\" font-weight=\"bold\"");
-    svg += "<g class=\"clock\" text-anchor=\"middle\">\n";
-    for (int hour = 0; hour <= int(kWindowHours); hour += 2) AppendText(svg, frame.X(hour), y, AxisHourText(run, hour));
-    svg += "</g>\n";
-    AppendText(svg, frame.X(kWindowHours) + 18, y, first);
-    AppendText(svg, frame.X(kWindowHours) + 70, y, second);
-}
-
-// A legend's entries from `y` on, flowing onto the next line where one is
-// full; the y of its last line.
-double AppendLegend(std::string& svg, const std::vector<LegendEntry>& entries, double y, double width) {
-    svg += "<g class=\"legend\">\n";
-    double legendX = kLabelWidth;
-    for (const LegendEntry& entry : entries) {
-        const double entryWidth = 24 + TextWidth(entry.label, kFontSize);
-        if (legendX > kLabelWidth && legendX + entryWidth > width - kMargin) {
-            legendX = kLabelWidth;
-            y += 16;
-        }
-        const std::string colour = HexColour(entry.colour);
-        switch (entry.swatch) {
-        case Swatch::Fill:
-            AppendRect(svg, legendX, y, 18, 10, colour, " stroke=\"#444444\" stroke-width=\"0.5\"");
-            break;
-        case Swatch::Box:
-            AppendRect(svg, legendX + 3, y - 1, 12, 12, "none", " stroke=\"" + colour + "\" stroke-width=\"1.5\"");
-            break;
-        case Swatch::MidnightSun: AppendPolarMark(svg, legendX + 9, y + 5, true); break;
-        case Swatch::PolarNight: AppendPolarMark(svg, legendX + 9, y + 5, false); break;
-        case Swatch::Shades: {
-            constexpr int kShades = 6;
-            for (int i = 0; i < kShades; ++i) {
-                const double brightening = kTwilightShadeMagnitudes * i / (kShades - 1);
-                AppendRect(svg, legendX + 3.0 * i, y, 3, 10, HexColour(MoonlitColour(brightening)), " class=\"shade\"");
-            }
-            AppendRect(svg, legendX, y, 18, 10, "none", " stroke=\"#444444\" stroke-width=\"0.5\"");
-            AppendRect(svg, legendX + 18 * entry.tickShare - 0.5, y - 2, 1, 14, "#ffffff",
-                       " class=\"limit-tick\" stroke=\"#444444\" stroke-width=\"0.3\"");
-            break;
-        }
-        case Swatch::Line:
-        case Swatch::DashedLine:
-            svg += "<path d=\"M";
-            AppendNumber(svg, legendX);
-            svg += ' ';
-            AppendNumber(svg, y + 5);
-            svg += "h18\" stroke=\"" + colour + "\" stroke-width=\"2\"";
-            if (entry.swatch == Swatch::DashedLine) svg += " stroke-dasharray=\"4 3\"";
-            svg += "/>\n";
-            break;
-        }
-        AppendText(svg, legendX + 24, y + 9, entry.label);
-        legendX += entryWidth + 18;
-    }
-    svg += "</g>\n";
-    return y;
-}
-
-// The sky of each night as a target's chart shows it, drawn once and
-// used by every target's row of that night.
-std::string SkyOfNight(std::size_t index) { return "sky-" + std::to_string(index); }
-
-void AppendTargetSkies(std::string& defs, const ChartFrame& frame, const std::vector<ChartRow>& rows) {
-    AppendHourLines(defs, frame, 0, kTargetBarHeight, HourLines(kWindowHours), kTargetHourLinesId);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        defs += "<g id=\"" + SkyOfNight(i) + "\">\n";
-        AppendSky(defs, frame, rows[i], 0, kTargetBarHeight);
-        AppendUse(defs, kTargetHourLinesId, 0);
-        for (const Curve& curve : rows[i].moonCurve) AppendCurve(defs, frame, curve, 0, kTargetBarHeight, "moon-curve");
-        AppendClockChanges(defs, frame, rows[i], 0, kTargetBarHeight);
-        defs += "</g>\n";
-    }
-}
-
-// A target's row of a night: the night's sky, the limit, the target's
-// altitude, its dark hours at or above the limit and of them moon-free.
-void AppendTargetRow(std::string& svg, const ChartFrame& frame, const NightPlan& run, std::size_t index,
-                     const ChartRow& row, const TargetPlan& target, double top) {
-    const PlanNight& planned = run.nights[index];
-    const Night& night = planned.night;
-    const TargetNight& t = target.nights[index];
-    svg += "<g class=\"target-night\" data-date=\"";
-    svg += IsoDate(night.date);
-    svg += "\">\n";
-    AppendText(svg, kMargin, top + kTargetBarHeight / 2 + 4, DateText(night.date, night.weekday));
-    if (row.midnightSun || row.polarNight) {
-        AppendPolarMark(svg, kLabelWidth - kMarkRadius - 5, top + kTargetBarHeight / 2, row.midnightSun);
-    }
-    AppendUse(svg, SkyOfNight(index), top);
-    svg += "<path class=\"limit\" d=\"M";
-    AppendNumber(svg, frame.X(0));
-    svg += ' ';
-    AppendNumber(svg, top + kTargetBarHeight * (1 - HeightShare(target.limitDegrees)));
-    svg += 'h';
-    AppendNumber(svg, kWindowHours * kHourWidth);
-    svg += "\"/>\n";
-    for (const Curve& curve : TargetCurve(run, planned, t)) {
-        AppendCurve(svg, frame, curve, top, kTargetBarHeight, "target-curve");
-    }
-    const double baseline = top + kTargetBarHeight / 2 + 4;
-    AppendText(svg, frame.X(kWindowHours) + 8, baseline, DurationText(t.highHours), " class=\"high\"");
-    AppendText(svg, frame.X(kWindowHours) + 60, baseline, DurationText(t.moonFreeHours), " class=\"high-free\"");
-    svg += "</g>\n";
-}
-
-}  // namespace
-
-std::string PlanChart(const NightPlan& run) {
-    const RunParameters& v = run.run;
-    const std::string twilight = TwilightKindName(run.options.twilight);
-    const ChartFrame frame;
-    const double plotWidth = kWindowHours * kHourWidth;
-    const double width = kLabelWidth + plotWidth + kTotalWidth;
-    auto fits = [&](double fontSize) { return std::size_t((width - 2 * kMargin) / (fontSize * kCharacterWidth)); };
-
-    std::vector<ChartRow> rows;
-    rows.reserve(run.nights.size());
-    const auto labelHours = [](const RowLabel& label) { return TextWidth(label.text, kEventFontSize) / kHourWidth; };
-    for (const PlanNight& night : run.nights) rows.push_back(LayOutRow(run, night, labelHours, kLabelGap / kHourWidth));
-
-    std::string svg;
-    double y = kMargin;
-    for (const std::string& line : WrapText("Night plan: " + ShownText(v.siteName), fits(kTitleFontSize), kTitleLines)) {
-        y += kTitleFontSize + 4;
-        AppendText(svg, kMargin, y, line, " font-size=\"14\" font-weight=\"bold\" class=\"site\"");
-    }
-    const PlanLegend wording = LegendOf(run);
-    const std::string about = "Longitude " + NumberText(v.longitude) + ", latitude " + NumberText(v.latitude) + ", " +
-                              (wording.clock.empty() ? "local time = " + ZoneText(v.zoneHours) : wording.clock) +
-                              "; each row runs from noon to noon";
-    for (const std::string& line : WrapText(about, fits(kFontSize), 2)) {
-        y += kFontSize + 4;
-        AppendText(svg, kMargin, y, line);
-    }
-
-    // The legend, at the top so that a long run keeps it in view.
-    y = AppendLegend(svg, LegendEntries(run, rows, 0, rows.size()), y + 10, width);
-    y += 10 + 14;
-    AppendText(svg, kLabelWidth, y,
-               "VT: moon-free dark time, dark by " + twilight +
-                   " twilight with the moon down; % moon illuminated at local midnight");
-    const bool curves =
-        std::any_of(rows.begin(), rows.end(), [](const ChartRow& row) { return !row.moonCurve.empty(); });
-    if (curves) {
-        y += 14;
-        AppendText(svg, kLabelWidth, y, "Altitudes: the horizon at the foot of a row, the zenith at its top");
-    }
-
-    // Each month's rows under a clock of their own, so that a long run
-    // keeps the hours in view.
-    y += 22;
-    const std::vector<MonthOfNights> months = MonthsOf(run);
-    if (months.empty()) AppendClock(svg, frame, run, nullptr, y);
-    double top = y + 6;
-    for (std::size_t m = 0; m < months.size(); ++m) {
-        if (m > 0) {
-            y = top + kMonthGap;
-            top = y + 6;
-        }
-        AppendClock(svg, frame, run, &months[m], y);
-        for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) {
-            AppendNightRow(svg, frame, run.nights[i], rows[i], top);
-            top += RowHeight(rows[i]);
-        }
-    }
-
-    // A chart of its own for each target, under its name; a target that
-    // never rises has its title alone.
-    bool targetCharts = false;
-    std::size_t charted = 0;
-    for (const TargetPlan& target : run.targets) {
-        if (charted == kMostTargetCharts) {
-            y = top + kSectionGap;
-            AppendText(svg, kMargin, y,
-                       "Charts of the first " + std::to_string(kMostTargetCharts) + " targets; PLAN.TXT and " +
-                           "PLAN-TARGETS.CSV hold all " + std::to_string(run.targets.size()) + ".");
-            top = y + 10;
-            break;
-        }
-        ++charted;
-        y = top + kSectionGap;
-        svg += "<g class=\"target\" data-label=\"";
-        AppendEscaped(svg, ShownText(target.target.label));
-        svg += "\">\n";
-        for (const std::string& line : WrapText(TargetTitle(target), fits(kTitleFontSize), kTitleLines)) {
-            AppendText(svg, kMargin, y, line, " font-size=\"14\" font-weight=\"bold\" class=\"target-title\"");
-            y += kTitleFontSize + 4;
-        }
-        top = y;
-        if (HasChart(target) && target.nights.size() == run.nights.size()) {
-            targetCharts = true;
-            std::vector<LegendEntry> entries = TargetLegendEntries(target);
-            if (curves) entries.push_back({Swatch::Line, kMoonCurveColour, "Altitude of the moon", 0});
-            y = AppendLegend(svg, entries, y, width) + 10 + 14;
-            AppendText(svg, kLabelWidth, y,
-                       "High: hours dark with the target at or above the limit; Free: of them with the moon down");
-            y += 22;
-            for (std::size_t m = 0; m < months.size(); ++m) {
-                if (m > 0) y = top + kMonthGap;
-                top = y + 6;
-                AppendClock(svg, frame, run, &months[m], y, "High", "Free");
-                for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) {
-                    AppendTargetRow(svg, frame, run, i, rows[i], target, top);
-                    top += kTargetBarHeight + kTargetRowGap;
-                }
-            }
-        }
-        svg += "</g>\n";
-    }
-
-    const double height = top + kMargin;
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
-           "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
-           "\" font-family=\"sans-serif\" font-size=\"11\">\n";
-    out += "<title>" + XmlEscape("Night plan: " + ShownText(v.siteName)) + "</title>\n";
-    AppendRect(out, 0, 0, width, height, "#ffffff");
-    // What every row's moon band, curves, hour lines and event times share.
-    out += "<style>.moon{stroke:";
-    out += HexColour(kMoonEdgeColour);
-    out += ";stroke-width:0.5px}.hours{stroke:";
-    out += HexColour(kHourLineColour);
-    out += ";stroke-width:1px}.events{font-size:8px;text-anchor:middle;fill:";
-    out += HexColour(kEventTextColour);
-    out += "}.moon-curve{fill:none;stroke-width:1.4px;stroke:";
-    out += HexColour(kMoonCurveColour);
-    out += "}.target-curve{fill:none;stroke-width:1.8px;stroke:";
-    out += HexColour(kTargetCurveColour);
-    out += "}.limit{stroke-width:1px;stroke-dasharray:4 3;stroke:";
-    out += HexColour(kTargetCurveColour);
-    out += "}</style>\n<defs>\n";
-    AppendHourLines(out, frame, 0, kBarHeight, HourLines(kWindowHours), kHourLinesId);
-    if (targetCharts) AppendTargetSkies(out, frame, rows);
-    out += "</defs>\n";
-    out += svg;
-    out += "</svg>\n";
-    return out;
+std::string TargetMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month,
+                             std::size_t target) {
+    return ChartLayout(plan, figures).Draw(&month, {false, true, target});
 }
 
 }  // namespace vesperin

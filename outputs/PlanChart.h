@@ -14,14 +14,17 @@
 #include <vector>
 
 #include "nights/NightPlan.h"
+#include "outputs/ChartDrawing.h"
 #include "outputs/ChartRows.h"
+#include "outputs/SvgCanvas.h"
 
 namespace vesperin {
 
 inline constexpr const char* kPlanChartFileName = "PLAN.SVG";
 
-// Text for use inside an XML element or attribute.
-std::string XmlEscape(const std::string& text);
+// The tallest and widest drawing the usual converters open (cairo's image
+// limit): a longer run's chart goes on in a column beside.
+inline constexpr double kTallestDrawing = 32000;
 
 // A text cut into at most `lines` lines of at most `characters` characters,
 // broken at blanks where it can be; what does not fit ends the last line
@@ -29,5 +32,19 @@ std::string XmlEscape(const std::string& text);
 std::vector<std::string> WrapText(const std::string& text, std::size_t characters, std::size_t lines);
 
 std::string PlanChart(const NightPlan& plan);
+// The same from the chart's figures, computed once for PLAN.SVG and PLAN.PDF.
+std::string PlanChart(const NightPlan& plan, const ChartFigures& figures);
+
+// One month of the chart as an SVG document of its own (`month` an index
+// into MonthsOf(plan)): the head with that month's legend, the plan's rows
+// of the month, then each charted target's; a page can show it inline.
+std::string PlanMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month);
+// Its parts alone, for a page that shows the plan's nights and each target
+// apart: the head and the plan's rows of the month; or one target's title,
+// legend and rows of the month (`target` an index into plan.targets; only
+// its title when it has no chart, see ChartFigures::charted).
+std::string NightsMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month);
+std::string TargetMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month,
+                             std::size_t target);
 
 }  // namespace vesperin

@@ -23,18 +23,20 @@ OutputFile WholeFile(const char* name, const std::string& content) {
 void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std::vector<std::string>& lines,
                     double nowDayNumber, FileSet& files) {
     files.Add(WholeFile(kPlanTextFileName, PlanText(plan, lines)));
-    files.Add(WholeFile(kPlanChartFileName, PlanChart(plan)));
+    // What the chart and the printable calendar both show, computed once.
+    const ChartFigures figures = ChartFiguresOf(plan);
+    files.Add(WholeFile(kPlanChartFileName, PlanChart(plan, figures)));
     if (exports.csv) files.Add(WholeFile(kPlanCsvFileName, PlanCsv(plan)));
     else files.Remove(kPlanCsvFileName);
     if (exports.csv && !plan.targets.empty()) files.Add(WholeFile(kTargetCsvFileName, TargetCsv(plan)));
     else files.Remove(kTargetCsvFileName);
     if (exports.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, exports, nowDayNumber)));
     else files.Remove(kPlanCalendarFileName);
-    if (exports.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, exports.paper, nowDayNumber)));
+    if (exports.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, figures, exports.paper, nowDayNumber)));
     else files.Remove(kPlanPdfFileName);
     if (exports.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan)));
     else files.Remove(kPlanJsonFileName);
-    if (exports.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan)));
+    if (exports.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan, figures)));
     else files.Remove(kPlanHtmlFileName);
 }
 

@@ -1,5 +1,6 @@
 #include "outputs/PlanHtml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -202,20 +203,12 @@ std::string ClockChanges(const PlanNight& planned) {
     return text;
 }
 
-// One month of the plan's chart, as PLAN.SVG draws it: the plan's nights of
-// the month alone, its ids made the page's own.
-std::string MonthChart(const NightPlan& plan, const MonthOfNights& month) {
-    NightPlan part;
-    part.run = plan.run;
-    part.options = plan.options;
-    part.clock = plan.clock;
-    part.nights.assign(plan.nights.begin() + month.first, plan.nights.begin() + month.first + month.count);
-    std::string svg = PlanChart(part);
-    svg.erase(0, svg.find("<svg"));
-    const std::string prefix = "m" + MonthKey(month) + "-";
+// A drawing of the chart as the page holds it inline: without its XML
+// declaration, its ids (and the references to them) made its own by `prefix`.
+std::string Inline(const std::string& svg, const std::string& prefix) {
     std::string out;
     out.reserve(svg.size() + 1024);
-    for (std::size_t at = 0; at < svg.size();) {
+    for (std::size_t at = svg.find("<svg"); at < svg.size();) {
         const std::size_t id = svg.find(" id=\"", at);
         const std::size_t href = svg.find("href=\"#", at);
         const std::size_t next = std::min(id, href);
@@ -298,11 +291,13 @@ void AppendContents(std::string& out, const NightPlan& plan, const std::vector<M
     out += "<li><a href=\"#summary\">Summary</a></li>\n</ul>\n</nav>\n";
 }
 
-void AppendMonth(std::string& out, const NightPlan& plan, const MonthOfNights& month) {
+void AppendMonth(std::string& out, const NightPlan& plan, const ChartFigures& figures,
+                 const std::vector<MonthOfNights>& months, std::size_t m) {
+    const MonthOfNights& month = months[m];
     const std::string key = MonthKey(month);
     out += "<section class=\"month\" id=\"month-" + key + "\" data-month=\"" + key + "\">\n<h2>" +
-           MonthTitle(month) + "</h2>\n<div data-in-month=\"" + key + "\">\n<figure>\n" + MonthChart(plan, month) +
-           "</figure>\n<table class=\"nights\">\n<thead><tr><th>Date</th>";
+           MonthTitle(month) + "</h2>\n<div data-in-month=\"" + key + "\">\n<figure>\n" +
+           Inline(NightsMonthChart(plan, figures, m), "m" + key + "-") + "</figure>\n<table class=\"nights\">\n<thead><tr><th>Date</th>";
     for (const auto& column : kEventColumns) out += std::string("<th>") + column.heading + "</th>";
     out += "<th>All night</th><th>Moon</th><th>Free</th>";
     if (!plan.options.asFiled) out += "<th>Moonlit</th><th>Sky</th>";
@@ -343,7 +338,8 @@ std::string Degrees(std::optional<double> degrees) {
     return degrees ? std::to_string(std::lround(*degrees)) : std::string();
 }
 
-void AppendTarget(std::string& out, const NightPlan& plan, std::size_t index) {
+void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& figures,
+                  const std::vector<MonthOfNights>& months, std::size_t index) {
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const TargetPlan& target = plan.targets[index];
@@ -362,16 +358,25 @@ void AppendTarget(std::string& out, const NightPlan& plan, std::size_t index) {
         best += (best.empty() ? "" : ", ") + IsoDate(plan.nights[k].night.date) + " (" +
                 DurationText(target.nights[k].moonFreeHours) + ")";
     }
-    std::string months;
+    std::string observable;
     for (const auto& [year, month] : summary.observableMonths) {
-        months += (months.empty() ? "" : ", ") + std::string(kMonths[month - 1]) + " " + std::to_string(year);
+        observable += (observable.empty() ? "" : ", ") + std::string(kMonths[month - 1]) + " " + std::to_string(year);
     }
     out += "<p>Best nights: " + (best.empty() ? std::string("none with 30 moon-free minutes") : best) + "</p>\n";
-    out += "<p>Observable (30 moon-free minutes or more a night): " + (months.empty() ? "no month" : months) +
+    out += "<p>Observable (30 moon-free minutes or more a night): " + (observable.empty() ? "no month" : observable) +
            "</p>\n</div>\n";
     if (!tabled) {
         out += "</section>\n";
         return;
+    }
+    // Its chart a month at a time, where it has one.
+    if (std::find(figures.charted.begin(), figures.charted.end(), index) != figures.charted.end()) {
+        for (std::size_t m = 0; m < months.size(); ++m) {
+            const std::string key = MonthKey(months[m]);
+            out += "<figure data-in-month=\"" + key + "\">\n" +
+                   Inline(TargetMonthChart(plan, figures, m, index), "t" + std::to_string(index + 1) + "-" + key + "-") +
+                   "</figure>\n";
+        }
     }
     out += "<table class=\"sortable\">\n<thead><tr><th>Date</th><th>Window</th><th>High</th><th>Free</th>"
            "<th>Moonlit</th><th>Longest free</th><th>Transit</th><th>Alt</th><th>Best</th><th>Sep</th>"
@@ -443,7 +448,9 @@ void AppendSummary(std::string& out, const NightPlan& plan, const std::vector<Mo
 
 }  // namespace
 
-std::string PlanHtml(const NightPlan& plan) {
+std::string PlanHtml(const NightPlan& plan) { return PlanHtml(plan, ChartFiguresOf(plan)); }
+
+std::string PlanHtml(const NightPlan& plan, const ChartFigures& figures) {
     const std::vector<MonthOfNights> months = MonthsOf(plan);
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
@@ -452,8 +459,8 @@ std::string PlanHtml(const NightPlan& plan) {
     AppendHeader(out, plan);
     AppendContents(out, plan, months);
     out += "<main>\n";
-    for (const MonthOfNights& month : months) AppendMonth(out, plan, month);
-    for (std::size_t t = 0; t < plan.targets.size(); ++t) AppendTarget(out, plan, t);
+    for (std::size_t m = 0; m < months.size(); ++m) AppendMonth(out, plan, figures, months, m);
+    for (std::size_t t = 0; t < plan.targets.size(); ++t) AppendTarget(out, plan, figures, months, t);
     AppendSummary(out, plan, months);
     out += "</main>\n<aside id=\"panel\" aria-live=\"polite\" hidden></aside>\n<script>" + std::string(kScript) +
            "</script>\n</body>\n</html>\n";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nights/NightPlan.h"
+#include "outputs/ChartDrawing.h"
 #include "outputs/PlanExports.h"
 
 namespace vesperin {
@@ -25,5 +26,7 @@ PageSize PageSizeOf(PaperSize paper);
 // The bytes of PLAN.PDF on the paper given; `nowDayNumber` (UT) is its
 // creation date, so that the bytes depend on the plan and the time alone.
 std::string PlanPdf(const NightPlan& plan, PaperSize paper, double nowDayNumber);
+// The same from the chart's figures, computed once for PLAN.SVG and PLAN.PDF.
+std::string PlanPdf(const NightPlan& plan, const ChartFigures& figures, PaperSize paper, double nowDayNumber);
 
 }  // namespace vesperin

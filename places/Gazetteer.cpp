@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <tuple>
+
+#include "files/NearestNames.h"
 
 namespace vesperin {
 namespace {
@@ -95,22 +98,6 @@ bool MeetsQualifier(const Place& place, const std::string& qualifier) {
     return folded == Folded(place.region) || folded == Folded(place.country) || folded == Folded(place.countryCode);
 }
 
-// Letters to insert, delete or change to turn one text into the other.
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // The indices of the places whose folded names are a few letters from
 // `folded`, the nearest first and the most populous among equals. A letter
 // in four may be amiss; further off, names look alike by chance.
@@ -120,8 +107,9 @@ std::vector<gint> FewLettersAway(const std::string& folded) {
     const gint cities = geonames_get_n_cities();
     for (gint index = 0; index < cities; ++index) {
         const std::unique_ptr<GeonamesCity, FreeCity> city(geonames_get_city(index));
-        const std::size_t distance = EditDistance(Folded(Text(geonames_city_get_name(city.get()))), folded);
-        if (distance <= farthest) near.emplace_back(distance, -long(geonames_city_get_population(city.get())), index);
+        const std::optional<std::size_t> distance =
+            EditsWithin(Folded(Text(geonames_city_get_name(city.get()))), folded, farthest);
+        if (distance) near.emplace_back(*distance, -long(geonames_city_get_population(city.get())), index);
     }
     std::sort(near.begin(), near.end());
     std::vector<gint> indices;

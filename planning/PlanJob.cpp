@@ -2,7 +2,6 @@
 
 #include <date/date.h>
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -30,14 +29,6 @@ namespace {
 constexpr int kFewestNights = 5;
 constexpr int kMostNights = 399;
 constexpr int kDefaultNights = 30;
-
-// A number option as the dialog reads a typed number, so that the same text
-// gives the same float in INITAL.DAT.
-bool NumberOption(const std::string& option, const std::string& text, float& value, std::string& error) {
-    if (ParseDecimalNumber(text, value)) return true;
-    error = option + ": '" + text + "' is not a number";
-    return false;
-}
 
 // The value as typed in the message, as the user will look for it.
 bool WithinOption(const std::string& option, const std::string& text, float value, double limit,
@@ -77,7 +68,7 @@ bool NightsOption(const std::string& text, int& nights, std::string& error) {
         return false;
     }
     float value = 0;
-    if (!NumberOption("--nights", text, value, error)) return false;
+    if (!FileNumberOption("--nights", text, value, error)) return false;
     if (value < kFewestNights || value > kMostNights) {
         error = "--nights: " + text + " is outside " + std::to_string(kFewestNights) + " to " +
                 std::to_string(kMostNights);
@@ -101,22 +92,6 @@ bool NameOption(const std::string& option, const std::string& text, std::string&
     name = first == std::string::npos ? "" : text.substr(first, last - first + 1);
     if (Utf8Length(name) > kLongestText) {
         error = option + ": longer than " + std::to_string(kLongestText) + " characters";
-        return false;
-    }
-    return true;
-}
-
-// A number of our own (no file holds it), from `lowest` to `highest`, which
-// `range` names.
-bool RangeOption(const std::string& option, const std::string& text, double lowest, double highest,
-                 const std::string& range, double& value, std::string& error) {
-    const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || failed != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        error = option + ": '" + text + "' is not a number";
-        return false;
-    }
-    if (value < lowest || value > highest) {
-        error = option + ": " + text + " is outside " + range;
         return false;
     }
     return true;
@@ -207,6 +182,9 @@ double DayNumberOfInstant(std::chrono::system_clock::time_point instant) {
 bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_point now, PlanJob& job,
                  std::string& usageError, RunError& fileError) {
     PlanJob made;
+    made.options = options.options;
+    made.exports = options.exports;
+    if (!CheckPlanOptions(options.typedOptions, made.options, made.exports, usageError)) return false;
     Location site;
     float typedZone = 0;
     if (options.site.empty()) {
@@ -214,25 +192,23 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
             usageError = "--lon and --lat are needed (or --site)";
             return false;
         }
-        if (options.zone.empty() && !options.options.civilZone) {
+        if (options.zone.empty() && !made.options.civilZone) {
             usageError = "--zone or --tz is needed with --lon and --lat";
             return false;
         }
-        if (!NumberOption("--lon", options.longitude, site.longitude, usageError) ||
+        if (!FileNumberOption("--lon", options.longitude, site.longitude, usageError) ||
             !WithinOption("--lon", options.longitude, site.longitude, kLargestLongitude, "degrees", usageError) ||
-            !NumberOption("--lat", options.latitude, site.latitude, usageError) ||
+            !FileNumberOption("--lat", options.latitude, site.latitude, usageError) ||
             !WithinOption("--lat", options.latitude, site.latitude, kLargestLatitude, "degrees", usageError)) {
             return false;
         }
         if (!options.zone.empty() &&
-            (!NumberOption("--zone", options.zone, typedZone, usageError) ||
+            (!FileNumberOption("--zone", options.zone, typedZone, usageError) ||
              !WithinOption("--zone", options.zone, typedZone, kLargestZoneHours, "hours", usageError))) {
             return false;
         }
         if (!NameOption("--name", options.name, site.siteName, usageError)) return false;
     }
-    made.options = options.options;
-    made.exports = options.exports;
     made.placeFound = options.placeFound;
     CivilDate start;
     if (options.start && !DateOption(*options.start, start, usageError)) return false;

@@ -15,6 +15,7 @@
 #include "files/RunError.h"
 #include "nights/PlanOptions.h"
 #include "outputs/PlanExports.h"
+#include "planning/OptionChecks.h"
 #include "targets/Catalogue.h"
 
 namespace vesperin {
@@ -26,8 +27,9 @@ struct PlanRequest {
     std::string longitude, latitude, zone, name;
     std::optional<std::string> start, nights;  // given, even empty, or not
     std::string directory = ".";
-    PlanOptions options;
+    PlanOptions options;  // the flags; the values are typed
     PlanExports exports;
+    TypedPlanOptions typedOptions;
     // The gazetteer's place the site was taken from, as found (PlanPlace.h).
     std::string placeFound;
     // The targets as typed: names or "RA DEC" (--target), a place typed

@@ -1,5 +1,6 @@
 #include "planning/PlanPlace.h"
 
+#include "files/NearestNames.h"
 #include "places/PlaceText.h"
 
 namespace vesperin {
@@ -9,7 +10,7 @@ bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal) {
     std::vector<Place> places = FindPlaces(request.place);
     if (places.empty()) {
         refusal.places = NearestNames(request.place, kNearestNames);
-        refusal.message = "--place: no place '" + request.place + "' in the gazetteer" +
+        refusal.message = "--place: no place '" + EchoedText(request.place) + "' in the gazetteer" +
                           (refusal.places.empty() ? "" : "; the nearest names:");
         return false;
     }
@@ -22,7 +23,7 @@ bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal) {
         return false;
     }
     const Place& place = places.front();
-    if (request.zone.empty() && !request.options.civilZone) {
+    if (request.zone.empty() && !request.typedOptions.tz && !request.options.civilZone) {
         request.options.civilZone = CivilZone::Find(place.zone);
         if (!request.options.civilZone) {
             refusal.message = "--place: the zone '" + place.zone + "' of " + PlaceSiteName(place) +

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "astro/Angles.h"
+#include "files/NearestNames.h"
 #include "targets/Position.h"
 
 namespace vesperin {
@@ -12,14 +13,6 @@ std::string WithoutBlanksAround(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return "";
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
-// "did you mean M 31, M 11?", or nothing when no name is near.
-std::string NearestText(const std::vector<std::string>& near) {
-    if (near.empty()) return "";
-    std::string text = "; did you mean ";
-    for (std::size_t i = 0; i < near.size(); ++i) text += (i == 0 ? "" : ", ") + near[i];
-    return text + "?";
 }
 
 }  // namespace
@@ -48,7 +41,7 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
     }
     const CatalogueEntry* entry = catalogue_->Find(text);
     if (entry == nullptr) {
-        refusal = "no object '" + text + "' in the catalogue" + NearestText(catalogue_->Nearest(text, 3));
+        refusal = "no object '" + EchoedText(text) + "' in the catalogue" + DidYouMean(catalogue_->Nearest(text, 3));
         return TargetOutcome::Refused;
     }
     place = {entry->name, entry->rightAscensionDegrees * kDegreesToRadians,

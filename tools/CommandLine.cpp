@@ -52,10 +52,7 @@ std::string UnknownOption(const CLI::App& app, int argc, const char* const* argv
         if (argument.rfind("--", 0) != 0) continue;
         const std::string name = argument.substr(0, argument.find('='));
         if (std::find(known.begin(), known.end(), name) != known.end()) continue;
-        std::string message = "unknown option " + name;
-        const std::vector<std::string> near = NearestNames(name, known, 1);
-        if (!near.empty()) message += "; did you mean " + near.front() + "?";
-        return message;
+        return "unknown option " + EchoedText(name) + DidYouMean(NearestNames(name, known, 1));
     }
     return "";
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <new>
 
+#include "files/NearestNames.h"
 #include "places/Gazetteer.h"
 #include "places/PlaceText.h"
 #include "tools/CommandLine.h"
@@ -59,7 +60,7 @@ int ListPlaces(const std::string& query) {
         const std::vector<Place> places = FindPlaces(query);
         if (places.empty()) {
             const std::vector<Place> nearest = NearestNames(query, kNearestNames);
-            std::cerr << "vesperin places: no place '" << ShownText(query) << "' in the gazetteer"
+            std::cerr << "vesperin places: no place '" << ShownText(EchoedText(query)) << "' in the gazetteer"
                       << (nearest.empty() ? "" : "; the nearest names:") << "\n";
             if (!nearest.empty()) {
                 for (const std::string& line : PlaceTable(nearest)) std::cerr << "  " << line << "\n";

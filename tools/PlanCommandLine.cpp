@@ -1,6 +1,5 @@
 #include "tools/PlanCommandLine.h"
 
-#include <cstdio>
 #include <iostream>
 #include <new>
 
@@ -8,80 +7,41 @@
 
 namespace vesperin {
 
-void AddPlanOptions(CLI::App& app, PlanOptions& options, PlanExports& exports) {
-    app.add_option_function<std::string>(
-           "--tz",
-           [&options](const std::string& name) {
-               options.civilZone = CivilZone::Find(name);
-               if (options.civilZone) return;
-               std::string message = "no zone '" + name + "' in the tz database";
-               const std::vector<std::string> near = CivilZone::NearestNames(name, 3);
-               for (std::size_t i = 0; i < near.size(); ++i) {
-                   message += (i == 0 ? "; did you mean " : i + 1 == near.size() ? " or " : ", ") + near[i];
-               }
-               throw CLI::ValidationError("--tz", near.empty() ? message : message + "?");
-           },
-           "Show every time in the civil time of a zone of the tz database, daylight\n"
-           "saving included; the windows run from civil noon to civil noon")
+namespace {
+
+// Binds a value of the plan's options as typed. planning/ checks it as it
+// is read, so that a bad value is named before the options' relations.
+CLI::Option* AddPlanValue(CLI::App& app, PlanValue value, std::optional<std::string>& typed,
+                          const std::string& description) {
+    return app.add_option(PlanValueOption(value), typed, description)
+        ->check(CLI::Validator([value](std::string& text) { return PlanValueRefusal(value, text); }, "", ""));
+}
+
+}  // namespace
+
+void AddPlanOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed) {
+    AddPlanValue(app, PlanValue::Tz, typed.tz,
+                 "Show every time in the civil time of a zone of the tz database, daylight\n"
+                 "saving included; the windows run from civil noon to civil noon")
         ->type_name("AREA/CITY");
-    app.add_option_function<std::string>(
-           "--twilight",
-           [&options](const std::string& name) {
-               if (!ParseTwilightKind(name, options.twilight)) {
-                   throw CLI::ValidationError("--twilight", "'" + name + "' is none of astronomical, nautical, civil");
-               }
-           },
-           "What counts as dark: the sun's centre 18, 12 or 6 degrees below the\n"
-           "horizon; default: astronomical")
+    AddPlanValue(app, PlanValue::Twilight, typed.twilight,
+                 "What counts as dark: the sun's centre 18, 12 or 6 degrees below the\n"
+                 "horizon; default: astronomical")
         ->type_name("KIND");
     // The moonlight model's sky and the moonlit time still good.
-    const auto inRange = [](double low, double high) {
-        return [=](const std::string& text) -> std::string {
-            double value = 0;
-            std::size_t used = 0;
-            try {
-                value = std::stod(text, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used == 0 || used != text.size() || !(value >= low && value <= high)) {
-                char range[64];
-                std::snprintf(range, sizeof range, "%g to %g", low, high);
-                return std::string("'") + text + "' is no number from " + range;
-            }
-            return "";
-        };
-    };
-    app.add_option("--extinction", options.sky.extinction,
-                   "The sky's extinction, V magnitudes per airmass, for the moonlight; default: 0.172")
-        ->type_name("K")
-        ->check(CLI::Validator(inRange(0, 2), "", ""));
-    app.add_option("--dark-sky", options.sky.darkZenithMagnitude,
-                   "The moonless sky at the zenith, V mag per square arcsecond; default: 21.6")
-        ->type_name("MAG")
-        ->check(CLI::Validator(inRange(15, 23), "", ""));
-    app.add_option("--moon-brightening", options.moonBrighteningLimit,
-                   "Moonlit dark time still counts as good while the moon brightens the sky by\n"
-                   "at most this many magnitudes; default: 0.3")
-        ->type_name("MAG")
-        ->check(CLI::Validator(inRange(0, 10), "", ""));
-    app.add_option_function<std::string>(
-           "--moon-avoidance",
-           [&options](const std::string& text) {
-               MoonAvoidance avoidance;
-               char extra = 0;
-               if (std::sscanf(text.c_str(), "%lf,%lf%c", &avoidance.distanceDegrees, &avoidance.widthDays, &extra) !=
-                       2 ||
-                   !(avoidance.distanceDegrees > 0 && avoidance.distanceDegrees <= 180) ||
-                   !(avoidance.widthDays > 0 && avoidance.widthDays <= 30)) {
-                   throw CLI::ValidationError("--moon-avoidance", "'" + text +
-                                                                       "' is not DIST,WIDTH (degrees up to 180, days "
-                                                                       "up to 30), e.g. 15,6");
-               }
-               options.moonAvoidance = avoidance;
-           },
-           "A target's moonlit time counts only DIST / (1 + (A / WIDTH)^2) degrees or more\n"
-           "from the moon, A the days from full moon; off by default (15,6 is a start)")
+    AddPlanValue(app, PlanValue::Extinction, typed.extinction,
+                 "The sky's extinction, V magnitudes per airmass, for the moonlight; default: 0.172")
+        ->type_name("K");
+    AddPlanValue(app, PlanValue::DarkSky, typed.darkSky,
+                 "The moonless sky at the zenith, V mag per square arcsecond; default: 21.6")
+        ->type_name("MAG");
+    AddPlanValue(app, PlanValue::MoonBrightening, typed.moonBrightening,
+                 "Moonlit dark time still counts as good while the moon brightens the sky by\n"
+                 "at most this many magnitudes; default: 0.3")
+        ->type_name("MAG");
+    AddPlanValue(app, PlanValue::MoonAvoidance, typed.moonAvoidance,
+                 "A target's moonlit time counts only DIST / (1 + (A / WIDTH)^2) degrees or more\n"
+                 "from the moon, A the days from full moon; off by default (15,6 is a start)")
         ->type_name("DIST,WIDTH");
     CLI::Option* moonlit = app.add_flag("--ics-moonlit", exports.icsMoonlit,
                                         "With --ics, an event for each span of moonlit dark time still good, too");
@@ -99,14 +59,7 @@ void AddPlanOptions(CLI::App& app, PlanOptions& options, PlanExports& exports) {
     app.add_flag("--html", exports.html,
                  "Write PLAN.HTML as well: a page to browse the season, each month's chart and\n"
                  "table and each target's, self-contained and readable offline");
-    app.add_option_function<std::string>(
-           "--paper",
-           [&exports](const std::string& name) {
-               if (!ParsePaperSize(name, exports.paper)) {
-                   throw CLI::ValidationError("--paper", "'" + name + "' is none of a4, letter");
-               }
-           },
-           "The paper of PLAN.PDF: a4 or letter; default: a4")
+    AddPlanValue(app, PlanValue::Paper, typed.paper, "The paper of PLAN.PDF: a4 or letter; default: a4")
         ->type_name("SIZE")
         ->needs(pdf);
 }
@@ -173,7 +126,7 @@ void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
     plan.add_option("--dir", request.directory, "Folder for the files; default: the current one")
         ->type_name("FOLDER");
     site->excludes(lon)->excludes(lat)->excludes(zone)->excludes(name);
-    AddPlanOptions(plan, request.options, request.exports);
+    AddPlanOptions(plan, request.exports, request.typedOptions);
     zone->excludes(plan.get_option("--tz"));
     // This run writes the files it plans: their agreement is news only to
     // someone checking the computation.

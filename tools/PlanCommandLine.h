@@ -7,15 +7,18 @@
 #include <functional>
 
 #include "files/RunError.h"
-#include "nights/PlanOptions.h"
 #include "outputs/PlanExports.h"
+#include "planning/OptionChecks.h"
 #include "planning/PlanJob.h"
 
 namespace vesperin {
 
-// --tz, --twilight, --csv and --ics. A zone the tz database does not know
-// or a twilight kind of no other name is refused naming the option.
-void AddPlanOptions(CLI::App& app, PlanOptions& options, PlanExports& exports);
+// The options nightplan and vesperin plan share: --tz, --twilight, the
+// moonlight's (--extinction, --dark-sky, --moon-brightening,
+// --moon-avoidance) and the exports (--csv, --ics, --ics-moonlit, --pdf,
+// --paper). The flags go into the exports; the values are bound as typed,
+// for CheckPlanOptions.
+void AddPlanOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed);
 
 // vesperin plan's options, the plan's among them.
 void AddPlanRequest(CLI::App& plan, PlanRequest& request);

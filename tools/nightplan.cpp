@@ -1,6 +1,7 @@
 // nightplan: the night-by-night plan from the files of moonrise and sunrise.
 
 #include <chrono>
+#include <string>
 
 #include "console/TerminalConsole.h"
 #include "tools/CommandLine.h"
@@ -18,12 +19,16 @@ int main(int argc, char** argv) {
                               "PLAN.HTML with --html.");
     vesperin::PlanOptions options;
     vesperin::PlanExports exports;
+    vesperin::TypedPlanOptions typed;
     CLI::Option* filed = app.add_flag(
         "--as-filed", options.asFiled,
         "The events as MOON.DAT and SUN.DAT hold them, with astronomical twilight (the classic printout)");
-    vesperin::AddPlanOptions(app, options, exports);
+    vesperin::AddPlanOptions(app, exports, typed);
     filed->excludes(app.get_option("--tz"))->excludes(app.get_option("--twilight"));
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
+    if (std::string refusal; !vesperin::CheckPlanOptions(typed, options, exports, refusal)) {
+        return vesperin::RefuseCommandLine("nightplan", refusal);
+    }
 
     const double now = vesperin::DayNumberOfInstant(std::chrono::system_clock::now());
     vesperin::TerminalConsole console;

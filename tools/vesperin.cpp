@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/TerminalConsole.h"
+#include "files/NearestNames.h"
 #include "places/Gazetteer.h"
 #include "targets/Catalogue.h"
 #include "targets/CatalogueListing.h"
@@ -33,10 +34,9 @@ int ListTargets(const std::vector<std::string>& words) {
     }
     const std::vector<const vesperin::CatalogueEntry*> matching = catalogue.Matching(query);
     if (matching.empty()) {
-        std::string message = "no object of the catalogue has '" + query + "' in its names";
-        const std::vector<std::string> near = catalogue.Nearest(query, 3);
-        for (std::size_t i = 0; i < near.size(); ++i) message += (i == 0 ? "; did you mean " : ", ") + near[i];
-        std::cerr << "vesperin targets: " << vesperin::ShownText(near.empty() ? message : message + "?") << "\n";
+        const std::string message = "no object of the catalogue has '" + vesperin::EchoedText(query) +
+                                    "' in its names" + vesperin::DidYouMean(catalogue.Nearest(query, 3));
+        std::cerr << "vesperin targets: " << vesperin::ShownText(message) << "\n";
         return 1;
     }
     for (const std::string& line : vesperin::ListingLines(matching)) std::cout << line << "\n";

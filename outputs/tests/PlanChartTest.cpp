@@ -111,11 +111,11 @@ TEST(PlanChartTest, HourLinesSharedByEveryRow) {
     run.nights = {plain, longer, plain, shorter};
     const std::string chart = PlanChart(run);
     const std::string step = "m28-16v16";
-    const std::size_t shared = chart.find("<path id=\"hour-lines\" class=\"hours\" d=\"M158 0v16");
+    const std::size_t shared = chart.find("<g id=\"hour-lines\">\n<path class=\"hours\" d=\"M158 0v16");
     ASSERT_NE(shared, std::string::npos);
-    EXPECT_EQ(Count(chart.substr(shared, chart.find('>', shared) - shared), step), 22u);
+    EXPECT_EQ(Count(chart.substr(shared, chart.find("/>", shared) - shared), step), 22u);
     EXPECT_EQ(Count(chart, "<use href=\"#hour-lines\""), 4u);
-    EXPECT_EQ(Count(chart, "<path class=\"hours\""), 0u);
+    EXPECT_EQ(Count(chart, "<path class=\"hours\""), 1u);  // the figure's alone
     // The hour the clocks skip is drawn as no sky at all.
     EXPECT_EQ(Count(chart, "class=\"skipped\""), 1u);
 }

@@ -113,6 +113,10 @@ TEST_F(CommandLineTest, NightplanRefusesBadPlanOptions) {
         {{"--as-filed", "--twilight", "civil"}, "--twilight"},
         {{"--pdf", "--paper", "legal"}, "--paper: 'legal' is none of a4, letter"},
         {{"--paper", "a4"}, "--paper requires --pdf"},
+        {{"--extinction", "0x1"}, "--extinction: '0x1' is not a number"},
+        {{"--dark-sky", "23.5"}, "--dark-sky: 23.5 is outside 15 to 23 magnitudes"},
+        {{"--moon-brightening", " 0.3"}, "--moon-brightening: ' 0.3' is not a number"},
+        {{"--moon-avoidance", "15, 6"}, "--moon-avoidance: '15, 6' is not DIST,WIDTH"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0] + " " + (c.arguments.size() > 1 ? c.arguments[1] : ""));

@@ -153,5 +153,46 @@ TEST(VesperinTargets, PlanRefusesWhatItCannotTake) {
     }
 }
 
+// A name of any length is looked up and refused in the time a short one
+// takes: a text far longer than every name known has no near one, so it is
+// compared with none (a megabyte line of a file of targets took minutes).
+// The refusal echoes the text cut short.
+TEST(VesperinTargets, ALongNameIsRefusedAndEchoedCutShort) {
+    TemporaryDirectory folder;
+    const std::string line(1 << 20, 'M');
+    WriteWholeFile(folder.path() / "long.txt", line + "\n");
+    const std::string typed(100000, 'q');  // within the system's limit on one argument
+    const std::string echo = std::string(60, 'q') + "...'";
+    const std::vector<std::string> site = {"plan", "--lon", "10", "--lat", "50", "--start", "2024-01-01",
+                                           "--nights", "5"};
+    const auto with = [&site](std::vector<std::string> more) {
+        std::vector<std::string> arguments = site;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {with({"--zone", "1", "--targets", "long.txt"}), 1,
+         "vesperin plan: long.txt:1: no object '" + std::string(60, 'M') + "...' in the catalogue\n"},
+        {with({"--zone", "1", "--target", typed}), 2,
+         "vesperin plan: --target: no object '" + echo + " in the catalogue\n"},
+        {with({"--tz", typed}), 2, "vesperin plan: --tz: no zone '" + echo + " in the tz database\n"},
+        {{"plan", "--place", typed}, 2, "vesperin plan: --place: no place '" + echo + " in the gazetteer\n"},
+        {{"places", typed}, 1, "vesperin places: no place '" + echo + " in the gazetteer\n"},
+        {{"targets", typed}, 1, "vesperin targets: no object of the catalogue has '" + echo + " in its names\n"},
+        {{"plan", "--" + typed}, 2, "vesperin plan: unknown option --" + std::string(58, 'q') + "...\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[c.arguments.size() - 2]);
+        const testing::ProgramRun run = RunProgram("vesperin", c.arguments, folder.path(), "");
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << run.errors.substr(0, 300);
+        EXPECT_LT(run.errors.size(), 400u);
+    }
+}
+
 }  // namespace
 }  // namespace vesperin

@@ -22,7 +22,7 @@ ALLOWED = {
     "setup": {"console", "files", "astro"},
     "runs": {"moon", "sun", "files", "astro"},
     "civil": {"files", "astro"},
-    "moonlight": set(),
+    "moonlight": {"astro"},
     "targets": {"files", "astro"},
     "nights": {"targets", "civil", "moonlight", "ephemeris", "files", "astro"},
     "outputs": {"nights", "civil", "ephemeris", "files", "astro"},

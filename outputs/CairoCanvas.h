@@ -1,0 +1,79 @@
+#pragma once
+// The chart's canvas on a cairo context (PLAN.PDF's pages). Text is
+// measured by cairo. Inside a layered block the shapes are kept and painted
+// at its end, layer by layer, those of one style in a layer as one path; a
+// stack of strokes on one vertical line (an hour line through a page of
+// rows) becomes one dashed line. A page of a few paths is written far
+// sooner than one of thousands: cairo prints every number of a path.
+
+#include <cairo.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "outputs/ChartCanvas.h"
+
+namespace vesperin {
+
+class CairoCanvas : public ChartCanvas {
+public:
+    explicit CairoCanvas(cairo_t* cr) : cr_(cr) {}
+
+    double TextWidth(const std::string& text, const TextStyle& style) override;
+    void Text(double x, double y, const std::string& text, const TextStyle& style, Mark mark) override;
+    void FillRect(double x, double y, double width, double height, ChartColour fill, Mark mark) override;
+    void EdgedRect(double x, double y, double width, double height, ChartColour fill, const Stroke& edge, Mark mark,
+                   int edgeLayer) override;
+    void StrokeRect(double x, double y, double width, double height, const Stroke& stroke, Mark mark) override;
+    void Segments(const std::vector<Segment>& segments, const Stroke& stroke, Mark mark) override;
+    void Polyline(const std::vector<Point>& points, const Stroke& stroke, Mark mark) override;
+    void Disc(double x, double y, double radius, ChartColour fill, const Stroke& edge, Mark mark) override;
+    void MoonPhase(double x, double y, double radius, double fraction, bool litOnTheRight, Mark mark) override;
+    void BeginGroup(const char*, const char*, const std::string&) override {}
+    void EndGroup() override {}
+    void BeginDefinition(const std::string& id) override;
+    void EndDefinition() override;
+    void Use(const std::string& id, double dy) override;
+    void BeginLayers(double originX, double originY, double scale) override;
+    void EndLayers() override;
+
+private:
+    enum class Kind { Text, Fill, Box, Lines, Polyline, Disc, Phase };
+    // A shape kept: its kind, layer and style, and where it stands.
+    struct Shape {
+        Kind kind = Kind::Fill;
+        int layer = 0;
+        ChartColour colour;  // of the fill, the text or the stroke
+        Stroke stroke;       // of a box, lines, a line or a disc's edge
+        TextStyle text;
+        double x = 0, y = 0, width = 0, height = 0;  // a disc's radius in width, a phase's lit share in height
+        bool flag = false;                           // a phase lit on the right
+        std::vector<Point> points;                   // a line's, or the ends of each of the lines
+        std::string words;
+    };
+    struct Batch {
+        std::vector<Shape> shapes;  // one layer, kind and style
+    };
+
+    void Add(Shape shape);
+    void Paint(const std::vector<Shape>& shapes, bool layered);
+    void PaintLines(const std::vector<Shape>& shapes);
+    void SetFont(const TextStyle& style);
+    void SetColour(ChartColour colour);
+    void SetStroke(const Stroke& stroke, bool roundJoin);
+    static bool SameStyle(const Shape& a, const Shape& b);
+
+    cairo_t* cr_;
+    std::map<std::string, std::vector<Shape>> definitions_;
+    std::string defining_;
+    bool inDefinition_ = false;
+    bool layered_ = false;
+    double originX_ = 0, originY_ = 0, scale_ = 1;
+    std::vector<Batch> batches_;
+    // The font set last, so that the same is not set again.
+    bool fontSet_ = false;
+    TextStyle font_;
+};
+
+}  // namespace vesperin
