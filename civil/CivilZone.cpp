@@ -89,12 +89,6 @@ double CivilZone::DayNumberOfCivil(const CivilDate& date, int minutesAfterMidnig
     return DayNumberOf(date::sys_seconds(local.time_since_epoch() - offset));
 }
 
-LocalMinute CivilZone::LocalMinuteAt(double dayNumber) const {
-    // To the nearest minute from the instant itself, as a fixed zone rounds
-    // it (a time from the files may lie on a half minute).
-    return LocalMinuteOf(dayNumber, OffsetAt(dayNumber).minutes);
-}
-
 std::vector<ClockChange> CivilZone::ChangesBetween(double start, double end) const {
     std::vector<ClockChange> changes;
     const date::sys_seconds last = SysSecondsOf(end);

@@ -50,8 +50,6 @@ public:
     // on a night the clocks go from 02:00 to 03:00 is the instant they show
     // 03:30); a time shown twice is its first showing.
     double DayNumberOfCivil(const CivilDate& date, int minutesAfterMidnight) const;
-    // An instant on the zone's clock, to the minute.
-    LocalMinute LocalMinuteAt(double dayNumber) const;
     // The changes of the clocks in [start, end).
     std::vector<ClockChange> ChangesBetween(double start, double end) const;
 

@@ -28,7 +28,6 @@ struct CrossingSeries {
         if (!crossings.empty()) return DayState::Events;
         return aboveAtStart ? DayState::AlwaysUp : DayState::AlwaysDown;
     }
-    bool AboveAtEnd() const { return crossings.empty() ? aboveAtStart : crossings.back().rising; }
 };
 
 // Bounds the function never exceeds in the window (per day, per day squared).

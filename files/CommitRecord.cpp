@@ -1,6 +1,8 @@
 #include "files/CommitRecord.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 namespace vesperin {
 namespace {
@@ -44,17 +46,36 @@ bool IsFileOfTheFolder(std::string_view name) {
            name != kCommitRecordTemporaryName;
 }
 
-bool IsTemporaryOf(std::string_view temporary, std::string_view target) {
-    if (!IsFileOfTheFolder(target) || temporary.size() < target.size() + 2) return false;
-    if (temporary[0] != '.' || temporary.substr(1, target.size()) != target || temporary[target.size() + 1] != '.') {
+bool IsSetFileName(std::string_view name) {
+    return std::find(std::begin(kSetFileNames), std::end(kSetFileNames), name) != std::end(kSetFileNames);
+}
+
+bool TemporaryOwner(std::string_view temporary, long& processId, std::string& target) {
+    constexpr std::string_view kEnding = ".tmp";
+    if (temporary.size() > NAME_MAX || temporary.size() < 1 + kEnding.size() || temporary[0] != '.' ||
+        temporary.substr(temporary.size() - kEnding.size()) != kEnding) {
         return false;
     }
-    std::string_view rest = temporary.substr(target.size() + 2);  // <pid>-<n>.tmp
-    constexpr std::string_view kEnding = ".tmp";
-    if (rest.size() < kEnding.size() || rest.substr(rest.size() - kEnding.size()) != kEnding) return false;
-    rest.remove_suffix(kEnding.size());
-    const std::size_t dash = rest.find('-');
-    return dash != std::string_view::npos && AllDigits(rest.substr(0, dash)) && AllDigits(rest.substr(dash + 1));
+    std::string_view rest = temporary.substr(1, temporary.size() - 1 - kEnding.size());  // NAME.<pid>-<n>
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view numbers = rest.substr(dot + 1);
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || !AllDigits(numbers.substr(0, dash)) || !AllDigits(numbers.substr(dash + 1))) {
+        return false;
+    }
+    const std::string_view name = rest.substr(0, dot);
+    if (!IsFileOfTheFolder(name)) return false;
+    long id = 0;
+    processId = std::from_chars(numbers.data(), numbers.data() + dash, id).ec == std::errc() ? id : -1;
+    target = std::string(name);
+    return true;
+}
+
+bool IsTemporaryOf(std::string_view temporary, std::string_view target) {
+    long ignored = 0;
+    std::string of;
+    return TemporaryOwner(temporary, ignored, of) && of == target;
 }
 
 std::string CommitRecordText(const CommitRecord& record) {
@@ -78,29 +99,46 @@ std::string CommitRecordText(const CommitRecord& record) {
     return text;
 }
 
-bool ParseCommitRecord(std::string_view text, CommitRecord& record) {
+RecordReading ParseCommitRecord(std::string_view text, CommitRecord& record, std::string& foreign) {
     record = {};
+    const auto outside = [&foreign](std::string_view name) {
+        foreign = std::string(name);
+        return RecordReading::Foreign;
+    };
     Fields fields(text);
     std::string_view field;
-    if (!fields.Next(field) || field != kHeading) return false;
+    if (!fields.Next(field) || field != kHeading) return RecordReading::CutShort;
     while (fields.Next(field)) {
-        if (field == kEnd) return fields.AtEnd();
+        if (field == kEnd) return fields.AtEnd() ? RecordReading::Whole : RecordReading::CutShort;
         if (field == kRename) {
             std::string_view temporary, inode, target;
-            if (!fields.Next(temporary) || !fields.Next(inode) || !fields.Next(target)) return false;
+            if (!fields.Next(temporary)) return RecordReading::CutShort;
+            if (!fields.Next(inode) || !fields.Next(target)) {
+                // Cut short: the temporary read so far is of the set's form,
+                // or the record names what it should not.
+                long ignored = 0;
+                std::string of;
+                if (!TemporaryOwner(temporary, ignored, of) || !IsSetFileName(of)) return outside(temporary);
+                return RecordReading::CutShort;
+            }
+            if (!IsSetFileName(target)) return outside(target);
+            if (!IsTemporaryOf(temporary, target)) return outside(temporary);
             std::uint64_t number = 0;
-            if (!AllDigits(inode) || !IsTemporaryOf(temporary, target)) return false;
-            if (std::from_chars(inode.data(), inode.data() + inode.size(), number).ec != std::errc()) return false;
+            if (!AllDigits(inode) ||
+                std::from_chars(inode.data(), inode.data() + inode.size(), number).ec != std::errc()) {
+                return RecordReading::CutShort;
+            }
             record.renames.push_back({std::string(temporary), number, std::string(target)});
         } else if (field == kRemove) {
             std::string_view target;
-            if (!fields.Next(target) || !IsFileOfTheFolder(target)) return false;
+            if (!fields.Next(target)) return RecordReading::CutShort;
+            if (!IsSetFileName(target)) return outside(target);
             record.removals.emplace_back(target);
         } else {
-            return false;
+            return RecordReading::CutShort;
         }
     }
-    return false;  // no end mark: cut short
+    return RecordReading::CutShort;  // no end mark
 }
 
 }  // namespace vesperin

@@ -15,6 +15,16 @@ namespace vesperin {
 inline constexpr const char* kCommitRecordName = ".vesperin-commit";
 inline constexpr const char* kCommitRecordTemporaryName = ".vesperin-commit.tmp";
 
+// The files that a set of more than one file may hold: the run's data files
+// and the plan's files. A record names nothing else (and their
+// temporaries), so a record that names another file was not written by
+// these programs; a new file of the plan's set is added here.
+inline constexpr const char* kSetFileNames[] = {
+    "INITAL.DAT", "MOON.DAT", "SUN.DAT",          //
+    "PLAN.TXT",   "PLAN.SVG", "PLAN.CSV", "PLAN-TARGETS.CSV", "PLAN.ICS", "PLAN.PDF", "PLAN.JSON", "PLAN.HTML",
+};
+bool IsSetFileName(std::string_view name);
+
 struct CommitRecord {
     struct Rename {
         std::string temporary;   // .NAME.<pid>-<n>.tmp
@@ -29,16 +39,27 @@ struct CommitRecord {
 // not "." or "..", not one of the record's own names.
 bool IsFileOfTheFolder(std::string_view name);
 // Whether `temporary` is a temporary of the target, as a commit names it:
-// "." + target + "." + digits + "-" + digits + ".tmp".
+// "." + target + "." + digits + "-" + digits + ".tmp", within the system's
+// longest name.
 bool IsTemporaryOf(std::string_view temporary, std::string_view target);
+// The run's process id that a temporary's name gives, and the file it
+// stands for: ".PLAN.TXT.4242-7.tmp" gives 4242 and "PLAN.TXT" (-1 for a
+// number past any process id). False for a name of no temporary's form.
+bool TemporaryOwner(std::string_view temporary, long& processId, std::string& target);
 
 // The record's bytes: fields each ended by a NUL byte (no file name holds
 // one), a heading first and an end mark last.
 std::string CommitRecordText(const CommitRecord& record);
-// Reads a record. False when the text is not a whole record (cut short or
-// garbled) or names anything but files of the folder and their own
-// temporaries; `record` then holds the renames read before the fault, whose
-// temporaries may go.
-bool ParseCommitRecord(std::string_view text, CommitRecord& record);
+
+enum class RecordReading {
+    Whole,     // to be carried out
+    CutShort,  // not whole (cut short, garbled): to be discarded with its temporaries
+    Foreign,   // names what no commit of these programs names: to be left alone
+};
+// Reads a record. CutShort: `record` holds the renames read before the
+// fault, whose temporaries may go. Foreign, with that name in `foreign`:
+// the record names a file that is none of the set's (kSetFileNames), a
+// temporary not of its target's form, a name beyond the system's longest.
+RecordReading ParseCommitRecord(std::string_view text, CommitRecord& record, std::string& foreign);
 
 }  // namespace vesperin

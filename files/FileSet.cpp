@@ -1,7 +1,9 @@
 #include "files/FileSet.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +187,18 @@ private:
     std::vector<Staged>& staged_;
 };
 
+// The number of a temporary's name after the process id: 0 first, then one
+// no other process can foresee, so that names made ready beforehand (by
+// another user of a shared folder, or left by a run of the same process id)
+// do not stop the run.
+unsigned TemporaryNumber(int attempt) {
+    unsigned number = 0;
+    if (attempt == 0 || ::getrandom(&number, sizeof number, GRND_NONBLOCK) != ssize_t(sizeof number)) {
+        number = unsigned(attempt);
+    }
+    return number;
+}
+
 // Writes the file's content to a new temporary beside it and flushes it;
 // errno tells why when it fails. The temporary takes the permission bits of
 // the file it is to replace, so that a replaced file keeps its mode; a new
@@ -196,7 +210,8 @@ bool WriteTemporary(Staged& staged) {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const std::string candidate =
-            (target.parent_path() / ("." + base + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp"))
+            (target.parent_path() /
+             ("." + base + "." + std::to_string(getpid()) + "-" + std::to_string(TemporaryNumber(attempt)) + ".tmp"))
                 .string();
         // Created and registered with the signals held, so that a signal
         // neither leaves it behind nor removes a file of that name that
@@ -233,13 +248,21 @@ bool WriteTemporary(Staged& staged) {
     return ok;
 }
 
-// Whether the temporary a record names still stands: the same file, not
-// one of a later run that happens to have its name (a process id used
-// again after a power cut).
-bool StillStaged(int folderFd, const CommitRecord::Rename& rename) {
+// What stands at the name of a temporary that a record names.
+enum class Staging {
+    Stands,    // the same file: not one of a later run that happens to have its name (a process id used again after a power cut)
+    Gone,      // nothing (ENOENT)
+    Replaced,  // another file, or no regular file
+    Failed,    // it cannot be looked at: errno says why
+};
+
+Staging StagedState(int folderFd, const CommitRecord::Rename& rename) {
     struct stat status {};
-    return ::fstatat(folderFd, rename.temporary.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(status.st_mode) && std::uint64_t(status.st_ino) == rename.inode;
+    if (::fstatat(folderFd, rename.temporary.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? Staging::Gone : Staging::Failed;
+    }
+    return S_ISREG(status.st_mode) && std::uint64_t(status.st_ino) == rename.inode ? Staging::Stands
+                                                                                    : Staging::Replaced;
 }
 
 // Writes the record through its own temporary and renames it in, both
@@ -266,12 +289,28 @@ bool WriteCommitRecord(int folderFd, const CommitRecord& record) {
     return false;
 }
 
-// Does what a record says, as far as it is not done yet (a temporary that
-// is gone was renamed before), then removes the record. False with errno
-// and the name that failed; the record then stays for the next run.
-bool CarryOut(int folderFd, const CommitRecord& record, std::string& failed) {
+// Does what a record says, then removes the record. False with errno and
+// the name that failed; the record then stays for the next run. In the
+// commit of the run that wrote the record every temporary is renamed (they
+// were checked under the lock); a run that finishes the commit of one cut
+// short (`resumed`) passes over a rename done before, one whose temporary
+// is gone (or another file has its name) with its target in place.
+bool CarryOut(int folderFd, const CommitRecord& record, bool resumed, std::string& failed) {
     for (const CommitRecord::Rename& rename : record.renames) {
-        if (!StillStaged(folderFd, rename)) continue;
+        if (resumed) {
+            const Staging staging = StagedState(folderFd, rename);
+            if (staging == Staging::Failed) {
+                failed = rename.temporary;
+                return false;
+            }
+            if (staging != Staging::Stands) {
+                struct stat target {};
+                if (::fstatat(folderFd, rename.target.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) continue;
+                failed = rename.temporary;  // neither the temporary nor its target: the set cannot be made whole
+                errno = ENOENT;
+                return false;
+            }
+        }
         if (::renameat(folderFd, rename.temporary.c_str(), folderFd, rename.target.c_str()) != 0) {
             failed = rename.target;
             return false;
@@ -291,17 +330,19 @@ bool CarryOut(int folderFd, const CommitRecord& record, std::string& failed) {
     return true;
 }
 
-enum class RecordRead { None, Whole, NoRecord, Failed };
+enum class RecordRead { None, Whole, NoRecord, OtherUser, Failed };
 
 // Reads a record of the folder: NoRecord for what cannot be one (not a
-// regular file, or far larger than any), Failed with errno when it cannot
-// be read.
+// regular file, or far larger than any), OtherUser for one that another
+// user owns (in a folder that others may write, a record planted there),
+// Failed with errno when it cannot be read.
 RecordRead ReadRecord(int folderFd, const char* name, std::string& text) {
     constexpr std::size_t kLargestRecord = std::size_t(1) << 20;  // bytes
     struct stat status {};
     if (::fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? RecordRead::None : RecordRead::Failed;
     }
+    if (status.st_uid != ::geteuid()) return RecordRead::OtherUser;
     if (!S_ISREG(status.st_mode) || std::size_t(status.st_size) > kLargestRecord) return RecordRead::NoRecord;
     const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return RecordRead::Failed;
@@ -323,25 +364,35 @@ RecordRead ReadRecord(int folderFd, const char* name, std::string& text) {
 
 // Removes a record that is not whole, and the temporaries it names that
 // still stand; nothing it names beyond them is touched.
-bool Discard(int folderFd, const char* name, const std::string& text) {
-    CommitRecord partial;
-    ParseCommitRecord(text, partial);
+bool Discard(int folderFd, const char* name, const CommitRecord& partial) {
     for (const CommitRecord::Rename& rename : partial.renames) {
-        if (StillStaged(folderFd, rename)) ::unlinkat(folderFd, rename.temporary.c_str(), 0);
+        if (StagedState(folderFd, rename) == Staging::Stands) ::unlinkat(folderFd, rename.temporary.c_str(), 0);
     }
     if (::unlinkat(folderFd, name, 0) != 0 && errno != ENOENT) return false;
     SyncFolder(folderFd);
     return true;
 }
 
+// A name of a record's in a report: the first characters of a long one.
+std::string NameInReport(const std::string& name) {
+    constexpr std::size_t kLongestShown = 60;  // bytes
+    return name.size() <= kLongestShown ? name : name.substr(0, kLongestShown) + "...";
+}
+
 // Finishes the commit that a run cut short in the folder, with its lock
 // held exclusively: a whole record is carried out; one cut short or
 // garbled is discarded with its temporaries, and so is the record's own
-// temporary (its commit had renamed nothing).
+// temporary (its commit had renamed nothing). A record that these programs
+// cannot have written (another user's, or one naming any other file) is
+// refused: nothing it names is touched, and the record stays.
 bool FinishInterruptedCommit(int folderFd, const std::string& folder, RunError& error) {
     const SignalsHeld held;
     const auto failed = [&](const std::string& name) {
         error = {"Cannot finish an interrupted commit: " + SystemReason(errno), NameInFolder(folder, name)};
+        return false;
+    };
+    const auto refused = [&](const std::string& name, const std::string& why) {
+        error = {"Commit record not of this program (" + why + "), left as it is", NameInFolder(folder, name)};
         return false;
     };
     for (const char* name : {kCommitRecordTemporaryName, kCommitRecordName}) {
@@ -349,15 +400,56 @@ bool FinishInterruptedCommit(int folderFd, const std::string& folder, RunError& 
         const RecordRead read = ReadRecord(folderFd, name, text);
         if (read == RecordRead::None) continue;
         if (read == RecordRead::Failed) return failed(name);
+        if (read == RecordRead::OtherUser) return refused(name, "another user's");
         CommitRecord record;
-        if (name == std::string(kCommitRecordName) && read == RecordRead::Whole && ParseCommitRecord(text, record)) {
+        std::string foreign;
+        const RecordReading reading =
+            read == RecordRead::Whole ? ParseCommitRecord(text, record, foreign) : RecordReading::CutShort;
+        if (reading == RecordReading::Foreign) return refused(name, "it names " + NameInReport(foreign));
+        if (name == std::string(kCommitRecordName) && reading == RecordReading::Whole) {
             std::string where;
-            if (!CarryOut(folderFd, record, where)) return failed(where);
-        } else if (!Discard(folderFd, name, text)) {
+            if (!CarryOut(folderFd, record, true, where)) return failed(where);
+        } else if (!Discard(folderFd, name, record)) {
             return failed(name);
         }
     }
     return true;
+}
+
+// Removes the temporaries that runs which have ended left without a commit
+// (killed, or cut short by a power cut): a temporary's name gives the
+// process of its run, and one that no longer runs holds none. Only the
+// user's own regular files named as the temporaries of a set's file or of a
+// location file (NAME.loc) go; a run that still lives keeps its own.
+void RemoveOrphanedTemporaries(int folderFd) {
+    const int listed = ::dup(folderFd);
+    if (listed < 0) return;
+    DIR* folder = ::fdopendir(listed);
+    if (folder == nullptr) {
+        ::close(listed);
+        return;
+    }
+    // The whole listing first: removing while listing may skip entries.
+    std::vector<std::string> orphans;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        long processId = 0;
+        std::string target;
+        if (!TemporaryOwner(name, processId, target)) continue;
+        const bool located = target.size() > 4 && target.compare(target.size() - 4, 4, ".loc") == 0;
+        if (!IsSetFileName(target) && !located) continue;
+        if (processId <= 0 || processId == long(::getpid()) || pid_t(processId) != processId) continue;
+        if (::kill(pid_t(processId), 0) == 0 || errno != ESRCH) continue;  // EPERM: another user's, running
+        orphans.push_back(name);
+    }
+    ::closedir(folder);
+    for (const std::string& name : orphans) {
+        struct stat status {};
+        if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid()) {
+            ::unlinkat(folderFd, name.c_str(), 0);
+        }
+    }
 }
 
 bool RecordStands(int folderFd) {
@@ -394,7 +486,12 @@ bool FolderLock::Take(const std::string& folder, Mode mode, RunError& error) {
     if (fd_ < 0) return cannotLock();
     for (;;) {
         if (!Flock(fd_, mode == Mode::Shared ? LOCK_SH : LOCK_EX)) return cannotLock();
-        if (!RecordStands(fd_)) return true;
+        if (!RecordStands(fd_)) {
+            // No commit runs beside a holder of the lock, and none of an
+            // ended run is left to finish.
+            RemoveOrphanedTemporaries(fd_);
+            return true;
+        }
         // Only an exclusive holder finishes it. A shared one then takes its
         // lock again and looks once more: another commit may have come in
         // between (flock changes a lock by releasing it first).
@@ -429,6 +526,16 @@ bool FileSet::Commit(RunError& error) const {
         // a bad name, and so is one that names no file in a folder ("..").
         if (name.find('\0') != std::string::npos || !IsFileOfTheFolder(BaseName(name))) {
             error = {SystemReason(EINVAL), name};
+            return false;
+        }
+    }
+    // A set of more than one change goes in through a commit record, which
+    // names the files of a set only (a record naming any other file is
+    // refused as one these programs never write).
+    const bool recorded = names.size() > 1;
+    for (const std::string& name : names) {
+        if (recorded && !IsSetFileName(BaseName(name))) {
+            error = {"Not a file of a run's set", name};
             return false;
         }
     }
@@ -482,9 +589,53 @@ bool FileSet::Commit(RunError& error) const {
             return false;
         }
     }
+    // Each temporary is still the one written (a clean-up of the folder may
+    // have removed it while the run waited for the lock), or nothing is
+    // renamed.
+    for (Staged& s : staged) {
+        const std::string folder = FolderOf(s.file->name());
+        const CommitRecord::Rename rename{BaseName(s.temporary), s.inode, BaseName(s.file->name())};
+        const Staging staging = StagedState(folders.at(folder).lock.fd(), rename);
+        if (staging == Staging::Stands) continue;
+        const int reason = errno;
+        const std::string temporary = NameInFolder(folder, rename.temporary);
+        if (staging == Staging::Failed) {
+            error = {"Cannot check the staged file: " + SystemReason(reason), temporary};
+        } else {
+            // Not this run's file any more: it is not removed either.
+            ForgetTemporary(s.slot);
+            s.temporary.clear();
+            error = {staging == Staging::Gone ? "Staged file removed before the commit"
+                                              : "Staged file replaced before the commit",
+                     temporary};
+        }
+        return false;
+    }
 
     // From the first record to the last rename no signal ends the run.
     const SignalsHeld held;
+    if (!recorded) {
+        // One rename or removal alone changes the folder whole.
+        if (folders.empty()) return true;
+        auto& [name, folder] = *folders.begin();
+        std::string failed;
+        ForgetTemporaries(staged);
+        const CommitRecord& change = folder.record;
+        const bool done =
+            change.renames.empty()
+                ? ::unlinkat(folder.lock.fd(), change.removals.front().c_str(), 0) == 0 || errno == ENOENT
+                : ::renameat(folder.lock.fd(), change.renames.front().temporary.c_str(), folder.lock.fd(),
+                             change.renames.front().target.c_str()) == 0;
+        if (!done) {
+            const int reason = errno;
+            const std::string target =
+                change.renames.empty() ? change.removals.front() : change.renames.front().target;
+            if (!change.renames.empty()) ::unlinkat(folder.lock.fd(), change.renames.front().temporary.c_str(), 0);
+            error = {SystemReason(reason), NameInFolder(name, target)};
+            return false;
+        }
+        return SyncFolder(folder.lock.fd()) || (error = {SystemReason(errno), name}, false);
+    }
     // Every folder's record stands before the first rename, so that a run
     // cut short after that leaves work that the next run there finishes.
     for (auto& [name, folder] : folders) {
@@ -505,7 +656,7 @@ bool FileSet::Commit(RunError& error) const {
     ForgetTemporaries(staged);
     for (auto& [name, folder] : folders) {
         std::string failed;
-        if (!CarryOut(folder.lock.fd(), folder.record, failed)) {
+        if (!CarryOut(folder.lock.fd(), folder.record, false, failed)) {
             error = {SystemReason(errno), NameInFolder(name, failed)};
             return false;
         }

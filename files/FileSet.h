@@ -3,7 +3,8 @@
 // temporary file beside its target and flushed to the disk; only when every
 // one is complete does the run take the lock of their folder, write a
 // commit record there (files/CommitRecord.h) naming each temporary and its
-// target, and rename them over their targets one after the other. A run
+// target, and rename them over their targets one after the other (a single
+// file needs no record: its one rename is whole). A run
 // that another one holds the lock from waits, so the folder holds the whole
 // set of one run or the other, never a mix; a run cut short between two
 // renames (SIGKILL, a power cut) leaves the record, and the next run that
@@ -44,9 +45,14 @@ public:
     void MadeFrom(const std::string& name, std::string bytes) {
         sources_.push_back({NameInFolder(folder_, name), std::move(bytes)});
     }
+    // A set of more than one file (or with a removal) holds only files of
+    // kSetFileNames (CommitRecord.h); one file alone may be any.
     // False, with the file and the system's reason, when any file cannot be
     // written, renamed or removed, with "Replaced by another run" and the
-    // file when a source has changed, or with FolderLock's error: then no
+    // file when a source has changed, with "Staged file removed before the
+    // commit" (or "replaced", or "Cannot check the staged file: <reason>")
+    // and the temporary when one is not as it was written once the lock is
+    // taken, or with FolderLock's error: then no
     // target has changed, except when a rename fails after others were done
     // (a target that turned into a directory is refused before any rename);
     // the record then stays, and the next run to take the lock tries again.
@@ -75,10 +81,14 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
     // Takes the lock, waiting while another run holds it, and first
     // finishes a commit that a run cut short there (a record that is not
-    // whole is discarded with its temporaries). False, and nothing held,
-    // with "Cannot lock the folder: <reason>" and the folder when it cannot
-    // be opened or locked (a missing folder, one that may not be read), or
-    // with "Cannot finish an interrupted commit: <reason>" and the file.
+    // whole is discarded with its temporaries); then removes the
+    // temporaries that runs which no longer run left there (their names give
+    // their process). False, and nothing held, with "Cannot lock the
+    // folder: <reason>" and the folder when it cannot be opened or locked (a
+    // missing folder, one that may not be read), with "Cannot finish an
+    // interrupted commit: <reason>" and the file, or with "Commit record not
+    // of this program (<why>), left as it is" and the record: another
+    // user's, or one naming a file outside the set (CommitRecord.h).
     bool Take(const std::string& folder, Mode mode, RunError& error);
     int fd() const { return fd_; }
 

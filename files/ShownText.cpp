@@ -12,6 +12,25 @@ std::string HexForm(unsigned char c) { return {'<', kHexDigits[c >> 4], kHexDigi
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// The code point of a well-formed UTF-8 character of `length` bytes.
+char32_t CodePoint(std::string_view character) {
+    const unsigned char lead = static_cast<unsigned char>(character[0]);
+    char32_t point = character.size() == 2 ? lead & 0x1F : character.size() == 3 ? lead & 0x0F : lead & 0x07;
+    for (std::size_t i = 1; i < character.size(); ++i) point = (point << 6) | (character[i] & 0x3F);
+    return point;
+}
+
+// The bidirectional embeddings, overrides and isolates (U+202A to U+202E,
+// U+2066 to U+2069): they reorder the text after them, so that a name can
+// show reversed or hide what follows.
+bool IsBidiControl(char32_t point) { return (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069); }
+
+std::string CodePointForm(char32_t point) {
+    std::string form = "<U+";
+    for (int shift = 12; shift >= 0; shift -= 4) form += kHexDigits[(point >> shift) & 0xF];
+    return form + ">";
+}
+
 }  // namespace
 
 std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
@@ -54,7 +73,9 @@ std::string ShownText(std::string_view text) {
         } else if (const std::size_t length = Utf8CharacterLength(text, pos); length > 0) {
             // U+0080 to U+009F are C2 80 to C2 9F.
             const unsigned char second = static_cast<unsigned char>(text[pos + 1]);
+            const char32_t point = CodePoint(text.substr(pos, length));
             if (c == 0xC2 && second <= 0x9F) shown += HexForm(second);
+            else if (IsBidiControl(point)) shown += CodePointForm(point);
             else shown.append(text.substr(pos, length));
             pos += length;
         } else {

@@ -1,7 +1,8 @@
 #pragma once
 // Text from outside the program (a typed or saved site name, a file name) as
 // it may be shown on a screen or in a printout: control characters can
-// neither move the cursor, retitle the window nor recolour the text.
+// neither move the cursor, retitle the window nor recolour the text, nor
+// show it in another order than it holds.
 
 #include <cstddef>
 #include <string>
@@ -13,7 +14,9 @@ namespace vesperin {
 // C0 character (tab, CR and LF included) or DEL in caret form ("^[" for ESC,
 // "^?" for DEL), a C1 control, as the UTF-8 character U+0080 to U+009F or
 // as a lone byte 0x80 to 0x9F that is no part of a UTF-8 character, as
-// "<9B>". Any other byte of no UTF-8 character becomes U+FFFD. This one rule
+// "<9B>"; a bidirectional embedding, override or isolate (U+202A to
+// U+202E, U+2066 to U+2069, which would show the text after it reordered)
+// as "<U+202E>". Any other byte of no UTF-8 character becomes U+FFFD. This one rule
 // holds for the screen and every printout (PLAN.TXT, the chart, the
 // spreadsheet, the calendar); the data files keep a name as typed.
 std::string ShownText(std::string_view text);

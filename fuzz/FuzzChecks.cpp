@@ -1,5 +1,7 @@
 #include "fuzz/FuzzChecks.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -20,7 +24,9 @@
 #include "civil/CivilZone.h"
 #include "console/Keyboard.h"
 #include "testing/ScreenConsole.h"
+#include "files/CommitRecord.h"
 #include "files/EventFile.h"
+#include "files/FileSet.h"
 #include "files/InitialFile.h"
 #include "files/Items.h"
 #include "files/LocationFile.h"
@@ -1202,6 +1208,104 @@ std::string CheckZoneName(std::string_view bytes) {
     if (near.size() > most) return what + ": " + std::to_string(near.size()) + " nearest names";
     for (const std::string& nearName : near) {
         if (!CivilZone::Find(nearName)) return what + ": the nearest name '" + Shown(nearName) + "' is no zone";
+    }
+    return "";
+}
+
+namespace {
+
+// Every file below the two folders of the commit check, with its bytes.
+std::map<std::string, std::string> FilesOf(const std::vector<std::string>& folders) {
+    std::map<std::string, std::string> files;
+    for (const std::string& folder : folders) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
+std::string CheckCommitRecord(std::string_view bytes) {
+    if (bytes.empty()) return "";
+    namespace fs = std::filesystem;
+    const unsigned char flags = static_cast<unsigned char>(bytes[0]);
+    const std::string_view text = bytes.substr(1);
+    // Only root can give a file away; another user's record is then the
+    // program's own.
+    const bool othersRecord = (flags & 1) != 0 && ::geteuid() == 0;
+    const char* recordName = (flags & 2) != 0 ? kCommitRecordTemporaryName : kCommitRecordName;
+    fs::create_directory("in");
+    fs::create_directory("out");
+    const std::pair<const char*, const char*> files[] = {
+        {"in/INITAL.DAT", "old initial"},   {"in/MOON.DAT", "old moon"}, {"in/PLAN.TXT", "old plan"},
+        {"in/.INITAL.DAT.1-0.tmp", "new initial"}, {"in/.SUN.DAT.1-0.tmp", "new sun"},
+        {"in/notes.txt", "notes"},          {"in/.notes.txt.1-0.tmp", "planted"},
+        {"out/INITAL.DAT", "outside"},      {"out/.INITAL.DAT.1-0.tmp", "outside temporary"},
+    };
+    for (const auto& [name, content] : files) {
+        if (!WriteFile(name, content)) return std::string("cannot write ") + name;
+    }
+    const std::string record = std::string("in/") + recordName;
+    if (!WriteFile(record.c_str(), text)) return "cannot write the record";
+    if (othersRecord && ::chown(record.c_str(), 65534, 65534) != 0) return "cannot give the record away";
+    const auto before = FilesOf({"in", "out"});
+
+    CommitRecord parsed;
+    std::string foreign;
+    const bool refused = othersRecord || ParseCommitRecord(text, parsed, foreign) == RecordReading::Foreign;
+    RunError error;
+    bool taken = false;
+    {
+        FolderLock lock;
+        taken = lock.Take("in", FolderLock::Mode::Exclusive, error);
+    }
+    const auto after = FilesOf({"in", "out"});
+    std::error_code ignored;
+    fs::remove_all("in", ignored);
+    fs::remove_all("out", ignored);
+
+    const std::string what = std::string(othersRecord ? "another user's " : "") + "record '" + Shown(text) + "'";
+    if (refused) {
+        if (taken) return what + ": obeyed or discarded, though not of these programs";
+        if (error.message.rfind("Commit record not of this program (", 0) != 0 || error.subject != record) {
+            return what + ": refused with '" + Shown(error.message + ": " + error.subject) + "'";
+        }
+        if (after != before) return what + ": refused, yet the folder changed";
+        return "";
+    }
+    if (taken && (after.count("in/.vesperin-commit") || after.count("in/.vesperin-commit.tmp"))) {
+        return what + ": the lock taken with the record left";
+    }
+    if (!taken && error.message.rfind("Cannot finish an interrupted commit: ", 0) != 0) {
+        return what + ": failed with '" + Shown(error.message) + "'";
+    }
+    // Only the set's files in the folder changed, and each holds what one
+    // of the folder's files held before (a commit renames and removes).
+    std::vector<std::string> contents;
+    for (const auto& [name, content] : before) contents.push_back(content);
+    for (const auto& [name, content] : after) {
+        if (!before.count(name)) return what + ": made " + Shown(name);
+        if (content == before.at(name)) continue;
+        if (!IsSetFileName(fs::path(name).filename().string()) || fs::path(name).parent_path() != "in") {
+            return what + ": changed " + Shown(name);
+        }
+        if (std::find(contents.begin(), contents.end(), content) == contents.end()) {
+            return what + ": wrote new bytes into " + Shown(name);
+        }
+    }
+    for (const auto& [name, content] : before) {
+        if (after.count(name)) continue;
+        const std::string base = fs::path(name).filename().string();
+        long process = 0;
+        std::string target;
+        const bool temporaryOfTheSet = TemporaryOwner(base, process, target) && IsSetFileName(target);
+        if (fs::path(name).parent_path() != "in" || (!IsSetFileName(base) && !temporaryOfTheSet && name != record)) {
+            return what + ": removed " + Shown(name);
+        }
     }
     return "";
 }

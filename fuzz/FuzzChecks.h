@@ -51,6 +51,16 @@ std::string CheckPlanExports(std::string_view bytes);
 // run) in the current directory, which the check gives a site file home.loc.
 std::string CheckPlanCommandLine(std::string_view bytes);
 
+// The bytes past the first as a commit record left in a folder ("in") of
+// the set's files, their temporaries and files of no set, beside another
+// folder ("out"); the first byte's low bit gives the record to another user
+// (when the check runs as root), its next bit puts it at the record's
+// temporary name. The folder's lock taken: a record these programs cannot
+// have written (another user's, one naming any file but the set's) is
+// refused and nothing changes; any other is carried out or discarded, and
+// only the set's files in the folder change, into bytes the folder held.
+std::string CheckCommitRecord(std::string_view bytes);
+
 // The bytes as a zone name: found, with the nearest names, and refused when
 // it climbs out of the tz database (a ".." part, an absolute path).
 std::string CheckZoneName(std::string_view bytes);

@@ -40,13 +40,17 @@ double MoonIlluminance(double phaseAngleDegrees) {
     return TenTo(-0.4 * (3.84 + 0.026 * a + 4e-9 * a * a * a * a));
 }
 
+double DarkSkyNanolamberts(double zenithDegrees, const SkyConditions& sky) {
+    const double airmass = Airmass(zenithDegrees);
+    return NanolambertsOf(sky.darkZenithMagnitude) * TenTo(-0.4 * sky.extinction * (airmass - 1)) * airmass;
+}
+
 SkyBrightness SkyWithMoon(const MoonlightGeometry& geometry, const SkyConditions& sky) {
     const double k = sky.extinction;
     const double pointAirmass = Airmass(geometry.pointZenithDegrees);
     const double moonAirmass = Airmass(geometry.moonZenithDegrees);
     SkyBrightness out;
-    out.darkNanolamberts =
-        NanolambertsOf(sky.darkZenithMagnitude) * TenTo(-0.4 * k * (pointAirmass - 1)) * pointAirmass;
+    out.darkNanolamberts = DarkSkyNanolamberts(geometry.pointZenithDegrees, sky);
     const double distance = kMeanMoonDistanceKm / geometry.moonDistanceKm;
     out.moonNanolamberts = Scattering(geometry.separationDegrees) * MoonIlluminance(geometry.phaseAngleDegrees) *
                            distance * distance * TenTo(-0.4 * k * moonAirmass) *

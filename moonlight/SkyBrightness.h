@@ -40,6 +40,10 @@ double Scattering(double separationDegrees);
 // scattering function (their eq. 20, from the moon's V magnitude of eq. 9).
 double MoonIlluminance(double phaseAngleDegrees);
 
+// The moonless sky at a zenith distance (degrees): the zenith's dimmed and
+// thickened by the airmass (eq. 2), nanolamberts.
+double DarkSkyNanolamberts(double zenithDegrees, const SkyConditions& sky);
+
 // The sky at the point, with the moon's light scattered there (eq. 15) and
 // the dark sky dimmed and thickened by the airmass (eq. 2).
 SkyBrightness SkyWithMoon(const MoonlightGeometry& geometry, const SkyConditions& sky);

@@ -23,6 +23,7 @@ struct MoonlightAt {
     double separationDegrees = 0;   // between the moon and the point
     double daysFromFullMoon = 0;    // its phase angle over the mean synodic rate, 12.19 degrees a day
     double moonAltitudeDegrees = 0;  // of its centre, topocentric, no refraction
+    double pointZenithDegrees = 0;   // of the point, at most 90
 };
 
 // A point of the sky: a direction of date (true equator and equinox), or
@@ -36,7 +37,9 @@ double AvoidanceDegrees(const MoonAvoidance& avoidance, double daysFromFullMoon)
 
 // Of the moonlit spans (hours from the window start at windowStartJd), the
 // parts in which the moonlight at the point is within the options' limits,
-// found to the minute.
+// each change found to a few seconds. The scan steps over the hours in
+// which a bound on how fast the moonlight changes leaves the verdict as it
+// is; no span of a minute or more is missed.
 std::vector<Interval> UsableMoonlit(const SkyNodes& nodes, const SiteFrame& site, double windowStartJd,
                                     const std::vector<Interval>& moonlit, const std::optional<Vector3>& direction,
                                     const PlanOptions& options);

@@ -37,8 +37,8 @@ struct NightPlan {
     // civil zone's, or the files' zone (local time is UT less zoneHours).
     int OffsetMinutes(double dayNumber) const;
     // A civil clock over the plan's span, kept so that the outputs' many
-    // times ask the tz database nothing: its offset from `clockFrom` on and
-    // each change after it.
+    // times ask the tz database nothing: its offset from `from` on and each
+    // change after it, up to `to`; instants outside ask the zone itself.
     struct ClockSpan {
         double from = 0;
         double to = 0;
@@ -90,8 +90,8 @@ int WeekdayOfNight(const RunParameters& run, int night);
 
 // The plan of a run and the tables computed for it. False, with the reason,
 // when the run is beyond the plan's arithmetic (a first date whose day
-// numbers cannot be stepped a day at a time in single precision, a zone of
-// more than a day).
+// numbers cannot be stepped a day at a time in single precision), outside
+// the plan's years, or its site outside CheckSiteRanges.
 bool MakeNightPlan(const RunParameters& run, const EventTable& moon, const EventTable& sun,
                    const PlanOptions& options, NightPlan& plan, RunError& error);
 

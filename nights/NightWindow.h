@@ -1,8 +1,8 @@
 #pragma once
 // One night of the plan: the window from local noon of its date to local noon
 // of the next date, the events that fall in it, the spans in which the sun and
-// the moon are up and in which it is astronomically dark, and the moon-free
-// dark time. Times are hours counted from the start of the window.
+// the moon are up and in which it is dark by the plan's twilight, and the
+// moon-free dark time. Times are hours counted from the start of the window.
 
 #include <optional>
 #include <string>
@@ -71,7 +71,8 @@ struct MoonSample {
     double hours = 0;                  // from the window start
     double altitudeDegrees = 0;        // its centre, topocentric, no refraction
     // Of the sky at the zenith; below the horizon taken as at it, so that it
-    // counts only while the moon is up.
+    // counts only while the moon is up. Worked out only at the samples that
+    // bound a step meeting moonlit dark time (the chart's shade); 0 elsewhere.
     double brighteningMagnitudes = 0;
 };
 // Often enough for a curve a row tall, rarely enough for 399 nights.
@@ -85,7 +86,7 @@ struct Night {
     std::vector<NightEvent> events;  // in time order
     std::vector<EventCode> markers;  // failed-search markers of the night's date
     std::vector<Interval> sunUp;
-    std::vector<Interval> dark;  // sun's centre below -18 degrees
+    std::vector<Interval> dark;  // sun's centre below the twilight's altitude (-18, -12 or -6 degrees)
     std::vector<Interval> moonUp;
     double illuminatedFraction = 0;
     double freeHours = 0;  // dark and moon down

@@ -6,6 +6,7 @@
 #include "astro/Calendar.h"
 #include "ephemeris/DeltaT.h"
 #include "ephemeris/SkyEvents.h"
+#include "ephemeris/TopocentricMoon.h"
 #include "files/EventFile.h"
 #include "nights/MoonlitHours.h"
 #include "nights/NightPlan.h"
@@ -149,14 +150,33 @@ void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights&
         night.usableMoonlit =
             UsableMoonlit(sky.nodes, sky.site, startJd, Intersection(night.dark, night.moonUp), std::nullopt, options);
         night.usableMoonlitHours = TotalHours(night.usableMoonlit);
+        // The moon's altitude at every sample; the brightening, the model's
+        // work, only at the ends of a sample step that meets moonlit dark time,
+        // where the chart shades the sky by it.
         const double windowHours = (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay;
         night.moonSamples.reserve(std::size_t(std::ceil(windowHours / kMoonSampleHours)) + 1);
         for (int i = 0;; ++i) {
             const double hours = std::min(i * kMoonSampleHours, windowHours);
-            const MoonlightAt light =
-                MoonlightAtPoint(sky.nodes, sky.site, startJd + hours / kHoursPerDay, std::nullopt, options.sky);
-            night.moonSamples.push_back({hours, light.moonAltitudeDegrees, light.brighteningMagnitudes});
+            const double jd = startJd + hours / kHoursPerDay;
+            night.moonSamples.push_back({hours, MoonAltitudeDegrees(TopocentricMoon(sky.nodes, sky.site, jd)), 0});
             if (hours == windowHours) break;
+        }
+        const std::vector<Interval> moonlitDark = Intersection(night.dark, night.moonUp);
+        std::size_t next = 0;  // the first sample not yet given its brightening
+        for (const Interval& span : moonlitDark) {
+            for (std::size_t i = 0; i + 1 < night.moonSamples.size(); ++i) {
+                const MoonSample& a = night.moonSamples[i];
+                const MoonSample& b = night.moonSamples[i + 1];
+                if (!(std::min(span.end, b.hours) > std::max(span.begin, a.hours))) continue;
+                for (std::size_t j = std::max(i, next); j <= i + 1; ++j) {
+                    MoonSample& sample = night.moonSamples[j];
+                    sample.brighteningMagnitudes =
+                        MoonlightAtPoint(sky.nodes, sky.site, startJd + sample.hours / kHoursPerDay, std::nullopt,
+                                         options.sky)
+                            .brighteningMagnitudes;
+                }
+                next = std::max(next, i + 2);
+            }
         }
         const Interval* longest = nullptr;
         for (const Interval& span : night.dark) {

@@ -6,6 +6,7 @@
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
 #include "ephemeris/TopocentricMoon.h"
+#include "moonlight/SkyBrightness.h"
 #include "nights/MoonlitHours.h"
 
 namespace vesperin {
@@ -184,8 +185,15 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
         }
         const Vector3 direction = DirectionOf(star.rightAscension, star.declination);
         if (widest != nullptr) {
-            const double middleJd = startJd + (widest->begin + widest->end) / 2 / kHoursPerDay;
+            const double middle = (widest->begin + widest->end) / 2;
+            const double middleJd = startJd + middle / kHoursPerDay;
             result.moonSeparationDegrees = MoonSeparationDegrees(TopocentricMoon(nodes, site, middleJd), direction);
+            const bool moonUp = std::any_of(night.moonUp.begin(), night.moonUp.end(),
+                                            [&](const Interval& up) { return up.begin <= middle && middle < up.end; });
+            result.skyMagnitude =
+                moonUp ? MoonlightAtPoint(nodes, site, middleJd, direction, options.sky).skyMagnitude
+                       : MagnitudeOf(DarkSkyNanolamberts(90 - sky.AltitudeRadians(middle) * kRadiansToDegrees,
+                                                         options.sky));
         }
         result.usableMoonlit = WithoutSlivers(
             UsableMoonlit(nodes, site, startJd, Intersection(result.high, night.moonUp), direction, options));

@@ -38,9 +38,11 @@ struct TargetNight {
     // what the target's reach over the plan is decided from.
     double highestDegrees = 0;
     double lowestDegrees = 0;
-    // At the middle of its longest span above the limit in the dark; none
-    // without such a span.
+    // At the middle of its longest span above the limit in the dark (none
+    // without such a span): its distance from the moon, and the sky at the
+    // target, with the moon where it is up, V mag per square arcsecond.
     std::optional<double> moonSeparationDegrees;
+    std::optional<double> skyMagnitude;
     // Of its moonlit time above the limit in the dark, the spans the moon
     // spoils little: the sky at the target brightened by at most the limit,
     // and with moon avoidance far enough from the moon.

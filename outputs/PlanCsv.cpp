@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "files/ShownText.h"
 #include "outputs/PlanText.h"
@@ -33,10 +34,38 @@ const char* EventName(EventCode code) {
     return "";
 }
 
+namespace {
+
+// A number as the files write one: "-7", "5.75", "-105.5".
+bool IsPlainNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? "1" : text.substr(point + 1);
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return digits(whole) && digits(fraction);
+}
+
+// A cell that a spreadsheet would read as a formula (=, +, -, @), or whose
+// formula a leading tab or carriage return would hide; numbers aside.
+bool ReadsAsAFormula(std::string_view text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           !IsPlainNumber(text);
+}
+
+bool NeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+
+}  // namespace
+
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    const bool formula = ReadsAsAFormula(text);
+    if (!formula && !NeedsQuotes(text)) return text;
+    const std::string cell = formula ? "'" + text : text;
+    if (!NeedsQuotes(cell)) return cell;
     std::string quoted = "\"";
-    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (const char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
 
@@ -44,7 +73,7 @@ std::string CsvRow(const std::vector<std::string>& fields) {
     std::string row;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) row += ',';
-        if (fields[i].find_first_of(",\"\r\n") == std::string::npos) row += fields[i];
+        if (!ReadsAsAFormula(fields[i]) && !NeedsQuotes(fields[i])) row += fields[i];
         else row += CsvField(fields[i]);
     }
     return row + "\r\n";

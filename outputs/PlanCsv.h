@@ -24,7 +24,9 @@ inline constexpr const char* kPlanCsvFileName = "PLAN.CSV";
 const char* EventName(EventCode code);
 
 // A field as RFC 4180 writes it: in double quotes, its quotes doubled, when
-// it holds a comma, a quote or a line end.
+// it holds a comma, a quote or a line end. No text becomes a formula: a
+// field that starts with =, +, -, @, a tab or a carriage return gets a
+// leading ' (numbers such as "-7" or "-105.5" stay as they are).
 std::string CsvField(const std::string& text);
 
 // A row of fields, lines ended by CR LF.

@@ -270,18 +270,24 @@ std::string NightLine(const NightPlan& plan, const PlanNight& night) {
 
 std::vector<std::string> PlanLines(const NightPlan& plan) {
     std::vector<std::string> lines;
+    std::size_t count = plan.nights.size();
+    for (const TargetPlan& target : plan.targets) count += target.nights.size() + 5;
+    lines.reserve(count);
     for (const PlanNight& night : plan.nights) lines.push_back(NightLine(plan, night));
-    for (const TargetPlan& target : plan.targets) {
-        for (std::string& line : TargetLines(plan, target)) lines.push_back(std::move(line));
-    }
+    for (const TargetPlan& target : plan.targets) AppendTargetLines(plan, target, lines);
     return lines;
 }
 
 std::string PlanText(const NightPlan& plan, const std::vector<std::string>& lines) {
+    const std::vector<std::string> header = PlanHeader(plan);
+    std::size_t size = 0;
+    for (const std::string& line : header) size += line.size() + 2;
+    for (const std::string& line : lines) size += line.size() + 2;
     std::string text;
-    for (const std::string& line : PlanHeader(plan)) text += line + "\r\n";
-    text += ColumnHeadings(!plan.options.asFiled) + "\r\n";
-    for (const std::string& line : lines) text += line + "\r\n";
+    text.reserve(size + 100);
+    for (const std::string& line : header) text.append(line).append("\r\n");
+    text.append(ColumnHeadings(!plan.options.asFiled)).append("\r\n");
+    for (const std::string& line : lines) text.append(line).append("\r\n");
     return text;
 }
 
@@ -307,7 +313,8 @@ std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vecto
         shown.push_back("! after a date: MOON.DAT or SUN.DAT differs from the computed events");
     }
     shown.push_back(ColumnHeadings(!plan.options.asFiled));
-    for (const std::string& line : lines) shown.push_back(ShownText(line));
+    // The lines' outside text (a target's name) is shown text already.
+    shown.insert(shown.end(), lines.begin(), lines.end());
     return shown;
 }
 

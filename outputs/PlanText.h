@@ -57,7 +57,8 @@ PlanLegend LegendOf(const NightPlan& plan);
 // The header: site, longitude, latitude, zone, first date and the codes.
 std::vector<std::string> PlanHeader(const NightPlan& plan);
 // The lines of every night of the plan, in order, then each target's table
-// (for PLAN.TXT and the screen alike).
+// (for PLAN.TXT and the screen alike; what outside text they hold, a
+// target's name, is shown text already).
 std::vector<std::string> PlanLines(const NightPlan& plan);
 // The whole of PLAN.TXT, lines ended by CR LF; `lines` are the plan's
 // PlanLines, which the screen shows too.

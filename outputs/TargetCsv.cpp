@@ -1,6 +1,7 @@
 #include "outputs/TargetCsv.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "astro/Calendar.h"
@@ -21,6 +22,14 @@ std::string Degrees(std::optional<double> degrees) {
     return (tenths < 0 ? "-" : "") + std::to_string(size / 10) + "." + char('0' + size % 10);
 }
 
+// The sky to two decimals, as PLAN.CSV gives the zenith's; empty for none.
+std::string SkyText(std::optional<double> magnitude) {
+    if (!magnitude) return "";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", *magnitude);
+    return text;
+}
+
 const char* ReachWords(TargetReach reach) {
     switch (reach) {
     case TargetReach::Reaches: return "";
@@ -36,7 +45,8 @@ const char* ReachWords(TargetReach reach) {
 std::string TargetCsv(const NightPlan& plan) {
     std::string csv = CsvRow({"date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
                               "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude",
-                              "highest_dark_altitude", "moon_separation", "moon_illuminated_percent", "limit_altitude",
+                              "highest_dark_altitude", "moon_separation", "sky_brightness_at_target",
+                              "moon_illuminated_percent", "limit_altitude",
                               "reach", "site", "longitude", "latitude", "twilight"});
     // What every row repeats, worked out once.
     const std::string siteName = ShownText(plan.run.siteName);
@@ -63,7 +73,7 @@ std::string TargetCsv(const NightPlan& plan) {
                            std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest ? at(t.longest->begin) : "",
                            t.longest ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
                            t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
-                           Degrees(t.moonSeparationDegrees),
+                           Degrees(t.moonSeparationDegrees), SkyText(t.skyMagnitude),
                            nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
                            twilight});
         }

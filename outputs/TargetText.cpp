@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <string_view>
 
 #include "astro/Calendar.h"
 #include "files/ShownText.h"
@@ -15,11 +17,6 @@ namespace {
 constexpr std::size_t kBestNights = 5;
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-std::string Pad(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
 
 std::string LimitText(double degrees) {
     char text[32];
@@ -41,9 +38,50 @@ std::string TargetTitle(const TargetPlan& target) {
     return name + ": at or above " + limit + " in the dark";
 }
 
+namespace {
+
+// The table's columns: date, dark hours above the limit, moon-free,
+// moonlit still good, the longest moon-free span, transit and its altitude,
+// the highest in the dark, the distance from the moon, the moon's phase,
+// the sky at the target. Numbers stand right in their columns (one blank
+// before the next), the rest left.
+struct Column {
+    std::size_t width;
+    bool right;
+};
+constexpr Column kColumns[] = {{16, false}, {7, false}, {7, false}, {9, false}, {14, false}, {9, false},
+                               {5, true},   {6, true},  {6, true},  {5, true},  {6, true}};
+constexpr std::size_t kColumnCount = std::size(kColumns);
+
+// A table line, its cells written one after another into one buffer.
+class TableLine {
+public:
+    TableLine() { text_.reserve(96); }
+    TableLine& Cell(std::string_view cell) {
+        const Column& column = kColumns[next_];
+        const bool last = ++next_ == kColumnCount;
+        if (column.right && cell.size() < column.width - 1) text_.append(column.width - 1 - cell.size(), ' ');
+        text_ += cell;
+        const std::size_t used = std::max(cell.size(), column.right ? column.width - 1 : std::size_t(0));
+        if (!last && used < column.width) text_.append(column.width - used, ' ');
+        return *this;
+    }
+    std::string Take() { return std::move(text_); }
+
+private:
+    std::string text_;
+    std::size_t next_ = 0;
+};
+
+// A whole number of degrees, or "--".
+std::string Rounded(std::optional<double> value) { return value ? std::to_string(std::lround(*value)) : "--"; }
+
+}  // namespace
+
 TargetSummary SummarizeTarget(const NightPlan& plan, const TargetPlan& target) {
     std::vector<std::pair<double, std::size_t>> best;  // moon-free hours, night
-    std::map<std::pair<int, int>, bool> months;        // year and month of the nights: observable
+    best.reserve(target.nights.size());
+    std::map<std::pair<int, int>, bool> months;  // year and month of the nights: observable
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const double free = target.nights[k].moonFreeHours;
         best.push_back({free, k});
@@ -61,43 +99,37 @@ TargetSummary SummarizeTarget(const NightPlan& plan, const TargetPlan& target) {
     return summary;
 }
 
-std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& target) {
-    std::vector<std::string> lines = {"", TargetTitle(target)};
-    if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) return lines;
-    // Columns: date, dark hours above the limit, moon-free, moonlit still
-    // good, the longest moon-free span, transit and its altitude, the highest
-    // in the dark, the distance from the moon, the moon's phase.
-    const auto row = [](const std::vector<std::string>& cells) {
-        constexpr std::size_t kWidths[] = {16, 7, 7, 9, 14, 9, 5, 6, 6, 5};
-        std::string line;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            const std::size_t width = kWidths[c];
-            // Numbers stand right in their columns, the rest left.
-            const bool right = c >= 6;
-            std::string cell = cells[c];
-            if (right && cell.size() < width - 1) cell.insert(0, width - 1 - cell.size(), ' ');
-            line += c + 1 == cells.size() ? cell : Pad(cell, width);
-        }
-        return line;
-    };
-    lines.push_back(row({"Date", "High", "Free", "Moonlit", "Longest free", "Transit", "Alt", "Best", "Sep", "Moon"}));
+void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vector<std::string>& lines) {
+    lines.push_back("");
+    lines.push_back(TargetTitle(target));
+    if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) return;
+    lines.push_back(TableLine()
+                        .Cell("Date").Cell("High").Cell("Free").Cell("Moonlit").Cell("Longest free").Cell("Transit")
+                        .Cell("Alt").Cell("Best").Cell("Sep").Cell("Moon").Cell("Sky")
+                        .Take());
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
-        const auto number = [](std::optional<double> value) {
-            return value ? std::to_string(std::lround(*value)) : std::string("--");
-        };
         char percent[16];
         std::snprintf(percent, sizeof percent, "%ld%%", std::lround(planned.night.illuminatedFraction * 100));
-        const std::string line = row(
-            {DateText(planned.night.date, planned.night.weekday), DurationText(t.highHours),
-             DurationText(t.moonFreeHours), DurationText(t.usableMoonlitHours),
-             t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end)
-                       : "--",
-             t.transitHours ? ClockText(plan, planned, *t.transitHours) : "--",
-             t.transitHours ? number(t.transitAltitudeDegrees) : "--", number(t.highestDarkDegrees),
-             number(t.moonSeparationDegrees), percent});
-        lines.push_back(line);
+        char sky[16] = "--";
+        if (t.skyMagnitude) std::snprintf(sky, sizeof sky, "%.1f", *t.skyMagnitude);
+        const std::string longest =
+            t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end)
+                      : "--";
+        lines.push_back(TableLine()
+                            .Cell(DateText(planned.night.date, planned.night.weekday))
+                            .Cell(DurationText(t.highHours))
+                            .Cell(DurationText(t.moonFreeHours))
+                            .Cell(DurationText(t.usableMoonlitHours))
+                            .Cell(longest)
+                            .Cell(t.transitHours ? ClockText(plan, planned, *t.transitHours) : "--")
+                            .Cell(t.transitHours ? Rounded(t.transitAltitudeDegrees) : "--")
+                            .Cell(Rounded(t.highestDarkDegrees))
+                            .Cell(Rounded(t.moonSeparationDegrees))
+                            .Cell(percent)
+                            .Cell(sky)
+                            .Take());
     }
     const TargetSummary summary = SummarizeTarget(plan, target);
     std::string bestText;
@@ -111,7 +143,6 @@ std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& ta
         monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month - 1]) + " " + std::to_string(year);
     }
     lines.push_back("Observable (30 moon-free minutes or more a night): " + (monthsText.empty() ? "no month" : monthsText));
-    return lines;
 }
 
 }  // namespace vesperin

@@ -1,8 +1,9 @@
 #pragma once
 // The target tables of PLAN.TXT and the screen: for each target one line a
 // night (its dark hours above the limit, the moon-free part, the longest
-// moon-free span, transit and altitude, the moon's distance and phase) and a
-// season summary (the best nights, the months it can be observed in).
+// moon-free span, transit and altitude, the moon's distance and phase, the
+// sky at the target) and a season summary (the best nights, the months it
+// can be observed in).
 
 #include <cstddef>
 #include <string>
@@ -29,7 +30,9 @@ TargetSummary SummarizeTarget(const NightPlan& plan, const TargetPlan& target);
 
 // "M 31: at or above 30 degrees in the dark", or what keeps it from there.
 std::string TargetTitle(const TargetPlan& target);
-// The lines of one target's table and summary, after a blank line.
-std::vector<std::string> TargetLines(const NightPlan& plan, const TargetPlan& target);
+// The lines of one target's table and summary, after a blank line, added to
+// `lines`; the target's name in them is shown text (ShownText), the rest the
+// program's own.
+void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vector<std::string>& lines);
 
 }  // namespace vesperin

@@ -29,6 +29,7 @@ namespace {
 constexpr int kFewestNights = 5;
 constexpr int kMostNights = 399;
 constexpr int kDefaultNights = 30;
+constexpr std::size_t kMostTargets = 1000;
 
 // The value as typed in the message, as the user will look for it.
 bool WithinOption(const std::string& option, const std::string& text, float value, double limit,
@@ -134,6 +135,14 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
         options.targets.push_back(std::move(place));
     }
     if (request.targetsFile && !finder.ReadFile(*request.targetsFile, options.targets, fileError)) return false;
+    if (options.targets.size() > kMostTargets) {
+        // A plan's work and memory grow with its targets.
+        usageError = "--target, --targets: " + std::to_string(options.targets.size()) + " targets, more than the " +
+                     std::to_string(kMostTargets) +
+                     " a plan takes; name the ones to plan (vesperin targets lists the catalogue's, Messier objects and the "
+                     "brightest first)";
+        return false;
+    }
 
     if (request.minAltitude && request.maxAirmass) {
         usageError = "--min-altitude and --max-airmass exclude each other";

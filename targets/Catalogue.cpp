@@ -5,10 +5,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "files/NearestNames.h"
+#include "files/SafeFile.h"
 
 namespace vesperin {
 namespace {
@@ -90,6 +92,35 @@ std::string ReadEntry(const std::string& line, CatalogueEntry& entry) {
     return "";
 }
 
+// Whether a name, blanks and case aside, is the key (NameKey) itself:
+// compared where it stands, nothing copied.
+bool NameIsKey(std::string_view name, std::string_view key) {
+    std::size_t k = 0;
+    for (const char c : name) {
+        if (c == ' ' || c == '\t') continue;
+        const char lower = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        if (k == key.size() || key[k] != lower) return false;
+        ++k;
+    }
+    return k == key.size();
+}
+
+// Whether a comma-separated list holds the key as one of its names.
+bool ListHoldsKey(std::string_view list, std::string_view key) {
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string_view::npos) end = list.size();
+        if (NameIsKey(list.substr(start, end - start), key)) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The listing's order of an entry: Messier objects first, then by magnitude.
+std::tuple<bool, bool, double> Rank(const CatalogueEntry& e) {
+    return std::tuple(e.messierNumber == 0, !e.magnitude, e.magnitude.value_or(0));
+}
+
 // "# objects: 13960": the count the header gives, or false for another line.
 bool HeaderCount(const std::string& line, const std::string& what, std::size_t& count) {
     const std::string start = "# " + what + ": ";
@@ -108,25 +139,20 @@ std::string NameKey(std::string_view name) {
 }
 
 bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = {"File not found", path};
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) {
-        error = {"The catalogue cannot be read", path};
-        return false;
-    }
+    // Read as every input is: whole, of a bounded size; a FIFO without a
+    // writer reads as empty, a directory or an unreadable file gives the
+    // system's reason.
+    InputFile bytes("", "");
+    if (!OpenInputFile(path, bytes, error)) return false;
     const auto damaged = [&](std::size_t line, const std::string& what) {
         error = {"Damaged catalogue in line " + std::to_string(line) + " (" + what + ")", path};
         return false;
     };
-    std::vector<std::string> lines = Split(bytes.str(), '\n');
+    std::vector<std::string> lines = Split(bytes.bytes(), '\n');
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     Catalogue made;
     std::optional<std::size_t> objects, messier;
+    std::unordered_set<std::string> keys;  // of the entries' own names
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string& line = lines[i];
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -138,6 +164,14 @@ bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& erro
         }
         CatalogueEntry entry;
         if (const std::string wrong = ReadEntry(line, entry); !wrong.empty()) return damaged(i + 1, wrong);
+        // Find takes the first holder of a shared name in this order.
+        if (!made.entries_.empty() && Rank(entry) < Rank(made.entries_.back())) {
+            return damaged(i + 1, "out of the order of Messier objects first, then by magnitude");
+        }
+        if (!keys.insert(NameKey(entry.name)).second) {
+            error = {"Damaged catalogue (two objects named " + entry.name + ")", path};
+            return false;
+        }
         made.entries_.push_back(std::move(entry));
     }
     // A file cut short or patched by hand shows in its counts.
@@ -149,31 +183,73 @@ bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& erro
                                          std::to_string(messierFound) + " of them Messier's, where the header says " +
                                          std::to_string(*objects) + " and " + std::to_string(*messier));
     }
-
-    std::stable_sort(made.entries_.begin(), made.entries_.end(), [](const CatalogueEntry& a, const CatalogueEntry& b) {
-        const auto rank = [](const CatalogueEntry& e) {
-            return std::tuple(e.messierNumber == 0, !e.magnitude, e.magnitude.value_or(0));
-        };
-        return rank(a) < rank(b);
-    });
-    for (std::size_t i = 0; i < made.entries_.size(); ++i) {
-        if (!made.byKey_.emplace(NameKey(made.entries_[i].name), i).second) {
-            error = {"Damaged catalogue (two objects named " + made.entries_[i].name + ")", path};
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < made.entries_.size(); ++i) {
-        for (const auto* names : {&made.entries_[i].otherNames, &made.entries_[i].commonNames}) {
-            for (const std::string& name : *names) made.byKey_.emplace(NameKey(name), i);
-        }
-    }
     catalogue = std::move(made);
     return true;
 }
 
-const CatalogueEntry* Catalogue::Find(std::string_view name) const {
-    const auto found = byKey_.find(NameKey(name));
-    return found == byKey_.end() ? nullptr : &entries_[found->second];
+bool ReadCatalogueText(const std::string& path, CatalogueText& text, RunError& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = {"File not found", path};
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (file.bad()) {
+        error = {"The catalogue cannot be read", path};
+        return false;
+    }
+    text.path_ = path;
+    text.bytes_ = std::move(bytes).str();
+    return true;
+}
+
+CatalogueText::Outcome CatalogueText::Find(std::string_view name, CatalogueEntry& entry, RunError& error) const {
+    const std::string key = NameKey(name);
+    if (key.empty()) return Outcome::NotFound;
+    const std::string_view text = bytes_;
+    // The line of the first entry holding the name among its other names,
+    // kept while a line of its own name may follow.
+    std::string_view held;
+    std::size_t heldNumber = 0;
+    std::string_view found;
+    std::size_t foundNumber = 0;
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text.size() && found.empty();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t first = line.find('\t');
+        if (NameIsKey(line.substr(0, first), key)) {
+            found = line;
+            foundNumber = number;
+        } else if (held.empty() && first != std::string_view::npos) {
+            const std::size_t second = line.find('\t', first + 1);
+            const std::size_t third = second == std::string_view::npos ? second : line.find('\t', second + 1);
+            const std::string_view others = line.substr(first + 1, second - std::min(second, first + 1));
+            const std::string_view common =
+                second == std::string_view::npos ? std::string_view() : line.substr(second + 1, third - second - 1);
+            if (ListHoldsKey(others, key) || ListHoldsKey(common, key)) {
+                held = line;
+                heldNumber = number;
+            }
+        }
+    }
+    if (found.empty()) {
+        found = held;
+        foundNumber = heldNumber;
+    }
+    if (found.empty()) return Outcome::NotFound;
+    std::string line(found);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (const std::string wrong = ReadEntry(line, entry); !wrong.empty()) {
+        error = {"Damaged catalogue in line " + std::to_string(foundNumber) + " (" + wrong + ")", path_};
+        return Outcome::Damaged;
+    }
+    return Outcome::Found;
 }
 
 std::vector<const CatalogueEntry*> Catalogue::Matching(std::string_view query) const {
@@ -211,15 +287,29 @@ std::vector<std::string> Catalogue::Nearest(std::string_view query, std::size_t 
 
 std::vector<std::string> CataloguePaths() { return {VESPERIN_CATALOGUE_INSTALLED, VESPERIN_CATALOGUE_SOURCE}; }
 
-bool LoadCatalogue(const std::vector<std::string>& paths, Catalogue& catalogue, RunError& error) {
+namespace {
+
+// The first of `paths` that is there, read by `read`.
+template <class Read>
+bool LoadFirst(const std::vector<std::string>& paths, RunError& error, const Read& read) {
     std::string tried;
     for (const std::string& path : paths) {
         std::error_code ignored;
-        if (std::filesystem::exists(path, ignored)) return ReadCatalogue(path, catalogue, error);
+        if (std::filesystem::exists(path, ignored)) return read(path);
         tried += (tried.empty() ? "" : " or ") + path;
     }
     error = {"File not found", tried};
     return false;
+}
+
+}  // namespace
+
+bool LoadCatalogue(const std::vector<std::string>& paths, Catalogue& catalogue, RunError& error) {
+    return LoadFirst(paths, error, [&](const std::string& path) { return ReadCatalogue(path, catalogue, error); });
+}
+
+bool LoadCatalogueText(const std::vector<std::string>& paths, CatalogueText& text, RunError& error) {
+    return LoadFirst(paths, error, [&](const std::string& path) { return ReadCatalogueText(path, text, error); });
 }
 
 }  // namespace vesperin

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "files/RunError.h"
@@ -26,17 +25,43 @@ struct CatalogueEntry {
     int messierNumber = 0;                 // 31 for M 31; 0 for an object of no Messier number
 };
 
-class Catalogue {
+// The catalogue file's text, read once; a name is looked up in it line by
+// line, its names compared where they stand, and only the entry found is
+// parsed (a plan's targets need a few of its 14,000 entries).
+class CatalogueText {
 public:
-    // Every entry, Messier objects first, then by magnitude (brightest
-    // first, none last), then in the file's order.
-    const std::vector<CatalogueEntry>& entries() const { return entries_; }
+    enum class Outcome { Found, NotFound, Damaged };
 
     // The entry of a name, a cross identifier or a common name ("M31",
     // "ngc 224", "Andromeda Galaxy"), compared without regard to case and
     // blanks; a name of an entry's own goes before another's cross
-    // identifier. Null when none has it.
-    const CatalogueEntry* Find(std::string_view name) const;
+    // identifier, and of two entries with the same cross identifier or
+    // common name the first in the file's order. Damaged: the entry's line
+    // cannot be read (the error names it).
+    Outcome Find(std::string_view name, CatalogueEntry& entry, RunError& error) const;
+
+    // Reads the file. False with the reason: "File not found", or it cannot be read.
+    friend bool ReadCatalogueText(const std::string& path, CatalogueText& text, RunError& error);
+
+private:
+    std::string path_;
+    std::string bytes_;
+};
+
+bool ReadCatalogueText(const std::string& path, CatalogueText& text, RunError& error);
+
+// The first of `paths` that is there, read as text; "File not found" naming
+// them all when none is.
+bool LoadCatalogueText(const std::vector<std::string>& paths, CatalogueText& text, RunError& error);
+
+// The whole catalogue, every entry parsed and checked: for the listing of
+// vesperin targets and the names near one not found.
+class Catalogue {
+public:
+    // Every entry in the file's order: Messier objects first, then by
+    // magnitude (brightest first, none last), then by name, as
+    // make_catalogue.py writes them.
+    const std::vector<CatalogueEntry>& entries() const { return entries_; }
 
     // Every entry with a name, cross identifier or common name that holds the
     // query (case and blanks aside), in the order of entries().
@@ -46,14 +71,14 @@ public:
     // near, in the order of entries(): "M 31" and "M 11" for "M 311".
     std::vector<std::string> Nearest(std::string_view query, std::size_t most) const;
 
-    // Reads a catalogue file. False with the reason: "File not found", or a
-    // damaged file with the line named.
+    // Reads a catalogue file, as OpenInputFile reads any input. False with
+    // the reason: "File not found", the system's (a directory, a file that
+    // may not be read, one past 64 MiB), or a damaged file with the line
+    // named (a line out of the listing's order too).
     friend bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& error);
 
 private:
     std::vector<CatalogueEntry> entries_;
-    // A name without case and blanks -> its entry, the entry's own names first.
-    std::unordered_map<std::string, std::size_t> byKey_;
 };
 
 bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& error);

@@ -1,9 +1,10 @@
 #include "targets/Target.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "astro/Angles.h"
 #include "files/NearestNames.h"
+#include "files/SafeFile.h"
 #include "targets/Position.h"
 
 namespace vesperin {
@@ -34,27 +35,40 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
         place = std::move(made);
         return TargetOutcome::Found;
     }
-    if (!catalogue_) {
-        Catalogue catalogue;
-        if (!LoadCatalogue(cataloguePaths_, catalogue, error)) return TargetOutcome::Unreadable;
-        catalogue_ = std::move(catalogue);
+    if (!text_) {
+        CatalogueText read;
+        if (!LoadCatalogueText(cataloguePaths_, read, error)) return TargetOutcome::Unreadable;
+        text_ = std::move(read);
     }
-    const CatalogueEntry* entry = catalogue_->Find(text);
-    if (entry == nullptr) {
+    CatalogueEntry entry;
+    switch (text_->Find(text, entry, error)) {
+    case CatalogueText::Outcome::Found: break;
+    case CatalogueText::Outcome::Damaged: return TargetOutcome::Unreadable;
+    case CatalogueText::Outcome::NotFound: {
+        // The names near it want the whole catalogue, read and checked.
+        if (!catalogue_) {
+            Catalogue catalogue;
+            if (!LoadCatalogue(cataloguePaths_, catalogue, error)) return TargetOutcome::Unreadable;
+            catalogue_ = std::move(catalogue);
+        }
         refusal = "no object '" + EchoedText(text) + "' in the catalogue" + DidYouMean(catalogue_->Nearest(text, 3));
         return TargetOutcome::Refused;
     }
-    place = {entry->name, entry->rightAscensionDegrees * kDegreesToRadians,
-             entry->declinationDegrees * kDegreesToRadians};
+    }
+    place = {entry.name, entry.rightAscensionDegrees * kDegreesToRadians, entry.declinationDegrees * kDegreesToRadians};
     return TargetOutcome::Found;
 }
 
 bool TargetFinder::ReadFile(const std::string& path, std::vector<TargetPlace>& places, RunError& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = {"File not found", path};
-        return false;
-    }
+    // Read as every input is: whole, of a bounded size, a FIFO without a
+    // writer as empty.
+    InputFile read("", "");
+    if (!OpenInputFile(path, read, error)) return false;
+    std::string_view bytes = read.bytes();
+    // The byte-order mark that some editors put before UTF-8 text.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    std::istringstream file{std::string(bytes)};
     std::vector<TargetPlace> found;
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
@@ -70,10 +84,6 @@ bool TargetFinder::ReadFile(const std::string& path, std::vector<TargetPlace>& p
             return false;
         }
         found.push_back(std::move(place));
-    }
-    if (file.bad()) {
-        error = {"The file of targets cannot be read", path};
-        return false;
     }
     places.insert(places.end(), found.begin(), found.end());
     return true;

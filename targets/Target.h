@@ -20,8 +20,10 @@ enum class TargetOutcome {
     Unreadable,  // the catalogue cannot be read: the error says why
 };
 
-// Reads the catalogue from the first of its paths that is there, at the
-// first name it is asked for: places alone need no catalogue.
+// Reads the catalogue's text from the first of its paths that is there, at
+// the first name it is asked for (places alone need no catalogue), and
+// looks each name up in it; the whole catalogue is parsed only for the
+// names near one it does not have.
 class TargetFinder {
 public:
     explicit TargetFinder(std::vector<std::string> cataloguePaths);
@@ -35,14 +37,18 @@ public:
                        RunError& error);
 
     // The targets of a file, one a line, a name or a place, appended to
-    // `places` in its order; blanks around them, blank lines and everything
-    // from a # on are passed over. False with the error: the file or the
-    // catalogue cannot be read, or a line is refused ("list.txt:3: no
-    // object 'M 311' in the catalogue; ...", no subject); nothing is appended.
+    // `places` in its order; a leading byte-order mark, blanks around them,
+    // blank lines and everything from a # on are passed over. The file is
+    // read as OpenInputFile reads any input (a FIFO without a writer reads
+    // as empty, past 64 MiB it is refused). False with the error: the file
+    // (OpenInputFile's reason) or the catalogue cannot be read, or a line is
+    // refused ("list.txt:3: no object 'M 311' in the catalogue; ...", no
+    // subject); nothing is appended.
     bool ReadFile(const std::string& path, std::vector<TargetPlace>& places, RunError& error);
 
 private:
     std::vector<std::string> cataloguePaths_;
+    std::optional<CatalogueText> text_;
     std::optional<Catalogue> catalogue_;
 };
 

@@ -128,12 +128,16 @@ def main():
                 raise SystemExit(f"{primary}: a name holds a tab, line end or comma: {text!r}")
         entries.append((order_key(primary), primary, others, common, TYPE_WORDS[code], magnitude, ra, dec))
     entries.sort(key=lambda entry: entry[0])
+    # The listing's order, once here so that no reader sorts: Messier objects
+    # first, then by magnitude (brightest first, none last), equals by name.
+    entries.sort(key=lambda entry: (not entry[1].startswith("M "), entry[5] is None,
+                                    0 if entry[5] is None else float(magnitude_text(entry[5]))))
 
     keys = [re.sub(r"\s", "", entry[1]).lower() for entry in entries]
     if len(set(keys)) != len(keys):
         raise SystemExit("two objects share a name")
     messier = [entry[1] for entry in entries if entry[1].startswith("M ")]
-    if messier != [f"M {n}" for n in range(1, 111)]:
+    if sorted(messier, key=lambda name: int(name[2:])) != [f"M {n}" for n in range(1, 111)]:
         raise SystemExit(f"the Messier objects are not M 1 to M 110: {len(messier)} found")
 
     lines = [
@@ -149,6 +153,7 @@ def main():
         "#   with its name, cross identifiers, common names, type, magnitude and J2000 place; left out:",
         "#   the sizes, position angles and fluxes. M 102 is NGC 5866 (the source gives it only as a",
         "#   cross identifier of NGC 5866; the identification commonly taken).",
+        "# Order: Messier objects first, then by magnitude (brightest first, none last), then by name.",
         "# Columns, tab-separated: name; other names (Messier, NGC, IC, PGC, UGC), comma-separated;",
         "#   common names, comma-separated; type; magnitude as the source gives it, empty where none;",
         "#   right ascension and declination, J2000, degrees.",

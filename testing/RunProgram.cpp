@@ -1,6 +1,7 @@
 #include "testing/RunProgram.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,7 +79,7 @@ ProgramRun RunProgramFile(const fs::path& path, const std::vector<std::string>& 
 }
 
 StartedProgram::StartedProgram(const std::string& program, const fs::path& directory, const std::string& input,
-                               Output output, const std::vector<std::string>& arguments) {
+                               Output output, const std::vector<std::string>& arguments, int asUser) {
     inputFile_ = directory / ".." / (directory.filename().string() + "." + std::to_string(::getpid()) + "-" +
                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".stdin");
     WriteWholeFile(inputFile_, input);
@@ -87,7 +88,8 @@ StartedProgram::StartedProgram(const std::string& program, const fs::path& direc
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     int pipeFds[2] = {-1, -1};
-    if (output == Output::Pipe) {
+    const bool piped = output != Output::Discarded;
+    if (piped) {
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         ::fcntl(pipeFds[1], F_SETPIPE_SZ, 4096);
     }
@@ -96,8 +98,12 @@ StartedProgram::StartedProgram(const std::string& program, const fs::path& direc
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         const int in = ::open(inputFile_.c_str(), O_RDONLY);
-        const int out = output == Output::Pipe ? pipeFds[1] : ::open("/dev/null", O_WRONLY);
-        const int err = ::open("/dev/null", O_WRONLY);
+        const int out = piped ? pipeFds[1] : ::open("/dev/null", O_WRONLY);
+        const int err = output == Output::PipeWithErrors ? pipeFds[1] : ::open("/dev/null", O_WRONLY);
+        if (asUser >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(asUser)) != 0 ||
+                            ::setuid(uid_t(asUser)) != 0)) {
+            ::_exit(127);
+        }
         if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
         ::dup2(in, 0);
         ::dup2(out, 1);
@@ -107,7 +113,7 @@ StartedProgram::StartedProgram(const std::string& program, const fs::path& direc
         ::_exit(127);
     }
     pid_ = pid;
-    if (output == Output::Pipe) {
+    if (piped) {
         ::close(pipeFds[1]);
         outputFd_ = pipeFds[0];
     }

@@ -38,9 +38,11 @@ ProgramRun RunProgramFile(const std::filesystem::path& path, const std::vector<s
 // object goes, if it still runs.
 class StartedProgram {
 public:
-    enum class Output { Pipe, Discarded };
+    enum class Output { Pipe, Discarded, PipeWithErrors /* standard error into the same pipe */ };
+    // `asUser`: the user and group id the program runs as (the test runs as
+    // root), or -1 for the test's own.
     StartedProgram(const std::string& program, const std::filesystem::path& directory, const std::string& input,
-                   Output output, const std::vector<std::string>& arguments = {});
+                   Output output, const std::vector<std::string>& arguments = {}, int asUser = -1);
     ~StartedProgram();
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;

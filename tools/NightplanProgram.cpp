@@ -3,7 +3,10 @@
 #include <string>
 
 #include "console/ErrorReport.h"
+#include "files/EventFile.h"
 #include "files/FileSet.h"
+#include "files/InitialFile.h"
+#include "files/SafeFile.h"
 #include "nights/NightPlan.h"
 #include "outputs/PlanFiles.h"
 #include "outputs/PlanText.h"
@@ -11,23 +14,35 @@
 namespace vesperin {
 namespace {
 
+// The plan's files go in only beside the files it was made from: each is
+// read again under the same lock, so that its bytes are those the plan read.
+bool MadeFromTheRun(FileSet& files, RunError& error) {
+    for (const char* name : {kInitialFileName, kMoonFileName, kSunFileName}) {
+        InputFile read("", "");
+        if (!OpenInputFile(name, read, error)) return false;
+        files.MadeFrom(name, read.bytes());
+    }
+    return true;
+}
+
 int Nightplan(Console& console, const PlanOptions& options, const PlanExports& exports, double nowDayNumber) {
     console.WriteLine("Night plan");
     RunError error;
     NightPlan plan;
+    FileSet files;
     bool read = false;
     {
         // The three files are read while no run commits its set here; the
         // lock goes before the plan's own files are committed under it, and
         // before a report waits for a key.
         FolderLock reading;
-        read = reading.Take(".", FolderLock::Mode::Shared, error) && ReadNightPlan(options, plan, error);
+        read = reading.Take(".", FolderLock::Mode::Shared, error) && ReadNightPlan(options, plan, error) &&
+               MadeFromTheRun(files, error);
     }
     if (!read) return ReportRunError(console, error);
     // The site's name comes from INITAL.DAT; the lines are shown safe.
     const std::vector<std::string> lines = PlanLines(plan);
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
-    FileSet files;
     StagePlanFiles(plan, exports, lines, nowDayNumber, files);
     if (!files.Commit(error)) return ReportRunError(console, error);
     console.WriteLine(PlanFileNames(plan, exports) + " written");

@@ -1,6 +1,7 @@
 #pragma once
 // The command lines of the night plan: nightplan's options and vesperin
-// plan's, bound straight into the plan's records.
+// plan's, bound into the plan's records (the flags) and as typed texts that
+// planning/ checks (OptionChecks.h, PlanJob.h).
 
 #include <CLI/CLI.hpp>
 

@@ -101,7 +101,7 @@ TEST(CivilTimeTest, CivilNoonAndOffsetsOnTheDaysAroundEachChange) {
         EXPECT_EQ(zone.OffsetAt(noon).minutes, r.first);
         EXPECT_EQ(zone.OffsetAt(noon).daylightSaving, r.first != r.second);
         EXPECT_EQ(zone.StandardOffsetMinutes(date), r.second);
-        const LocalMinute back = zone.LocalMinuteAt(noon);
+        const LocalMinute back = LocalMinuteOf(noon, zone.OffsetAt(noon).minutes);
         EXPECT_EQ(back.minutes, 12 * 60);
         EXPECT_EQ(back.date, date);
     }

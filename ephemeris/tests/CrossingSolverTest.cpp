@@ -96,7 +96,7 @@ TEST(FindCrossings, AdjacentWindowsShareNothing) {
     for (double start = 0; start < 1; start += 0.125) {
         const CrossingSeries part = FindCrossings(f, start, start + 0.125, bounds);
         EXPECT_EQ(part.aboveAtStart, above) << "window at " << start;
-        above = part.AboveAtEnd();
+        above = part.crossings.empty() ? part.aboveAtStart : part.crossings.back().rising;
         joined.insert(joined.end(), part.crossings.begin(), part.crossings.end());
     }
     ASSERT_EQ(joined.size(), whole.crossings.size());

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,15 +42,15 @@ OutputFile File(const std::string& name, const std::string& content) {
 }
 
 TEST_F(FileSetTest, AllFilesReplacedTogether) {
-    WriteWholeFile("A.DAT", "old a");
+    WriteWholeFile("INITAL.DAT", "old a");
     FileSet set;
-    set.Add(File("A.DAT", "new a"));
-    set.Add(File("B.DAT", "new b"));
+    set.Add(File("INITAL.DAT", "new a"));
+    set.Add(File("MOON.DAT", "new b"));
     RunError error;
     ASSERT_TRUE(set.Commit(error)) << error.message;
-    EXPECT_EQ(ReadWholeFile("A.DAT"), "new a");
-    EXPECT_EQ(ReadWholeFile("B.DAT"), "new b");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DAT", "B.DAT"}));
+    EXPECT_EQ(ReadWholeFile("INITAL.DAT"), "new a");
+    EXPECT_EQ(ReadWholeFile("MOON.DAT"), "new b");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"INITAL.DAT", "MOON.DAT"}));
 }
 
 // Whichever file of the set fails, none of the targets changes and no
@@ -59,26 +61,27 @@ TEST_F(FileSetTest, OneFailedFileLeavesEveryTargetAsItWas) {
         std::string failing;  // the second file of the set
         const char* reason;
     } cases[] = {
-        {"a missing folder", "nodir/B.DAT", "No such file or directory"},
-        {"a path through a file", "C.DAT/B.DAT", "Not a directory"},
-        {"a directory where the file would go", "D", "Is a directory"},
-        {"a NUL byte in the name", std::string("B\0.DAT", 6), "Invalid argument"},
+        {"a missing folder", "nodir/MOON.DAT", "No such file or directory"},
+        {"a path through a file", "C.DAT/MOON.DAT", "Not a directory"},
+        {"a directory where the file would go", "PLAN.TXT", "Is a directory"},
+        {"a NUL byte in the name", std::string("MOON\0.DAT", 9), "Invalid argument"},
+        {"a file of no set", "notes.txt", "Not a file of a run's set"},
     };
-    fs::create_directory("D");
+    fs::create_directory("PLAN.TXT");
     WriteWholeFile("C.DAT", "old c");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        WriteWholeFile("A.DAT", "old a");
+        WriteWholeFile("INITAL.DAT", "old a");
         FileSet set;
-        set.Add(File("A.DAT", "new a"));
+        set.Add(File("INITAL.DAT", "new a"));
         set.Add(File(c.failing, "new b"));
-        set.Add(File("E.DAT", "new e"));
+        set.Add(File("SUN.DAT", "new e"));
         RunError error;
         EXPECT_FALSE(set.Commit(error));
         EXPECT_EQ(error.message, c.reason);
         EXPECT_EQ(error.subject, c.failing);
-        EXPECT_EQ(ReadWholeFile("A.DAT"), "old a");
-        EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DAT", "C.DAT", "D"}));
+        EXPECT_EQ(ReadWholeFile("INITAL.DAT"), "old a");
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"C.DAT", "INITAL.DAT", "PLAN.TXT"}));
     }
 }
 
@@ -105,14 +108,22 @@ TEST_F(FileSetTest, SetMadeFromAReplacedFileIsRefused) {
     }
 }
 
-// Beyond the slots that a signal handler can see the files still commit.
+// Beyond the slots that a signal handler can see the files still commit
+// (the set's nine names in five folders).
 TEST_F(FileSetTest, ManyFilesCommit) {
     FileSet set;
-    for (int i = 0; i < 40; ++i) set.Add(File("F" + std::to_string(i), std::to_string(i)));
+    for (int folder = 0; folder < 5; ++folder) {
+        fs::create_directory("f" + std::to_string(folder));
+        for (const char* name : kSetFileNames) set.Add(File("f" + std::to_string(folder) + "/" + name, name));
+    }
     RunError error;
     ASSERT_TRUE(set.Commit(error)) << error.message;
-    EXPECT_EQ(Entries().size(), 40u);
-    EXPECT_EQ(ReadWholeFile("F39"), "39");
+    for (int folder = 0; folder < 5; ++folder) {
+        std::size_t files = 0;
+        for (const auto& entry : fs::directory_iterator("f" + std::to_string(folder))) files += entry.is_regular_file();
+        EXPECT_EQ(files, std::size(kSetFileNames));
+    }
+    EXPECT_EQ(ReadWholeFile("f4/PLAN.PDF"), "PLAN.PDF");
 }
 
 // A file appended in pieces (empty ones among them, a large one) is written
@@ -154,35 +165,35 @@ TEST_F(FileSetTest, ReplacedFileKeepsItsMode) {
     ::umask(umask);
 }
 
-// A commit of new A.DAT, B.DAT and C.DAT over the old ones that also
-// removes OLD.CSV, staged by hand as a run stages it: the temporaries
-// written, the record naming them.
-CommitRecord StageNewSet(const std::string& folder = ".") {
+// A commit of new INITAL.DAT, MOON.DAT and SUN.DAT over the old ones that
+// also removes PLAN.CSV, staged by hand as a run stages it: the temporaries
+// written, the record naming them, as a run of process `run` names them.
+CommitRecord StageNewSet(const std::string& folder = ".", long run = 4242) {
     CommitRecord record;
-    for (const std::string target : {"A.DAT", "B.DAT", "C.DAT"}) {
+    for (const std::string target : {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}) {
         WriteWholeFile(fs::path(folder) / target, "old " + target);
-        const std::string temporary = "." + target + ".4242-0.tmp";
+        const std::string temporary = "." + target + "." + std::to_string(run) + "-0.tmp";
         WriteWholeFile(fs::path(folder) / temporary, "new " + target);
         struct stat status {};
         EXPECT_EQ(::stat((fs::path(folder) / temporary).c_str(), &status), 0);
         record.renames.push_back({temporary, std::uint64_t(status.st_ino), target});
     }
-    WriteWholeFile(fs::path(folder) / "OLD.CSV", "old export");
-    record.removals = {"OLD.CSV"};
+    WriteWholeFile(fs::path(folder) / "PLAN.CSV", "old export");
+    record.removals = {"PLAN.CSV"};
     return record;
 }
 
 std::string SetState() {
     std::string state;
-    for (const char* name : {"A.DAT", "B.DAT", "C.DAT", "OLD.CSV"}) {
+    for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.CSV"}) {
         state += fs::exists(name) ? ReadWholeFile(name) : std::string("-");
         state += ';';
     }
     return state;
 }
 
-const std::string kOldSet = "old A.DAT;old B.DAT;old C.DAT;old export;";
-const std::string kNewSet = "new A.DAT;new B.DAT;new C.DAT;-;";
+const std::string kOldSet = "old INITAL.DAT;old MOON.DAT;old SUN.DAT;old export;";
+const std::string kNewSet = "new INITAL.DAT;new MOON.DAT;new SUN.DAT;-;";
 
 // What comes next in the folder after a run was cut short: a reader, a
 // writer, or another run's commit of a file of its own.
@@ -209,12 +220,12 @@ TEST_F(FileSetTest, CommitCutShortIsFinishedByTheNextRun) {
             const CommitRecord record = StageNewSet();
             WriteWholeFile(kCommitRecordName, CommitRecordText(record));
             for (int k = 0; k < done && k < 3; ++k) fs::rename(record.renames[k].temporary, record.renames[k].target);
-            if (done == 4) fs::remove("OLD.CSV");
+            if (done == 4) fs::remove("PLAN.CSV");
             RunError error;
             ASSERT_TRUE(RunNext(next, error)) << error.message << ": " << error.subject;
             EXPECT_EQ(SetState(), kNewSet);
-            std::vector<std::string> expected = {"A.DAT", "B.DAT", "C.DAT"};
-            if (next == Next::Commit) expected.push_back("D.DAT");
+            std::vector<std::string> expected = {"INITAL.DAT", "MOON.DAT", "SUN.DAT"};
+            if (next == Next::Commit) expected.insert(expected.begin(), "D.DAT");
             EXPECT_EQ(Entries(), expected);
         }
     }
@@ -222,16 +233,17 @@ TEST_F(FileSetTest, CommitCutShortIsFinishedByTheNextRun) {
 
 // After a power cut a later run may get the same process id and write a
 // temporary of the name that a record gives one already renamed: that file
-// is not taken for the record's.
+// is not taken for the record's, and it stays while its run runs (this
+// test's process stands for it).
 TEST_F(FileSetTest, LaterTemporaryOfTheSameNameIsNotTaken) {
-    const CommitRecord record = StageNewSet();
+    const CommitRecord record = StageNewSet(".", long(::getpid()));
     WriteWholeFile(kCommitRecordName, CommitRecordText(record));
-    fs::rename(record.renames[0].temporary, "A.DAT");
-    WriteWholeFile(record.renames[0].temporary, "a later run's A.DAT");
+    fs::rename(record.renames[0].temporary, "INITAL.DAT");
+    WriteWholeFile(record.renames[0].temporary, "a later run's INITAL.DAT");
     RunError error;
     ASSERT_TRUE(RunNext(Next::Reader, error)) << error.message;
     EXPECT_EQ(SetState(), kNewSet);
-    EXPECT_EQ(ReadWholeFile(record.renames[0].temporary), "a later run's A.DAT");
+    EXPECT_EQ(ReadWholeFile(record.renames[0].temporary), "a later run's INITAL.DAT");
 }
 
 // A record that is not whole (cut at any byte, or its own temporary left
@@ -261,50 +273,83 @@ TEST_F(FileSetTest, RecordNotWholeIsDiscardedWithItsTemporaries) {
         EXPECT_FALSE(fs::exists(kCommitRecordTemporaryName));
         // Cut inside the end mark ("end" and its NUL): every rename was whole.
         if (c.cut <= 4) {
-            EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT", "OLD.CSV"}));
+            EXPECT_EQ(Entries(), (std::vector<std::string>{"INITAL.DAT", "MOON.DAT", "PLAN.CSV", "SUN.DAT"}));
         }
     }
 }
 
-// A record naming files beyond its folder is refused whole: nothing
-// outside is touched, and not even its good renames are made.
-TEST_F(FileSetTest, RecordNamingFilesOutsideItsFolderIsDiscarded) {
+// A record these programs cannot have written (one naming files beyond its
+// folder or outside the set, or another user's) is refused with an error
+// naming it: nothing it names is touched, not even its good renames, and it
+// stays.
+TEST_F(FileSetTest, RecordNotOfTheseProgramsIsRefused) {
     fs::create_directory("in");
     fs::create_directory("out");
-    WriteWholeFile("out/A.DAT", "outside");
-    WriteWholeFile("out/.A.DAT.1-0.tmp", "outside temporary");
-    const std::string outside = fs::absolute("out/A.DAT").string();
+    WriteWholeFile("out/INITAL.DAT", "outside");
+    WriteWholeFile("out/.INITAL.DAT.1-0.tmp", "outside temporary");
+    WriteWholeFile("in/notes.txt", "notes");
+    WriteWholeFile("in/.notes.txt.1-0.tmp", "planted");
+    const std::string outside = fs::absolute("out/INITAL.DAT").string();
     struct stat status {};
-    ASSERT_EQ(::stat("out/.A.DAT.1-0.tmp", &status), 0);
+    ASSERT_EQ(::stat("out/.INITAL.DAT.1-0.tmp", &status), 0);
     const std::uint64_t outsideInode = status.st_ino;
+    ASSERT_EQ(::stat("in/.notes.txt.1-0.tmp", &status), 0);
+    const std::uint64_t plantedInode = status.st_ino;
+    const bool root = ::geteuid() == 0;
     const struct {
         const char* title;
         CommitRecord::Rename rename;
         std::string removal;
+        std::string named;  // in the error; empty: another user's record
     } cases[] = {
-        {"a target in another folder", {".A.DAT.1-0.tmp", 0, "../out/A.DAT"}, ""},
-        {"an absolute target", {".A.DAT.1-0.tmp", 0, outside}, ""},
-        {"a temporary in another folder", {"../out/.A.DAT.1-0.tmp", outsideInode, "A.DAT"}, ""},
-        {"a removal in another folder", {}, "../out/A.DAT"},
-        {"an absolute removal", {}, outside},
-        {"the folder above removed", {}, ".."},
+        {"a target in another folder", {".INITAL.DAT.1-0.tmp", 0, "../out/INITAL.DAT"}, "", "../out/INITAL.DAT"},
+        {"an absolute target", {".INITAL.DAT.1-0.tmp", 0, outside}, "", outside},
+        {"a temporary in another folder", {"../out/.INITAL.DAT.1-0.tmp", outsideInode, "INITAL.DAT"}, "",
+         "../out/.INITAL.DAT.1-0.tmp"},
+        {"a removal in another folder", {}, "../out/INITAL.DAT", "../out/INITAL.DAT"},
+        {"an absolute removal", {}, outside, outside},
+        {"the folder above removed", {}, "..", ".."},
+        {"a file of no set removed", {}, "notes.txt", "notes.txt"},
+        {"a file of no set renamed over", {".notes.txt.1-0.tmp", plantedInode, "notes.txt"}, "", "notes.txt"},
+        {"another user's record", {}, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
+        if (c.named.empty() && !root) continue;  // only root can give a file away
+        for (const auto& entry : fs::directory_iterator("in")) {
+            const std::string name = entry.path().filename();
+            if (name != "notes.txt" && name != ".notes.txt.1-0.tmp") fs::remove(entry.path());
+        }
         const CommitRecord good = StageNewSet("in");
         CommitRecord record = good;
         record.removals.clear();
         if (!c.rename.target.empty()) record.renames.push_back(c.rename);
         if (!c.removal.empty()) record.removals.push_back(c.removal);
         WriteWholeFile("in/.vesperin-commit", CommitRecordText(record));
-        FolderLock lock;
-        RunError error;
-        ASSERT_TRUE(lock.Take("in", FolderLock::Mode::Exclusive, error)) << error.message;
-        EXPECT_EQ(ReadWholeFile("out/A.DAT"), "outside");
-        EXPECT_EQ(ReadWholeFile("out/.A.DAT.1-0.tmp"), "outside temporary");
-        EXPECT_EQ(ReadWholeFile("in/A.DAT"), "old A.DAT");
-        EXPECT_FALSE(fs::exists("in/.vesperin-commit"));
-        EXPECT_FALSE(fs::exists("in/.A.DAT.4242-0.tmp"));
+        if (c.named.empty()) ASSERT_EQ(::chown("in/.vesperin-commit", 65534, 65534), 0);
+        const auto before = [] {
+            std::map<std::string, std::string> files;
+            for (const char* folder : {"in", "out"}) {
+                for (const auto& entry : fs::directory_iterator(folder)) files[entry.path()] = ReadWholeFile(entry.path());
+            }
+            return files;
+        }();
+        for (const FolderLock::Mode mode : {FolderLock::Mode::Shared, FolderLock::Mode::Exclusive}) {
+            FolderLock lock;
+            RunError error;
+            EXPECT_FALSE(lock.Take("in", mode, error));
+            EXPECT_EQ(error.message, "Commit record not of this program (" +
+                                         (c.named.empty() ? std::string("another user's") : "it names " + c.named) +
+                                         "), left as it is");
+            EXPECT_EQ(error.subject, "in/.vesperin-commit");
+            EXPECT_EQ(lock.fd(), -1);
+        }
+        EXPECT_FALSE(File("in/PLAN.TXT", "new").Commit(*std::make_unique<RunError>()));
+        std::map<std::string, std::string> after;
+        for (const char* folder : {"in", "out"}) {
+            for (const auto& entry : fs::directory_iterator(folder)) after[entry.path()] = ReadWholeFile(entry.path());
+        }
+        EXPECT_EQ(after, before);
     }
 }
 
@@ -393,6 +438,59 @@ TEST_F(FileSetTest, FolderThatCannotBeLockedIsReported) {
         EXPECT_TRUE(fs::is_empty("unreadable"));
     }
     fs::permissions("unreadable", fs::perms(0700));
+}
+
+// Finishing a commit cut short, a rename is passed over as done only when
+// its temporary is gone and its target stands; with neither the commit
+// stops, says why, and the record stays.
+TEST_F(FileSetTest, RenameFoundDoneOnlyWithItsTargetInPlace) {
+    const CommitRecord record = StageNewSet();
+    WriteWholeFile(kCommitRecordName, CommitRecordText(record));
+    fs::rename(record.renames[0].temporary, "INITAL.DAT");
+    fs::remove(record.renames[1].temporary);
+    fs::remove("MOON.DAT");
+    FolderLock lock;
+    RunError error;
+    EXPECT_FALSE(lock.Take(".", FolderLock::Mode::Shared, error));
+    EXPECT_EQ(error.message, "Cannot finish an interrupted commit: No such file or directory");
+    EXPECT_EQ(error.subject, record.renames[1].temporary);
+    EXPECT_TRUE(fs::exists(kCommitRecordName));
+    EXPECT_EQ(ReadWholeFile("SUN.DAT"), "old SUN.DAT");
+}
+
+// The lock's taker removes the temporaries of runs that have ended: of a
+// set's file or a location file, the user's own regular files. Those of a
+// run that lives (this test's process and the init process stand for it),
+// and anything else of a like name, stay.
+TEST_F(FileSetTest, OrphanedTemporariesAreRemoved) {
+    // A process id no process has: one of a child that has ended.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(::getpid());
+    const std::vector<std::string> orphans = {"." + std::string("PLAN.PDF.") + dead + "-0.tmp",
+                                              ".MOON.DAT." + dead + "-3180022.tmp", ".home.loc." + dead + "-1.tmp"};
+    const std::vector<std::string> kept = {".PLAN.PDF." + alive + "-0.tmp", ".PLAN.PDF.1-0.tmp",
+                                           ".notes.txt." + dead + "-0.tmp", ".PLAN.PDF." + dead + "-0.tmp.keep",
+                                           "PLAN.PDF." + dead + "-0.tmp", ".PLAN.PDF.99999999999999999999-0.tmp"};
+    for (const std::string& name : orphans) WriteWholeFile(name, "orphan");
+    for (const std::string& name : kept) WriteWholeFile(name, "kept");
+    fs::create_directory(".SUN.DAT." + dead + "-0.tmp");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        WriteWholeFile(".SUN.DAT." + dead + "-1.tmp", "another user's");
+        ASSERT_EQ(::chown((".SUN.DAT." + dead + "-1.tmp").c_str(), 65534, 65534), 0);
+    }
+    FolderLock lock;
+    RunError error;
+    ASSERT_TRUE(lock.Take(".", FolderLock::Mode::Shared, error)) << error.message;
+    std::vector<std::string> expected = kept;
+    expected.push_back(".SUN.DAT." + dead + "-0.tmp");
+    if (root) expected.push_back(".SUN.DAT." + dead + "-1.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected);
 }
 
 }  // namespace

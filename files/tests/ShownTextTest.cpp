@@ -34,6 +34,12 @@ TEST(ShownText, ControlCharactersGetVisibleStandIns) {
         {"\xe2\x9b", "\xEF\xBF\xBD<9B>"},                        // cut before a C1-valued byte
         {"\xc0\x9b", "\xEF\xBF\xBD<9B>"},                        // overlong form of ESC-like CSI
         {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD<80>"},          // a surrogate is no character
+        // The bidirectional controls: E2 80 AA to AE is U+202A to U+202E,
+        // E2 81 A6 to A9 U+2066 to U+2069; their neighbours stay.
+        {"evil\xe2\x80\xae" "txt.exe", "evil<U+202E>txt.exe"},    // RIGHT-TO-LEFT OVERRIDE
+        {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad", "<U+202A><U+202B><U+202C><U+202D>"},
+        {"\xe2\x81\xa6" "a\xe2\x81\xa7" "b\xe2\x81\xa8" "c\xe2\x81\xa9", "<U+2066>a<U+2067>b<U+2068>c<U+2069>"},
+        {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
     };
     for (const auto& c : cases) EXPECT_EQ(ShownText(c.text), c.shown) << c.text;
 }

@@ -60,7 +60,8 @@ TEST(SkyBrightness, HandWorkedCases) {
 
 // The pieces at their edges: eq. 1 both ways, the airmass at the zenith and
 // the horizon (X(90) = 1/sqrt(0.04) = 5), the illuminance scaled by the
-// square of the distance, and the Mie term's two forms meeting at 10 degrees.
+// square of the distance, and the Mie term's two forms on either side of 10
+// degrees (they do not meet: the model steps there).
 TEST(SkyBrightness, PiecesAtTheirEdges) {
     EXPECT_NEAR(MagnitudeOf(NanolambertsOf(21.6)), 21.6, 1e-12);
     EXPECT_NEAR(NanolambertsOf(21.6), 78.0654, 0.0001);

@@ -22,8 +22,24 @@ TEST(PlanExportsTest, CsvFieldsQuotedWhereTheyMustBe) {
         {"the \"dark\" site", "\"the \"\"dark\"\" site\""},
         {"two\r\nlines", "\"two\r\nlines\""},
         {"semi;colon", "semi;colon"},
+        // No text becomes a formula; numbers stay numbers.
+        {"=HYPERLINK(\"http://example.com\",\"Click\")", "\"'=HYPERLINK(\"\"http://example.com\"\",\"\"Click\"\")\""},
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"+1+2", "'+1+2"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(1+1)", "'@SUM(1+1)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "\"'\r=1\""},
+        {"-", "'-"},
+        {"-7", "-7"},
+        {"-105.5", "-105.5"},
+        {"+1", "+1"},
+        {"-.5", "'-.5"},
+        {"1-2", "1-2"},
     };
     for (const auto& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
+    // A row neutralises each field alike.
+    EXPECT_EQ(CsvRow({"-7", "=1+1", "a,b", "@x"}), "-7,'=1+1,\"a,b\",'@x\r\n");
 }
 
 TEST(PlanExportsTest, CalendarTextEscapes) {

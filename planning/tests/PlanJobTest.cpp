@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@ namespace {
 using std::chrono::sys_days;
 using namespace std::chrono_literals;
 
+// A site by coordinates on a fixed zone (hours east of UT as typed) or on a
+// zone of the tz database.
+PlanRequest SiteRequest(const std::string& longitude, const std::string& latitude, const std::string& zone,
+                        const std::optional<std::string>& tz = std::nullopt) {
+    PlanRequest request;
+    request.longitude = longitude;
+    request.latitude = latitude;
+    request.zone = zone;
+    request.typedOptions.tz = tz;
+    return request;
+}
+
 // The night in progress: before local noon the night that began the day
 // before, from noon the coming one; hand-checked instants.
 TEST(PlanJob, DefaultFirstNightIsTheNightInProgress) {
@@ -29,12 +42,12 @@ TEST(PlanJob, DefaultFirstNightIsTheNightInProgress) {
         float month, day, year;
     } cases[] = {
         // 2024-06-10 20:07 UT is 05:07 on June 11 in Tokyo (UT+9).
-        {"Tokyo 05:07", {.longitude = "139.7", .latitude = "35.7", .zone = "9"},
+        {"Tokyo 05:07", SiteRequest("139.7", "35.7", "9"),
          sys_days(std::chrono::year(2024) / 6 / 10) + 20h + 7min, 6, 10, 2024},
-        {"Tokyo 12:00", {.longitude = "139.7", .latitude = "35.7", .zone = "9"},
+        {"Tokyo 12:00", SiteRequest("139.7", "35.7", "9"),
          sys_days(std::chrono::year(2024) / 6 / 11) + 3h, 6, 11, 2024},
         // 2024-01-01 10:59 UT is 11:59 in Berlin: still New Year's Eve's night.
-        {"Berlin 11:59", {.longitude = "13.4", .latitude = "52.5", .options = {.civilZone = CivilZone::Find("Europe/Berlin")}},
+        {"Berlin 11:59", SiteRequest("13.4", "52.5", "", "Europe/Berlin"),
          sys_days(std::chrono::year(2024) / 1 / 1) + 10h + 59min, 12, 31, 2023},
     };
     for (const auto& c : cases) {

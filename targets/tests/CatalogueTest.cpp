@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -37,6 +41,33 @@ const Catalogue& Committed() {
     return catalogue;
 }
 
+// A name looked up in a catalogue file's text.
+std::optional<CatalogueEntry> FindIn(const std::string& path, std::string_view name) {
+    CatalogueText text;
+    RunError error;
+    EXPECT_TRUE(ReadCatalogueText(path, text, error)) << error.message;
+    CatalogueEntry entry;
+    const CatalogueText::Outcome outcome = text.Find(name, entry, error);
+    EXPECT_NE(outcome, CatalogueText::Outcome::Damaged) << error.message;
+    if (outcome != CatalogueText::Outcome::Found) return std::nullopt;
+    return entry;
+}
+
+std::optional<CatalogueEntry> FindCommitted(std::string_view name) {
+    static const CatalogueText text = [] {
+        CatalogueText read;
+        RunError error;
+        EXPECT_TRUE(ReadCatalogueText(kCommitted, read, error)) << error.message;
+        return read;
+    }();
+    CatalogueEntry entry;
+    RunError error;
+    const CatalogueText::Outcome outcome = text.Find(name, entry, error);
+    EXPECT_NE(outcome, CatalogueText::Outcome::Damaged) << error.message;
+    if (outcome != CatalogueText::Outcome::Found) return std::nullopt;
+    return entry;
+}
+
 // The count of Messier objects that the file's header records.
 int HeaderMessierCount() {
     std::ifstream file(kCommitted);
@@ -61,16 +92,16 @@ TEST(Catalogue, HoldsAllMessierObjects) {
     EXPECT_EQ(messier, 110);
     for (int n = 1; n <= 110; ++n) {
         const std::string name = "M " + std::to_string(n);
-        const CatalogueEntry* entry = Committed().Find(name);
-        ASSERT_NE(entry, nullptr) << name;
+        const std::optional<CatalogueEntry> entry = FindCommitted(name);
+        ASSERT_TRUE(entry) << name;
         EXPECT_EQ(entry->name, name);
         EXPECT_EQ(entry->messierNumber, n);
     }
     // The source gives M 102 only among NGC 5866's cross identifiers.
-    const CatalogueEntry* m102 = Committed().Find("NGC 5866");
-    ASSERT_NE(m102, nullptr);
+    const std::optional<CatalogueEntry> m102 = FindCommitted("NGC 5866");
+    ASSERT_TRUE(m102);
     EXPECT_EQ(m102->name, "M 102");
-    EXPECT_EQ(Committed().Find("NGC5866"), m102);
+    EXPECT_EQ(FindCommitted("NGC5866")->name, "M 102");
 }
 
 // Each Messier object where the source puts it, when Debian's kstars-data
@@ -96,8 +127,8 @@ TEST(Catalogue, MessierPlacesAreTheSourceOnes) {
         ASSERT_EQ(cells.size(), 4u) << line;
         const std::string name = cells[0].rfind("M ", 0) == 0 ? cells[0] : "M 102";
         SCOPED_TRACE(line);
-        const CatalogueEntry* entry = Committed().Find(name);
-        ASSERT_NE(entry, nullptr);
+        const std::optional<CatalogueEntry> entry = FindCommitted(name);
+        ASSERT_TRUE(entry);
         EXPECT_LT(SeparationArcseconds(entry->rightAscensionDegrees, entry->declinationDegrees, std::stod(cells[2]),
                                        std::stod(cells[3])),
                   0.01);
@@ -138,11 +169,11 @@ TEST(Catalogue, FindsNamesWithoutRegardToCaseOrBlanks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        const CatalogueEntry* entry = Committed().Find(c.typed);
+        const std::optional<CatalogueEntry> entry = FindCommitted(c.typed);
         if (c.found == nullptr) {
-            EXPECT_EQ(entry, nullptr) << entry->name;
+            EXPECT_FALSE(entry) << entry->name;
         } else {
-            ASSERT_NE(entry, nullptr);
+            ASSERT_TRUE(entry);
             EXPECT_EQ(entry->name, c.found);
         }
     }
@@ -192,6 +223,39 @@ TEST(Catalogue, NearestNamesOfAMistypedOne) {
     for (const auto& c : cases) EXPECT_EQ(Committed().Nearest(c.typed, 3), c.nearest) << c.typed;
 }
 
+// The lookup in the text against the parsed catalogue, at every 25th
+// entry: its own name finds it, and each of its other names the first
+// entry holding that name, unless one has it as its own.
+TEST(Catalogue, LookupAgreesWithTheParsedCatalogue) {
+    const std::vector<CatalogueEntry>& entries = Committed().entries();
+    std::map<std::string, std::string> own;
+    std::map<std::string, std::string> firstHolder;
+    for (const CatalogueEntry& entry : entries) {
+        own.emplace(NameKey(entry.name), entry.name);
+        for (const auto* names : {&entry.otherNames, &entry.commonNames}) {
+            for (const std::string& name : *names) firstHolder.emplace(NameKey(name), entry.name);
+        }
+    }
+    int looked = 0;
+    for (std::size_t i = 0; i < entries.size(); i += 25) {
+        const CatalogueEntry& entry = entries[i];
+        const std::optional<CatalogueEntry> found = FindCommitted(entry.name);
+        ASSERT_TRUE(found) << entry.name;
+        EXPECT_EQ(found->name, entry.name);
+        EXPECT_EQ(found->rightAscensionDegrees, entry.rightAscensionDegrees);
+        EXPECT_EQ(found->otherNames, entry.otherNames);
+        for (const auto* names : {&entry.otherNames, &entry.commonNames}) {
+            for (const std::string& name : *names) {
+                const std::string key = NameKey(name);
+                const std::string& expected = own.count(key) ? own.at(key) : firstHolder.at(key);
+                EXPECT_EQ(FindCommitted(name)->name, expected) << name;
+                ++looked;
+            }
+        }
+    }
+    EXPECT_GT(looked, 500);
+}
+
 TEST(Catalogue, MissingAndDamagedFilesAreRefused) {
     const std::string header = "# objects: 2\n# messier: 1\n";
     const std::string good = "M 1\tNGC 1952\t\tsupernova remnant\t8.4\t83.633208\t22.014472\n"
@@ -214,6 +278,12 @@ TEST(Catalogue, MissingAndDamagedFilesAreRefused) {
         {header + "M 1\t\t\tnebula\t\t83.6\t22\n\n", "in line 4 (1 cells where 7 belong)"},
         {header + "M 1\t\t\tnebula\t\t83.6\t22\nm1\t\t\tnebula\t\t83.6\t22\n",
          "Damaged catalogue (two objects named m1)"},
+        // The lookup takes the first holder of a shared name: the order is the file's.
+        {header + "NGC 7000\t\tNorth America Nebula\tnebula\t4.0\t314.821417\t44.528778\n"
+                  "M 1\tNGC 1952\t\tsupernova remnant\t8.4\t83.633208\t22.014472\n",
+         "in line 4 (out of the order of Messier objects first"},
+        {header + "NGC 1\t\t\tgalaxy\t\t1\t1\nNGC 2\t\t\tgalaxy\t9.5\t1\t1\n",
+         "in line 4 (out of the order"},
     };
     testing::TemporaryDirectory folder;
     for (const auto& c : cases) {
@@ -233,10 +303,24 @@ TEST(Catalogue, MissingAndDamagedFilesAreRefused) {
         RunError error;
         ASSERT_TRUE(ReadCatalogue((folder.path() / "good.tsv").string(), catalogue, error)) << error.message;
         ASSERT_EQ(catalogue.entries().size(), 2u);
-        EXPECT_EQ(catalogue.Find("north america nebula")->name, "NGC 7000");
-        EXPECT_EQ(catalogue.Find("NGC 1952")->name, "M 1");
-        EXPECT_EQ(catalogue.Find("NGC 7000")->magnitude, 4.0);
+        const std::string path = (folder.path() / "good.tsv").string();
+        EXPECT_EQ(FindIn(path, "north america nebula")->name, "NGC 7000");
+        EXPECT_EQ(FindIn(path, "NGC 1952")->name, "M 1");
+        EXPECT_EQ(FindIn(path, "NGC 7000")->magnitude, 4.0);
     }
+
+    // The lookup parses the line it finds alone: a damaged one is named.
+    testing::WriteWholeFile(folder.path() / "one-bad.tsv", header + good + "IC 1\t\t\tnebula\tdim\t1\t1\n");
+    CatalogueText text;
+    RunError textError;
+    ASSERT_TRUE(ReadCatalogueText((folder.path() / "one-bad.tsv").string(), text, textError));
+    CatalogueEntry entry;
+    EXPECT_EQ(text.Find("M 1", entry, textError), CatalogueText::Outcome::Found);
+    EXPECT_EQ(text.Find("ic1", entry, textError), CatalogueText::Outcome::Damaged);
+    EXPECT_EQ(textError.message, "Damaged catalogue in line 5 (a magnitude that is no number)");
+    EXPECT_EQ(text.Find("IC 2", entry, textError), CatalogueText::Outcome::NotFound);
+    EXPECT_FALSE(ReadCatalogueText((folder.path() / "missing.tsv").string(), text, textError));
+    EXPECT_EQ(textError.message, "File not found");
 
     // The first path that is there is read; none there names them all.
     const std::string missing = (folder.path() / "missing.tsv").string();
@@ -248,6 +332,31 @@ TEST(Catalogue, MissingAndDamagedFilesAreRefused) {
     EXPECT_EQ(error.subject, missing + " or " + alsoMissing);
     EXPECT_TRUE(LoadCatalogue({missing, (folder.path() / "good.tsv").string()}, catalogue, error)) << error.message;
     EXPECT_EQ(catalogue.entries().size(), 2u);
+}
+
+// The catalogue is read as every input is: a directory or a FIFO in its
+// place ends the read at once with what it is (a FIFO without a writer
+// reads as empty: no counts).
+TEST(Catalogue, PathOfAnyKindIsReadAsEveryInputIs) {
+    testing::TemporaryDirectory folder;
+    fs::create_directory(folder.path() / "folder.tsv");
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo.tsv").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"folder.tsv", "Is a directory"},
+        {"fifo.tsv", "Damaged catalogue in line 1 (a header without the counts of objects and Messier objects)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder.path() / c.name).string();
+        Catalogue catalogue;
+        RunError error;
+        EXPECT_FALSE(LoadCatalogue({path}, catalogue, error));
+        EXPECT_EQ(error.message, c.message);
+        EXPECT_EQ(error.subject, path);
+    }
 }
 
 }  // namespace

@@ -125,8 +125,9 @@ TEST(Target, FileOfTargetsRefusals) {
     EXPECT_FALSE(finder.ReadFile((folder.path() / "none.txt").string(), places, error));
     EXPECT_EQ(error.message, "File not found");
     EXPECT_EQ(error.subject, (folder.path() / "none.txt").string());
+    // A folder gives the system's reason, as any input does.
     EXPECT_FALSE(finder.ReadFile(folder.path().string(), places, error));
-    EXPECT_EQ(error.message, "The file of targets cannot be read");
+    EXPECT_EQ(error.message, "Is a directory");
     EXPECT_EQ(error.subject, folder.path().string());
 }
 

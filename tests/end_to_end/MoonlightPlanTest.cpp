@@ -43,7 +43,9 @@ TEST(MoonlightPlan, CrescentsKeepTheirHoursFullMoonsLoseThem) {
     int crescentMinutes = 0;
     for (const auto& [date, night] : nights) {
         const auto [percent, usable] = night;
-        if (percent >= 90) EXPECT_EQ(usable, 0) << date;
+        if (percent >= 90) {
+            EXPECT_EQ(usable, 0) << date;
+        }
         if (percent <= 25) crescentMinutes += usable;
     }
     // The waning crescents of late September rise in the small hours, well

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -150,6 +153,61 @@ TEST(VesperinTargets, PlanRefusesWhatItCannotTake) {
         }
         EXPECT_EQ(run.output, "");
         EXPECT_TRUE(fs::is_empty(plan.path()));
+    }
+}
+
+// A file of targets is read as every input is: a byte-order mark before
+// its first line is passed over, a FIFO without a writer reads as empty
+// (no hang), a device or a directory gives the system's reason (no
+// gigabyte read), a file that may not be read says so; more targets than a
+// plan takes are refused as a usage error, with a way to fewer.
+TEST(VesperinTargets, FileOfTargetsIsReadAsEveryInputIs) {
+    TemporaryDirectory lists;
+    fs::permissions(lists.path(), fs::perms::all);
+    WriteWholeFile(lists.path() / "bom.txt", "\xEF\xBB\xBFM 31\r\nM 42\r\n");
+    std::string many;
+    for (int i = 0; i < 1001; ++i) many += "M 31\n";
+    WriteWholeFile(lists.path() / "many.txt", many);
+    WriteWholeFile(lists.path() / "most.txt", many.substr(5));
+    ASSERT_EQ(::mkfifo((lists.path() / "fifo").c_str(), 0644), 0);
+    fs::create_directory(lists.path() / "folder");
+    WriteWholeFile(lists.path() / "secret.txt", "M 31\n");
+    fs::permissions(lists.path() / "secret.txt", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string asNobody = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const auto in = [&](const char* name) { return (lists.path() / name).string(); };
+    const struct {
+        std::string file;
+        bool nobody;
+        int status;
+        std::string errors;  // what standard error begins with
+        const char* planHolds;
+    } cases[] = {
+        {in("bom.txt"), false, 0, "", "\r\nM 42: "},
+        {in("most.txt"), false, 0, "", "\r\nM 31: "},
+        {in("fifo"), false, 0, "", "\r\nDate "},
+        {"/dev/zero", false, 1, "vesperin plan: File too large: /dev/zero\n", nullptr},
+        {in("folder"), false, 1, "vesperin plan: Is a directory: " + in("folder") + "\n", nullptr},
+        {in("secret.txt"), true, 1, "vesperin plan: Permission denied: " + in("secret.txt") + "\n", nullptr},
+        {in("many.txt"), false, 2,
+         "vesperin plan: --target, --targets: 1001 targets, more than the 1000 a plan takes; name the ones to plan "
+         "(vesperin targets lists the catalogue's, Messier objects and the brightest first)\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.nobody && asNobody.empty()) continue;  // the file is the user's own: readable
+        TemporaryDirectory plan;
+        fs::permissions(plan.path(), fs::perms::all);
+        const testing::ProgramRun run = RunProgram("vesperin", plan.path(), "",
+                                                   "timeout 20 " + std::string(c.nobody ? asNobody : ""),
+                                                   Plan({"--targets", c.file}));
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << run.errors;
+        if (c.planHolds) {
+            EXPECT_NE(testing::ReadWholeFile(plan.path() / "PLAN.TXT").find(c.planHolds), std::string::npos);
+        } else {
+            EXPECT_TRUE(fs::is_empty(plan.path()));
+        }
     }
 }
 

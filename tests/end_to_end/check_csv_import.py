@@ -2,7 +2,10 @@
 """Imports PLAN.CSV into LibreOffice (headless, CSV to ODS) and reads the
 cells' types back: the date, every event time and the longest span as
 dates, the numbers as numbers, the site and the twilight kind as text.
-Exits 77 (skipped) where LibreOffice is not installed.
+Then plans whose site and target are named like formulas: no cell of
+PLAN.CSV or PLAN-TARGETS.CSV is imported as a formula, and the names are
+text cells with a leading apostrophe. Exits 77 (skipped) where LibreOffice
+is not installed.
 
     check_csv_import.py path/to/vesperin
 """
@@ -25,12 +28,49 @@ RUNS = [["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "B
          "--nights", "30"]]
 
 
+# Names a spreadsheet would take for formulas.
+FORMULA_NAMES = ['=HYPERLINK("http://example.com","Click")', "=cmd|' /C calc'!A0", "+1+2", "-2+3", "@SUM(1+1)"]
+
+
 def cells(row):
     out = []
     for cell in row.findall("{%s}table-cell" % TABLE):
         repeat = min(int(cell.get("{%s}number-columns-repeated" % TABLE, "1")), 64)
         out += [(cell.get("{%s}value-type" % OFFICE), "".join(cell.itertext()))] * repeat
     return out
+
+
+def imported(office, work, names):
+    """The rows of each CSV file, imported, with the cells' formulas."""
+    subprocess.run([office, "-env:UserInstallation=file://" + work + "/profile", "--headless",
+                    "--convert-to", "ods", "--infilter=CSV:44,34,76,1", "--outdir", work] +
+                   [os.path.join(work, name) for name in names], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=120)
+    tables = {}
+    for name in names:
+        content = zipfile.ZipFile(os.path.join(work, name[:-len(".CSV")] + ".ods")).read("content.xml")
+        tables[name] = ET.fromstring(content).findall(".//{%s}table-row" % TABLE)
+    return tables
+
+
+def formula_names(office):
+    failures = []
+    for name in FORMULA_NAMES:
+        with tempfile.TemporaryDirectory() as work:
+            subprocess.run([sys.argv[1], "plan", "--dir", work, "--csv", "--lon", "10", "--lat", "50", "--zone",
+                            "1", "--start", "2021-01-01", "--nights", "5", "--name", name, "--ra", "10", "--dec",
+                            "20", "--target-name", name], check=True, stdout=subprocess.DEVNULL)
+            tables = imported(office, work, ["PLAN.CSV", "PLAN-TARGETS.CSV"])
+        for file, rows in tables.items():
+            headings = [text for _, text in cells(rows[0])]
+            for row in rows[1:]:
+                for cell in row.findall("{%s}table-cell" % TABLE):
+                    if cell.get("{%s}formula" % TABLE):
+                        failures.append("%s: %r made the formula %s" % (file, name, cell.get("{%s}formula" % TABLE)))
+                for heading, (kind, text) in zip(headings, cells(row)):
+                    if heading in ("site", "target") and (kind != "string" or not text.startswith("'")):
+                        failures.append("%s: %s %r read as %s %r" % (file, heading, name, kind, text))
+    return failures
 
 
 def main():
@@ -58,6 +98,7 @@ def main():
                     None if heading in ("all_night", "clocks_change") else "date"
                 if want and kind != want:
                     failures.append("%s %r read as %s, not %s" % (heading, text, kind, want))
+    failures += formula_names(office)
     for failure in failures[:20]:
         print(failure)
     print("%d failures" % len(failures))

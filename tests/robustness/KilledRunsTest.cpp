@@ -5,7 +5,8 @@
 // to the last rename it waits. After SIGKILL the next program that takes
 // the folder's lock finishes a whole record or discards one cut short, and
 // then the same holds; a kill before the record may leave the run's
-// temporaries (never read by any program).
+// temporaries (never read by any program), which the next program that
+// takes the folder's lock removes.
 
 #include <gtest/gtest.h>
 
@@ -321,11 +322,11 @@ TEST_P(KilledRuns, LeaveTheOldSetOrTheNew) {
         } else if (recordTemporary) {
             // A record not yet in place is discarded with the temporaries it names.
             EXPECT_TRUE(after == oldSet) << Described(after, oldSet, newSet, c.names);
-            for (const std::string& name : hiddenAfter) EXPECT_TRUE(IsTemporaryOfRun(name, c.names, pid)) << name;
         } else {
             EXPECT_TRUE(after == left) << Described(after, oldSet, newSet, c.names);
-            EXPECT_EQ(hiddenAfter, hidden);
         }
+        // The killed run's temporaries are gone with it.
+        EXPECT_EQ(hiddenAfter, std::vector<std::string>{});
         strayRounds += !hiddenAfter.empty();
         newAfter += after == newSet;
     }

@@ -305,6 +305,13 @@ bool PrintableUtf8(const std::string& text) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
         }
         if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return false;  // U+0080 to U+009F
+        // The bidirectional controls U+202A to U+202E and U+2066 to U+2069.
+        const unsigned char second = length == 3 ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const unsigned char third = length == 3 ? static_cast<unsigned char>(text[i + 2]) : 0;
+        if (c == 0xE2 && ((second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+                          (second == 0x81 && third >= 0xA6 && third <= 0xA9))) {
+            return false;
+        }
         i += length;
     }
     return true;
@@ -316,17 +323,19 @@ bool PrintableUtf8(const std::string& text) {
 // 200 continuation bytes once folded the calendar's LOCATION line forever.
 TEST(OutsideText, EveryPrintoutHoldsOnlyPrintableText) {
     const std::string names[] = {std::string(200, '\x80'), "Obs \x9b" "2J \xc2\x9b" "31m Z\xfcrich \xe2\xa2 end",
-                                 "\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80"};
+                                 "\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80",
+                                 // shown reversed: "Dark site" after a right-to-left override, and isolates
+                                 "\xe2\x80\xae" "etis kraD\xe2\x80\xac \xe2\x81\xa6" "x\xe2\x81\xa9 \xe2\x80\xaa" "y"};
     for (const std::string& name : names) {
         SCOPED_TRACE(ShownText(name));
         TemporaryDirectory directory;
         const testing::ProgramRun run = testing::RunProgram(
             "vesperin", {"plan", "--lon", "-100", "--lat", "40", "--zone", "-7", "--name", name, "--start", "1990-01-01",
-                         "--nights", "10", "--csv", "--ics"},
+                         "--nights", "10", "--csv", "--ics", "--ra", "10", "--dec", "20", "--target-name", name},
             directory.path(), "");
         ASSERT_EQ(run.exitStatus, 0) << run.errors;
         EXPECT_NE(ReadWholeFile(directory.path() / "INITAL.DAT").find(name), std::string::npos);
-        for (const char* file : {"PLAN.TXT", "PLAN.SVG", "PLAN.CSV", "PLAN.ICS"}) {
+        for (const char* file : {"PLAN.TXT", "PLAN.SVG", "PLAN.CSV", "PLAN-TARGETS.CSV", "PLAN.ICS"}) {
             const std::string text = ReadWholeFile(directory.path() / file);
             EXPECT_TRUE(PrintableUtf8(text)) << file;
             EXPECT_LT(text.size(), 200'000u) << file;

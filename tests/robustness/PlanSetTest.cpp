@@ -15,9 +15,12 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "tests/robustness/FolderWatch.h"
 #include "tests/robustness/ProgramRuns.h"
 #include "tests/robustness/TestScale.h"
 #include "testing/RunProgram.h"
@@ -34,7 +37,8 @@ using namespace testing::robust;
 
 using Files = std::map<std::string, std::string>;
 
-const char* const kPlanSet[] = {"INITAL.DAT", "MOON.DAT", "SUN.DAT", "PLAN.TXT", "PLAN.SVG", "PLAN.CSV", "PLAN.ICS"};
+const char* const kPlanSet[] = {"INITAL.DAT", "MOON.DAT", "SUN.DAT",  "PLAN.TXT",         "PLAN.SVG",
+                                "PLAN.CSV",   "PLAN.ICS", "PLAN.PDF", "PLAN-TARGETS.CSV"};
 
 std::vector<std::string> Site(const std::string& name, const std::string& longitude, const std::string& latitude,
                               const std::string& zone, const std::string& start) {
@@ -143,6 +147,109 @@ TEST(PlanSet, TwoRunsAtOnceLeaveOneRunsSetAndPrintTheirOwnPlans) {
         EXPECT_NE(westOutput.find(westNight + "\n"), std::string::npos) << westOutput;
     }
     RecordProperty("rounds the east run's set stayed", std::to_string(eastWon));
+}
+
+void PutSet(const fs::path& directory, const Files& set) {
+    for (const char* name : kPlanSet) fs::remove(directory / name);
+    for (const auto& [name, bytes] : set) WriteWholeFile(directory / name, bytes);
+}
+
+// Waits (up to 20 seconds) until the process waits for a lock.
+bool AwaitLockWait(int pid) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        if (WaitsForALock(pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+const std::vector<std::string> kNightplanExports = {"--csv", "--ics", "--pdf"};
+
+// nightplan reads the three files, lets their lock go and plans: a run that
+// replaces one of them meanwhile (here the test, while nightplan waits for
+// the lock with its files written) makes it refuse its plan, naming the
+// file, and the folder keeps that run's set whole.
+TEST(PlanSet, NightplanCommitsOnlyBesideTheFilesItWasMadeFrom) {
+    const Files alpha = RunAlone(With(Site("Alpha", "10", "50", "1", "2021-01-01"), "--csv")).set;
+    const Files beta = RunAlone(Site("Beta", "-105", "39.7", "-7", "2022-03-01")).set;
+    for (const char* replaced : {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}) {
+        SCOPED_TRACE(replaced);
+        TemporaryDirectory directory;
+        PutSet(directory.path(), alpha);
+        Files after = alpha;
+        after[replaced] = beta.at(replaced);
+        int status = 0;
+        std::string output;
+        {
+            HeldFolderLock lock(directory.path(), LOCK_SH);
+            StartedProgram nightplan("nightplan", directory.path(), "", StartedProgram::Output::Pipe,
+                                     kNightplanExports);
+            // PLAN.TXT, PLAN.SVG and the three exports.
+            ASSERT_TRUE(AwaitTemporaries(directory.path(), 5));
+            ASSERT_TRUE(AwaitLockWait(nightplan.pid()));
+            WriteWholeFile(directory.path() / replaced, beta.at(replaced));
+            lock.Release();
+            status = nightplan.Wait();
+            output = nightplan.output();
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find("\nReplaced by another run: " + std::string(replaced) + "\n"), std::string::npos)
+            << output;
+        EXPECT_TRUE(SetIn(directory.path()) == after);
+        EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
+    }
+}
+
+// nightplan over a long plan, and vesperin plan for another site started
+// while it runs, round after round: the folder's plan is always one made
+// from the folder's INITAL.DAT, MOON.DAT and SUN.DAT (vesperin plan's own,
+// or nightplan's of them when it read them after the other's commit), and
+// nightplan either wrote it or said that another run had replaced its files.
+TEST(PlanSet, NightplanRacingVesperinPlanLeavesAPlanOfTheFolder) {
+    const std::vector<std::string> alphaPlan = Site("Alpha", "10", "50", "1", "2021-01-01");
+    std::vector<std::string> longAlpha = alphaPlan;
+    longAlpha.back() = "399";
+    const Files alpha = RunAlone(longAlpha).set;
+    const std::vector<std::string> betaPlan = Site("Beta", "-105", "39.7", "-7", "2022-03-01");
+    const Files beta = RunAlone(betaPlan).set;
+    // nightplan's plan of Beta's files.
+    Files nightplanOfBeta;
+    {
+        TemporaryDirectory directory;
+        PutSet(directory.path(), beta);
+        ASSERT_EQ(RunRobustly("nightplan", directory.path(), "", {}, kNightplanExports).status, 0);
+        nightplanOfBeta = SetIn(directory.path());
+    }
+    std::mt19937 random(2022);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 60000);
+    int refused = 0, planned = 0;
+    const int rounds = testing::Scaled(30);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        TemporaryDirectory directory;
+        PutSet(directory.path(), alpha);
+        StartedProgram nightplan("nightplan", directory.path(), "", StartedProgram::Output::Pipe, kNightplanExports);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        const Outcome other = RunRobustly("vesperin", directory.path(), "", {}, betaPlan);
+        const int status = nightplan.Wait();
+        EXPECT_EQ(other.status, 0) << other.errors;
+        const Files set = SetIn(directory.path());
+        ASSERT_TRUE(set == beta || set == nightplanOfBeta)
+            << "INITAL.DAT of " << (set.at("INITAL.DAT") == beta.at("INITAL.DAT") ? "Beta" : "Alpha")
+            << " beside PLAN.TXT of "
+            << (set.at("PLAN.TXT").find("Beta") != std::string::npos ? "Beta" : "Alpha");
+        if (status != 0) {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(nightplan.output().find("\nReplaced by another run: "), std::string::npos)
+                << nightplan.output();
+        }
+        EXPECT_EQ(Others(directory.path()), std::vector<std::string>{});
+        refused += status != 0;
+        planned += set == nightplanOfBeta;
+    }
+    RecordProperty("rounds nightplan refused its plan", std::to_string(refused));
+    RecordProperty("rounds nightplan planned the other run's files", std::to_string(planned));
 }
 
 // How the run is failed at one of its files.
@@ -298,6 +405,92 @@ TEST_P(PlanFaultsTest, OldSetStaysAndTheReportNamesTheFile) {
 std::string CaseName(const ::testing::TestParamInfo<PlanFault>& info) {
     static const char* const kFaults[] = {"DirectoryAt", "FileSizeLimitAt", "FullDiskAt"};
     return kFaults[int(info.param.fault)] + TestNameOf(info.param.title);
+}
+
+// A staged file that is not there when the run has the lock (a clean-up
+// that removed the hidden temporaries while the run waited, or another file
+// put in its place): the run renames nothing, says which, and the old set
+// stays byte for byte, whichever of its files it is.
+TEST(PlanSet, StagedFileLostWhileTheRunWaitsLeavesTheOldSet) {
+    const std::vector<std::string> exports = {"--csv", "--ics", "--pdf", "--target", "M31"};
+    std::vector<std::string> newPlan = kNewSite;
+    newPlan.insert(newPlan.end(), exports.begin(), exports.end());
+    std::vector<std::string> oldPlan = With(kOldSite, "--csv");
+    const Files oldSet = RunAlone(oldPlan).set;
+    ASSERT_EQ(RunAlone(newPlan).set.size(), std::size(kPlanSet));
+    for (const bool replaced : {false, true}) {
+        for (const char* lost : kPlanSet) {
+            SCOPED_TRACE(std::string(lost) + (replaced ? " replaced" : " removed"));
+            TemporaryDirectory directory;
+            PutSet(directory.path(), oldSet);
+            int status = 0;
+            std::string temporary;
+            Outcome run;
+            {
+                HeldFolderLock lock(directory.path(), LOCK_SH);
+                StartedProgram plan("vesperin", directory.path(), "", StartedProgram::Output::PipeWithErrors, newPlan);
+                ASSERT_TRUE(AwaitTemporaries(directory.path(), std::size(kPlanSet)));
+                ASSERT_TRUE(AwaitLockWait(plan.pid()));
+                for (const std::string& name : Temporaries(directory.path())) {
+                    if (name.rfind("." + std::string(lost) + ".", 0) == 0) temporary = name;
+                }
+                ASSERT_FALSE(temporary.empty());
+                if (replaced) {
+                    // Written beside it first, so that it is another file
+                    // (the freed inode is not used again for it).
+                    WriteWholeFile(directory.path() / "another", "another file");
+                    fs::rename(directory.path() / "another", directory.path() / temporary);
+                } else {
+                    fs::remove(directory.path() / temporary);
+                }
+                lock.Release();
+                status = plan.Wait();
+                run.output = plan.output();
+            }
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(run.output, "vesperin plan: Staged file " + std::string(replaced ? "replaced" : "removed") +
+                                      " before the commit: " + temporary + "\n");
+            EXPECT_TRUE(SetIn(directory.path()) == oldSet);
+            const std::vector<std::string> left = Temporaries(directory.path());
+            EXPECT_EQ(left, replaced ? std::vector<std::string>{temporary} : std::vector<std::string>{});
+        }
+    }
+}
+
+// A staged file the run cannot look at once it has the lock (here the
+// folder's search permission taken away while the run, as nobody, waits):
+// it renames nothing and says why.
+TEST(PlanSet, StagedFileThatCannotBeCheckedLeavesTheOldSet) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the plan as nobody";
+    TemporaryDirectory directory;
+    const fs::path folder = directory.path() / "sky";
+    fs::create_directory(folder);
+    const Files oldSet = RunAlone(kOldSite).set;
+    PutSet(folder, oldSet);
+    for (const auto& entry : fs::directory_iterator(folder)) ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    int status = 0;
+    std::string output;
+    {
+        HeldFolderLock lock(folder, LOCK_SH);
+        StartedProgram plan("vesperin", folder, "", StartedProgram::Output::PipeWithErrors, kNewSite, 65534);
+        ASSERT_TRUE(AwaitTemporaries(folder, 5));
+        ASSERT_TRUE(AwaitLockWait(plan.pid()));
+        fs::permissions(folder, fs::perms(0600));
+        lock.Release();
+        status = plan.Wait();
+        output = plan.output();
+    }
+    fs::permissions(folder, fs::perms(0700));
+    const std::vector<std::string> left = Temporaries(folder);
+    EXPECT_EQ(status, 1);
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(output, "vesperin plan: Cannot check the staged file: Permission denied: " + left.front() + "\n");
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().front() == '.') fs::remove(entry.path());
+    }
+    EXPECT_TRUE(SetIn(folder) == oldSet);
+    EXPECT_EQ(Others(folder), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PlanFaultsTest, ::testing::ValuesIn(PlanFaults()), CaseName);

@@ -22,6 +22,7 @@ namespace vesperin {
 namespace {
 
 namespace fs = std::filesystem;
+using fuzzing::CheckCommitRecord;
 using fuzzing::CheckEventFile;
 using fuzzing::CheckInitialFile;
 using fuzzing::CheckItemStream;
@@ -51,6 +52,7 @@ constexpr Target kTargets[] = {
     {"plan_exports", CheckPlanExports},
     {"plan_command_line", CheckPlanCommandLine},
     {"zone_name", CheckZoneName},
+    {"commit_record", CheckCommitRecord},
 };
 
 std::vector<std::string> Corpus(const char* target) {
@@ -163,6 +165,24 @@ TEST_F(ReaderChecks, GeneratedInputs) {
         ASSERT_EQ(CheckInitialFile(random.Mutate(initials[std::size_t(random.Below(int(initials.size())))])), "");
         ASSERT_EQ(CheckLocationFile(random.FileBytes()), "");
         ASSERT_EQ(CheckInitialFile(random.FileBytes()), "");
+    }
+}
+
+// Commit records mutated from the kept ones (another user's among them,
+// names outside the set, cut short), and records of random fields.
+TEST_F(ReaderChecks, GeneratedCommitRecords) {
+    RandomInput random(20270103);
+    const std::vector<std::string> records = Corpus("commit_record");
+    static constexpr std::string_view kFields[] = {
+        "vesperin commit 1", "rename", "remove", "end", "INITAL.DAT", "PLAN.TXT", "PLAN-TARGETS.CSV", "notes.txt",
+        ".INITAL.DAT.1-0.tmp", ".SUN.DAT.1-0.tmp", ".notes.txt.1-0.tmp", "../out/INITAL.DAT", "17", "", ".."};
+    const int rounds = testing::Scaled(600);
+    for (int i = 0; i < rounds; ++i) {
+        ASSERT_EQ(CheckCommitRecord(random.Mutate(records[std::size_t(random.Below(int(records.size())))])), "");
+        std::string fields(1, char(random.Below(4)));
+        fields += std::string(kFields[0]) + '\0';
+        for (int k = random.Below(8); k > 0; --k) fields += std::string(kFields[random.Below(int(std::size(kFields)))]) + '\0';
+        ASSERT_EQ(CheckCommitRecord(fields), "");
     }
 }
 
