@@ -380,7 +380,7 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
     }
     out += "<table class=\"sortable\">\n<thead><tr><th>Date</th><th>Window</th><th>High</th><th>Free</th>"
            "<th>Moonlit</th><th>Longest free</th><th>Transit</th><th>Alt</th><th>Best</th><th>Sep</th>"
-           "<th>Moon</th></tr></thead>\n<tbody>\n";
+           "<th>Moon</th><th>Sky</th></tr></thead>\n<tbody>\n";
     for (std::size_t k = 0; k < plan.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
@@ -403,6 +403,9 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
         AppendCell(out, Degrees(t.moonSeparationDegrees), Degrees(t.moonSeparationDegrees), "number");
         AppendCell(out, Percent(planned.night.illuminatedFraction),
                    std::to_string(std::lround(planned.night.illuminatedFraction * 100)), "number");
+        char sky[16] = "";
+        if (t.skyMagnitude) std::snprintf(sky, sizeof sky, "%.1f", *t.skyMagnitude);
+        AppendCell(out, sky, sky, "number");
         out += "</tr>\n";
     }
     out += "</tbody>\n</table>\n</section>\n";

@@ -35,6 +35,14 @@ double AsPrinted(const std::string& text) { return std::strtod(text.c_str(), nul
 
 Json Minutes(double hours) { return std::lround(hours * 60); }
 
+// The sky's brightness to two decimals, as the spreadsheets give it; null for none.
+Json Sky(std::optional<double> magnitude) {
+    if (!magnitude) return nullptr;
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", *magnitude);
+    return AsPrinted(text);
+}
+
 // Degrees to a tenth, as PLAN-TARGETS.CSV gives them; null for none.
 Json Tenths(std::optional<double> degrees) {
     if (!degrees) return nullptr;
@@ -108,8 +116,6 @@ Json NightOf(const NightPlan& plan, std::size_t index) {
     for (const EventCode code : night.markers) failed.push_back(EventName(code));
     Json markers = Json::array();
     for (const char* marker : AllNightMarkers(night)) markers.push_back(marker);
-    char sky[16] = "";
-    if (night.skyMagnitude) std::snprintf(sky, sizeof sky, "%.2f", *night.skyMagnitude);
     const std::vector<Interval> free = MoonFreeDarkSpans(planned);
     const Interval* longest = Longest(free);
     Json changes = Json::array();
@@ -132,7 +138,7 @@ Json NightOf(const NightPlan& plan, std::size_t index) {
                 {"moon_waxing", MoonWaxes(plan, index)},
                 {"moon_free_dark_minutes", Minutes(night.freeHours)},
                 {"usable_moonlit_minutes", Minutes(night.usableMoonlitHours)},
-                {"sky_brightness_mid_dark", night.skyMagnitude ? Json(AsPrinted(sky)) : Json(nullptr)},
+                {"sky_brightness_mid_dark", Sky(night.skyMagnitude)},
                 {"moon_free_dark", Spans(plan, planned, free)},
                 {"longest_moon_free_dark", longest ? Span(plan, planned, *longest) : Json(nullptr)},
                 {"usable_moonlit", Spans(plan, planned, night.usableMoonlit)},
@@ -181,7 +187,8 @@ Json TargetOf(const NightPlan& plan, const TargetPlan& target) {
                                         : Json(nullptr)},
              {"transit_altitude_degrees", t.transitHours ? Tenths(t.transitAltitudeDegrees) : Json(nullptr)},
              {"highest_dark_altitude_degrees", Tenths(t.highestDarkDegrees)},
-             {"moon_separation_degrees", Tenths(t.moonSeparationDegrees)}});
+             {"moon_separation_degrees", Tenths(t.moonSeparationDegrees)},
+             {"sky_brightness_at_target", Sky(t.skyMagnitude)}});
     }
     return {{"name", ShownText(target.target.label)},
             {"right_ascension_degrees", target.target.rightAscensionRadians * kDegreesPerRadian},

@@ -176,6 +176,7 @@ def compare_targets(what, data, rows, failures):
             ("transit_altitude", night["transit_altitude_degrees"]),
             ("highest_dark_altitude", night["highest_dark_altitude_degrees"]),
             ("moon_separation", night["moon_separation_degrees"]),
+            ("sky_brightness_at_target", night["sky_brightness_at_target"]),
             ("limit_altitude", target["limit_altitude_degrees"]),
             ("reach", REACH[target["reach"]]),
         ]
