@@ -188,19 +188,11 @@ bool ReadCatalogue(const std::string& path, Catalogue& catalogue, RunError& erro
 }
 
 bool ReadCatalogueText(const std::string& path, CatalogueText& text, RunError& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = {"File not found", path};
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) {
-        error = {"The catalogue cannot be read", path};
-        return false;
-    }
+    // Read as every input is (see ReadCatalogue).
+    InputFile bytes("", "");
+    if (!OpenInputFile(path, bytes, error)) return false;
     text.path_ = path;
-    text.bytes_ = std::move(bytes).str();
+    text.bytes_ = bytes.bytes();
     return true;
 }
 

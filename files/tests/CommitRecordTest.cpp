@@ -95,7 +95,9 @@ TEST(CommitRecord, RecordNotWholeOrNamingOtherFilesIsRefused) {
         std::string foreign = "unset";
         const RecordReading reading = ParseCommitRecord(c.text, read, foreign);
         EXPECT_EQ(reading, c.foreign ? RecordReading::Foreign : RecordReading::CutShort);
-        if (c.foreign) EXPECT_EQ(foreign, *c.foreign);
+        if (c.foreign) {
+            EXPECT_EQ(foreign, *c.foreign);
+        }
         EXPECT_EQ(read.renames.size(), c.renamesKept);
         EXPECT_TRUE(read.removals.empty());
     }

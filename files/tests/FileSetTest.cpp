@@ -326,7 +326,9 @@ TEST_F(FileSetTest, RecordNotOfTheseProgramsIsRefused) {
         if (!c.rename.target.empty()) record.renames.push_back(c.rename);
         if (!c.removal.empty()) record.removals.push_back(c.removal);
         WriteWholeFile("in/.vesperin-commit", CommitRecordText(record));
-        if (c.named.empty()) ASSERT_EQ(::chown("in/.vesperin-commit", 65534, 65534), 0);
+        if (c.named.empty()) {
+            ASSERT_EQ(::chown("in/.vesperin-commit", 65534, 65534), 0);
+        }
         const auto before = [] {
             std::map<std::string, std::string> files;
             for (const char* folder : {"in", "out"}) {

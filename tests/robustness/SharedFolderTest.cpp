@@ -82,7 +82,9 @@ TEST_P(PlantedRecordTest, IsRefusedAndNothingIsTouched) {
             ? Record({"vesperin commit 1", "remove", "notes.txt", "end"})
             : Record({"vesperin commit 1", "rename", ".PLAN.TXT.1-0.tmp", Inode(planted), "PLAN.TXT", "end"});
     WriteWholeFile(folder / ".vesperin-commit", text);
-    if (c.othersRecord) ASSERT_EQ(::chown((folder / ".vesperin-commit").c_str(), kNobody, kNobody), 0);
+    if (c.othersRecord) {
+        ASSERT_EQ(::chown((folder / ".vesperin-commit").c_str(), kNobody, kNobody), 0);
+    }
     const auto before = Snapshot(folder);
     const std::string report = "Commit record not of this program (" + c.why + "), left as it is: .vesperin-commit";
 
