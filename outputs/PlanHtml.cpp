@@ -369,13 +369,18 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
         out += "</section>\n";
         return;
     }
-    // Its chart a month at a time, where it has one.
+    // Its chart a month at a time, where it has one. Every target's month
+    // defines the same skies of its nights: the first charted target's are
+    // the page's, and the others use them.
     if (std::find(figures.charted.begin(), figures.charted.end(), index) != figures.charted.end()) {
+        const bool first = figures.charted.front() == index;
         for (std::size_t m = 0; m < months.size(); ++m) {
             const std::string key = MonthKey(months[m]);
-            out += "<figure data-in-month=\"" + key + "\">\n" +
-                   Inline(TargetMonthChart(plan, figures, m, index), "t" + std::to_string(index + 1) + "-" + key + "-") +
-                   "</figure>\n";
+            std::string svg = Inline(TargetMonthChart(plan, figures, m, index), "t" + key + "-");
+            const std::size_t defs = svg.find("<defs>");
+            const std::size_t end = svg.find("</defs>\n", defs);
+            if (!first && defs != std::string::npos && end != std::string::npos) svg.erase(defs, end + 8 - defs);
+            out += "<figure data-in-month=\"" + key + "\">\n" + svg + "</figure>\n";
         }
     }
     out += "<table class=\"sortable\">\n<thead><tr><th>Date</th><th>Window</th><th>High</th><th>Free</th>"

@@ -229,6 +229,10 @@ def check_page(what, work, page, targets, failures):
     ids = re.findall(r' id="([^"]*)"', text)
     if len(ids) != len(set(ids)):
         failures.append("%s: ids given twice: %s" % (what, sorted({i for i in ids if ids.count(i) > 1})[:5]))
+    # Every figure a drawing uses is on the page.
+    missing = set(re.findall(r'href="#([^"]*)"', text)) - set(ids)
+    if missing:
+        failures.append("%s: links to no id: %s" % (what, sorted(missing)[:5]))
     if shutil.which("tidy"):
         result = subprocess.run(["tidy", "-q", "-e", "--show-warnings", "yes", page], capture_output=True, text=True)
         # Tidy knows HTML5 but not all of SVG: it moves SVG's own <style>
