@@ -2,7 +2,10 @@
 """Target timing: all 110 Messier objects over a run of nights in one
 `vesperin plan`, beside the same table made with astroplan
 (astroplan_targets.py) and with a PyEphem loop (pyephem_targets.py), and
-beside the same plan without targets. Berlin (13.4 E, 52.5 N, tz
+beside the same plan without targets and with the seven planets
+(Mercury to Neptune, each a body whose place the ephemeris gives through the
+night: a planet should cost about what a catalogue target costs, plus its
+places). Berlin (13.4 E, 52.5 N, tz
 Europe/Berlin), from 2024-01-01, astronomical twilight, targets at 30
 degrees or higher (Vesperin's default --min-altitude); per night and target
 the dark minutes above the limit and of those the moon-free ones.
@@ -34,13 +37,17 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
 
 
+MESSIER = ["M%d" % number for number in range(1, 111)]
+PLANETS = ["Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"]
+
+
 def vesperin_plan(bin_dir, folder, nights, targets):
     os.makedirs(folder, exist_ok=True)
     command = [os.path.join(bin_dir, "vesperin"), "plan", "--lon", str(tn.LONGITUDE), "--lat", str(tn.LATITUDE),
                "--tz", tn.TZ, "--name", tn.NAME, "--start", tn.FIRST.isoformat(), "--nights", str(nights),
                "--twilight", "astronomical", "--csv", "--dir", folder]
-    for number in range(1, 111) if targets else ():
-        command += ["--target", "M%d" % number]
+    for name in targets:
+        command += ["--target", name]
     return run(command, folder)
 
 
@@ -153,11 +160,12 @@ def main():
         pyephem = None
         print("PyEphem left out: %s cannot import ephem (apt-get install python3-ephem)" % PYTHON)
 
-    plain, targets = [], []
+    plain, targets, planets = [], [], []
     with tempfile.TemporaryDirectory() as parent:
         for turn in range(arguments.runs):
-            plain.append(vesperin_plan(bin_dir, os.path.join(parent, "plain"), nights, False))
-            targets.append(vesperin_plan(bin_dir, os.path.join(parent, "targets"), nights, True))
+            plain.append(vesperin_plan(bin_dir, os.path.join(parent, "plain"), nights, []))
+            targets.append(vesperin_plan(bin_dir, os.path.join(parent, "targets"), nights, MESSIER))
+            planets.append(vesperin_plan(bin_dir, os.path.join(parent, "planets"), nights, PLANETS))
             for partner in partners:
                 if partner is not astroplan or turn < arguments.astroplan_runs:
                     partner.turn(os.path.join(parent, partner.label))
@@ -166,9 +174,10 @@ def main():
               "(astroplan %d) in %s" % (nights, tn.FIRST, arguments.runs, min(arguments.runs, arguments.astroplan_runs),
                                         os.path.dirname(parent)))
         print("%-40s %11s %11s" % ("", "wall", "CPU"))
-        figures = {"plain": medians(plain), "targets": medians(targets)}
+        figures = {"plain": medians(plain), "targets": medians(targets), "planets": medians(planets)}
         print("%-40s %s %s" % ("(a) vesperin plan, no targets", *map(ms, figures["plain"])))
         print("%-40s %s %s" % ("(b) vesperin plan, 110 targets", *map(ms, figures["targets"])))
+        print("%-40s %s %s" % ("(e) vesperin plan, the seven planets", *map(ms, figures["planets"])))
         for letter, partner in zip("cd", partners):
             figures[partner.label] = partner.figures()
             print("%-40s %s %s   %s" % ("(%s) %s" % (letter, partner.label), *map(ms, figures[partner.label]),
@@ -182,6 +191,9 @@ def main():
         print("CPU time: 110 targets over no targets %.1f (the targets' own %.0f ms, %.2f ms a target)"
               % (cpu["targets"] / cpu["plain"], (cpu["targets"] - cpu["plain"]) * 1e3,
                  (cpu["targets"] - cpu["plain"]) * 1e3 / 110))
+        print("CPU time: the seven planets' own %.1f ms, %.2f ms a planet (%.1f times a catalogue target)"
+              % ((cpu["planets"] - cpu["plain"]) * 1e3, (cpu["planets"] - cpu["plain"]) * 1e3 / len(PLANETS),
+                 (cpu["planets"] - cpu["plain"]) / len(PLANETS) / ((cpu["targets"] - cpu["plain"]) / 110)))
         for partner in partners:
             print("CPU time: %s over vesperin with targets %.0f, over vesperin without %.0f"
                   % (partner.label, cpu[partner.label] / cpu["targets"], cpu[partner.label] / cpu["plain"]))

@@ -19,6 +19,9 @@ constexpr double kHourAngleRate = kTwoPi * 1.0028;
 // its parallax in altitude (about a degree times the rotation).
 constexpr double kSunExtraRate = 0.0075;
 constexpr double kMoonExtraRate = 0.115 + 0.11;
+// A planet's, generously: Mercury and Venus near inferior conjunction move
+// by up to about 1.5 degrees a day.
+constexpr double kPlanetExtraRate = 0.05;
 // The search runs on the sine of the altitude, which keeps its sign changes
 // and has no steeper slope. Its curvature within 20 degrees of the horizon
 // is at most 1.9 hour-angle rate squared times the cosine of the latitude
@@ -27,6 +30,7 @@ constexpr double kMoonExtraRate = 0.115 + 0.11;
 // generously.
 constexpr double kSunExtraCurvature = 0.2;
 constexpr double kMoonExtraCurvature = 3;
+constexpr double kPlanetExtraCurvature = 0.5;
 // Safety factor on the bounds.
 constexpr double kBoundMargin = 1.1;
 
@@ -101,6 +105,8 @@ SiteFrame MakeSiteFrame(const ObservingSite& site) {
                        kBoundMargin * (1.9 * rotationSquared + kSunExtraCurvature)};
     frame.moonBounds = {kBoundMargin * (rotation + kMoonExtraRate),
                         kBoundMargin * (1.9 * rotationSquared + kMoonExtraCurvature)};
+    frame.planetBounds = {kBoundMargin * (rotation + kPlanetExtraRate),
+                          kBoundMargin * (1.9 * rotationSquared + kPlanetExtraCurvature)};
     return frame;
 }
 
@@ -112,6 +118,13 @@ double MoonAboveHorizon(const SkyNodes& nodes, const SiteFrame& site, double jdU
     const Topocentric moon = FromSite(MoonAt(nodes, jdUt), site, 1);
     const double semiDiameter = Asin(kMoonRadiusKm / moon.distance);
     return Asin(moon.sinAltitude) - (kMoonLimbHorizonDegrees * kDegreesToRadians - semiDiameter);
+}
+
+CrossingSeries SunAltitudeCrossings(const SkyNodes& nodes, const SiteFrame& site, double altitudeDegrees,
+                                    double startJdUt, double endJdUt) {
+    const double level = std::sin(altitudeDegrees * kDegreesToRadians);
+    return FindCrossings([&](double t) { return SunSineAbove(nodes, site, t, level); }, startJdUt, endJdUt,
+                         site.sunBounds);
 }
 
 SkyWindow SolveSkyWindow(const SkyNodes& nodes, const SiteFrame& site, double startJdUt, double endJdUt,

@@ -34,6 +34,7 @@ struct SiteFrame {
     double polarKm = 0;       // height above the equatorial plane
     SearchBounds sunBounds;   // of the sun's altitude, radians
     SearchBounds moonBounds;  // of the moon's altitude over its horizon, radians
+    SearchBounds planetBounds;  // of a planet's altitude, radians
 };
 SiteFrame MakeSiteFrame(const ObservingSite& site);
 
@@ -42,6 +43,11 @@ double SunAltitude(const SkyNodes& nodes, const SiteFrame& site, double jdUt);
 // Topocentric altitude of the Moon's centre less that of its horizon
 // (kMoonLimbHorizonDegrees less the topocentric semi-diameter), radians.
 double MoonAboveHorizon(const SkyNodes& nodes, const SiteFrame& site, double jdUt);
+
+// Every crossing of an altitude by the Sun's centre in [startJdUt, endJdUt)
+// (above: higher); the nodes must cover the window.
+CrossingSeries SunAltitudeCrossings(const SkyNodes& nodes, const SiteFrame& site, double altitudeDegrees,
+                                    double startJdUt, double endJdUt);
 
 // All events of a window [startJdUt, endJdUt), Julian Dates UT.
 struct SkyWindow {

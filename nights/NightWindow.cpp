@@ -1,6 +1,7 @@
 #include "nights/NightWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vesperin {
 
@@ -147,6 +148,21 @@ Night AssembleNight(const CivilDate& date, NightInput input, double windowHours)
     }
     night.freeHours /= stretch;
     return night;
+}
+
+std::vector<Interval> AtWholeMinutes(std::vector<Interval> spans) {
+    for (Interval& span : spans) {
+        span.begin = std::round(span.begin * 60) / 60;
+        span.end = std::round(span.end * 60) / 60;
+    }
+    return spans;
+}
+
+std::vector<Interval> WithoutSlivers(std::vector<Interval> spans) {
+    // Half a minute: whole-minute edges a minute apart are kept.
+    constexpr double kShortestSpanHours = 0.5 / 60;
+    std::erase_if(spans, [](const Interval& span) { return span.end - span.begin < kShortestSpanHours; });
+    return spans;
 }
 
 }  // namespace vesperin

@@ -56,6 +56,12 @@ std::vector<Interval> Intersection(const std::vector<Interval>& a, const std::ve
 std::vector<Interval> Difference(const std::vector<Interval>& a, const std::vector<Interval>& b);
 // Total hours of a list of spans.
 double TotalHours(const std::vector<Interval>& spans);
+// Spans at their nearest whole minutes of the window.
+std::vector<Interval> AtWholeMinutes(std::vector<Interval> spans);
+// The spans of a minute or more: a shorter one between whole-minute edges is
+// an artefact of their rounding (a clock-change night's hours are stretched
+// and put back).
+std::vector<Interval> WithoutSlivers(std::vector<Interval> spans);
 
 struct NightInput {
     std::vector<NightEvent> events;  // from the files and the twilight search, any order

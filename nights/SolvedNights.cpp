@@ -8,6 +8,7 @@
 #include "ephemeris/SkyEvents.h"
 #include "ephemeris/TopocentricMoon.h"
 #include "files/EventFile.h"
+#include "nights/BodyNights.h"
 #include "nights/MoonlitHours.h"
 #include "nights/NightPlan.h"
 
@@ -202,8 +203,16 @@ void SolveTargets(const PlanOptions& options, const RunSky& sky, SolvedNights& s
         windows.push_back({solved.windows[n].start, solved.windows[n].end, &solved.nights[n]});
     }
     solved.targets.reserve(options.targets.size());
+    // What the planets and the Moon share, once for all of them.
+    const auto any = [&](auto holds) { return std::any_of(options.targets.begin(), options.targets.end(), holds); };
+    const BrightBodySky bright =
+        any([](const TargetPlace& t) { return t.SolarSystem(); })
+            ? PrepareBrightBodies(sky.nodes, sky.site, windows,
+                                  any([](const TargetPlace& t) { return t.kind == TargetKind::Planet; }))
+            : BrightBodySky{};
     for (const TargetPlace& target : options.targets) {
-        solved.targets.push_back(SolveTarget(sky.nodes, sky.site, windows, target, options));
+        solved.targets.push_back(target.SolarSystem() ? SolveBodyTarget(sky.nodes, bright, sky.site, windows, target, options)
+                                                      : SolveTarget(sky.nodes, sky.site, windows, target, options));
     }
 }
 

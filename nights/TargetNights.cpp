@@ -73,25 +73,6 @@ std::vector<Interval> AboveSpans(const Sky& sky, double limitRadians, double win
     return spans;
 }
 
-// Spans at their nearest whole minutes of the window.
-std::vector<Interval> AtWholeMinutes(std::vector<Interval> spans) {
-    for (Interval& span : spans) {
-        span.begin = std::round(span.begin * 60) / 60;
-        span.end = std::round(span.end * 60) / 60;
-    }
-    return spans;
-}
-
-// Shorter than this, a span between whole-minute edges is an artefact of
-// their rounding (a clock-change night's hours are stretched and put back), hours.
-constexpr double kShortestSpanHours = 0.5 / 60;
-
-// The spans of a minute or more.
-std::vector<Interval> WithoutSlivers(std::vector<Interval> spans) {
-    std::erase_if(spans, [](const Interval& span) { return span.end - span.begin < kShortestSpanHours; });
-    return spans;
-}
-
 // The highest and lowest altitude over [0, windowHours), radians: at a
 // transit inside the window, or else at an end.
 std::pair<double, double> ExtremesOver(const Sky& sky, double windowHours) {
@@ -122,6 +103,14 @@ TargetReach ReachOver(const std::vector<TargetNight>& nights, double limitDegree
 }
 
 double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours) {
+    if (!night.altitudeSamplesDegrees.empty()) {
+        // A moving body: between its samples, a straight line.
+        const std::vector<double>& samples = night.altitudeSamplesDegrees;
+        const double at = std::clamp(hours / kMoonSampleHours, 0.0, double(samples.size() - 1));
+        const std::size_t i = std::min(std::size_t(at), samples.size() - 1);
+        if (i + 1 >= samples.size()) return samples.back();
+        return samples[i] + (samples[i + 1] - samples[i]) * (at - double(i));
+    }
     const double latitude = latitudeDegrees * kDegreesToRadians;
     const Sky sky{std::sin(latitude), std::cos(latitude), std::sin(night.declinationRadians),
                   std::cos(night.declinationRadians), night.hourAngleAtStartRadians};

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris/Planets.h"
 #include "ephemeris/SkyEvents.h"
 #include "ephemeris/SkyNodes.h"
 #include "nights/NightWindow.h"
@@ -52,6 +53,12 @@ struct TargetNight {
     // start, from which AltitudeDegreesAt gives its altitude at any hour.
     double declinationRadians = 0;
     double hourAngleAtStartRadians = 0;
+    // A body of the solar system: its figures at the middle of its longest
+    // span high (a planet's all; the Moon's fraction, elongation and side),
+    // and its altitude every kMoonSampleHours from the window's start, which
+    // AltitudeDegreesAt follows in place of the fixed place's.
+    std::optional<PlanetFigures> figures;
+    std::vector<double> altitudeSamplesDegrees;
 };
 
 // The target's altitude `hours` after the window's start, degrees, at a
@@ -77,6 +84,8 @@ struct TargetPlan {
     TargetReach reach = TargetReach::Reaches;
     double limitDegrees = 30;            // the altitude it must reach
     std::vector<TargetNight> nights;     // one per night of the plan
+    // A planet's opposition, conjunctions and greatest elongations in the run.
+    std::vector<PlanetEvent> events;
 };
 
 // The altitude a target must reach: the limit, or that of the airmass (the

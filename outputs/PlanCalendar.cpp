@@ -152,7 +152,8 @@ std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, doub
         }
     }
 
-    // A span of a target high in moon-free darkness, 30 minutes or more.
+    // A span of a target high in moon-free darkness, 30 minutes or more; of
+    // a planet or the Moon, high with the sun 6 degrees down (they are bright).
     for (const TargetPlan& target : plan.targets) {
         const std::string label = ShownText(target.target.label);
         char limit[32];
@@ -160,7 +161,8 @@ std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, doub
         for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
             const PlanNight& night = plan.nights[k];
             int number = 0;
-            for (const Interval& span : target.nights[k].moonFree) {
+            const bool bright = target.target.SolarSystem();
+            for (const Interval& span : bright ? target.nights[k].high : target.nights[k].moonFree) {
                 if (span.end - span.begin < kShortestCalendarSpanHours) continue;
                 anyEvent = true;
                 add("BEGIN:VEVENT");
@@ -170,12 +172,13 @@ std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, doub
                 add("DTSTAMP:" + stamp);
                 add("DTSTART:" + UtcStamp(night.start + span.begin / 24));
                 add("DTEND:" + UtcStamp(night.start + span.end / 24));
-                add("SUMMARY:" + CalendarText(label + " moon-free above " + limit));
+                add("SUMMARY:" + CalendarText(label + (bright ? " above " : " moon-free above ") + limit));
                 add("LOCATION:" + CalendarText(location));
                 add("GEO:" + NumberText(site.latitude) + ";" + NumberText(site.longitude));
                 add("DESCRIPTION:" + CalendarText("Night of " + DateText(night.night.date, night.night.weekday) + ": " +
                                                   label + " at or above " + limit + ", " +
-                                                  DarkWords(plan.options.twilight) + ", with the moon down."));
+                                                  (bright ? std::string("the sun 6 degrees or more below the horizon.")
+                                                          : DarkWords(plan.options.twilight) + ", with the moon down.")));
                 add("TRANSP:TRANSPARENT");
                 add("END:VEVENT");
             }

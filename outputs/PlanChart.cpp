@@ -242,7 +242,7 @@ void ChartLayout::TargetRow(std::size_t chart, std::size_t i, double top) {
     DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top);
     const double baseline = top + kTargetBarHeight / 2 + 4;
     Pen().Text(X(kWindowHours) + 8, baseline, DurationText(t.highHours), kText, {"high"});
-    Pen().Text(X(kWindowHours) + 60, baseline, DurationText(t.moonFreeHours), kText, {"high-free"});
+    Pen().Text(X(kWindowHours) + 60, baseline, FreeHoursText(target, t), kText, {"high-free"});
     Pen().EndGroup();
 }
 
@@ -345,9 +345,7 @@ std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) 
             std::vector<LegendEntry> entries = TargetLegendEntries(target);
             if (curves_) entries.push_back({Swatch::Line, kMoonCurveColour, "Altitude of the moon", 0});
             y = DrawLegend(Pen(), legend_, row_, entries, kLabelWidth, kWidth - kMargin, y) + 10 + 14;
-            Pen().Text(kLabelWidth, y,
-                         "High: hours dark with the target at or above the limit; Free: of them with the moon down",
-                         kText);
+            Pen().Text(kLabelWidth, y, TargetChartNote(target), kText);
             y += 22;
             for (std::size_t m = 0; m < months.size(); ++m) {
                 const double height = 6 + (kTargetBarHeight + kTargetRowGap) * double(months[m].count);

@@ -4,6 +4,8 @@
 // PLAN.HTML when asked for; an export of an earlier plan that this one does
 // not write goes in the same commit, so the folder never holds a CSV or
 // calendar of another plan beside this one.
+// Each name is one of the set's (kSetFileNames in files/CommitRecord.h): a
+// new file of the plan is added there too, or its commit is refused.
 
 #include <string>
 #include <vector>

@@ -211,7 +211,7 @@ void DrawTargetRow(PageKit& kit, std::size_t chart, std::size_t i, double top) {
     const double baseline = top + kTargetBarHeight / 2 + 2.5;
     const TextStyle right = Style(kTextFontSize, Face::Plain, kTextColour, Align::Right);
     canvas.Text(sums + 22, baseline, DurationText(t.highHours), right, {"high", layer::kSums});
-    canvas.Text(sums + 50, baseline, DurationText(t.moonFreeHours), right, {"high-free", layer::kSums});
+    canvas.Text(sums + 50, baseline, FreeHoursText(target, t), right, {"high-free", layer::kSums});
 }
 
 // A month's page: of the plan, or of one charted target (`chart`, an index
@@ -255,8 +255,7 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
                                     kit.rows.begin() + std::ptrdiff_t(month.first + month.count),
                                     [](const ChartRow& row) { return !row.moonCurve.empty(); });
     if (target != nullptr) {
-        canvas.Text(at.left, y, "High: hours dark with the target at or above the limit; Free: of them with the moon down",
-                    note);
+        canvas.Text(at.left, y, TargetChartNote(*target), note);
     } else {
         canvas.Text(at.left, y,
                     "Dark: hours dark by " + std::string(TwilightKindName(plan.options.twilight)) +

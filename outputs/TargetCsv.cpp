@@ -47,7 +47,8 @@ std::string TargetCsv(const NightPlan& plan) {
                               "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude",
                               "highest_dark_altitude", "moon_separation", "sky_brightness_at_target",
                               "moon_illuminated_percent", "limit_altitude",
-                              "reach", "site", "longitude", "latitude", "twilight"});
+                              "reach", "site", "longitude", "latitude", "twilight", "magnitude", "diameter_arcsec",
+                              "illuminated_percent", "elongation", "elongation_side"});
     // What every row repeats, worked out once.
     const std::string siteName = ShownText(plan.run.siteName);
     const std::string longitude = NumberText(plan.run.longitude);
@@ -63,6 +64,9 @@ std::string TargetCsv(const NightPlan& plan) {
     }
     for (const TargetPlan& target : plan.targets) {
         const std::string label = ShownText(target.target.label);
+        // A planet's or the Moon's window ends with civil twilight, whatever the plan's.
+        const bool bright = target.target.SolarSystem();
+        const bool moon = target.target.kind == TargetKind::Moon;
         const std::string limit = Degrees(target.limitDegrees);
         for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
             const PlanNight& planned = plan.nights[k];
@@ -70,12 +74,17 @@ std::string TargetCsv(const NightPlan& plan) {
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
             csv += CsvRow({nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
                            std::to_string(std::lround(t.moonFreeHours * 60)),
-                           std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest ? at(t.longest->begin) : "",
-                           t.longest ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
+                           std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest && !moon ? at(t.longest->begin) : "",
+                           t.longest && !moon ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
                            t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
                            Degrees(t.moonSeparationDegrees), SkyText(t.skyMagnitude),
                            nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
-                           twilight});
+                           bright ? TwilightKindName(TwilightKind::Civil) : twilight,
+                           t.figures && !moon ? Degrees(t.figures->magnitude) : "",
+                           t.figures ? Degrees(t.figures->diameterArcseconds) : "",
+                           t.figures ? std::to_string(std::lround(t.figures->illuminatedFraction * 100)) : "",
+                           t.figures ? Degrees(t.figures->elongationDegrees) : "",
+                           t.figures ? (t.figures->east ? "east" : "west") : ""});
         }
     }
     return csv;

@@ -24,11 +24,125 @@ std::string LimitText(double degrees) {
     return text;
 }
 
+// Columns left to right, numbers right.
+std::string Row(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths, std::size_t firstRight) {
+    std::string line;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        std::string cell = cells[c];
+        if (c >= firstRight && cell.size() < widths[c] - 1) cell.insert(0, widths[c] - 1 - cell.size(), ' ');
+        if (c + 1 < cells.size() && cell.size() < widths[c]) cell.append(widths[c] - cell.size(), ' ');
+        line += cell;
+    }
+    return line;
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// The Moon's phase from its elongation and side.
+const char* MoonPhaseName(const PlanetFigures& moon) {
+    const double e = moon.elongationDegrees;
+    if (e < 22.5) return "new";
+    if (e > 157.5) return "full";
+    if (e < 67.5) return moon.east ? "waxing crescent" : "waning crescent";
+    if (e <= 112.5) return moon.east ? "first quarter" : "last quarter";
+    return moon.east ? "waxing gibbous" : "waning gibbous";
+}
+
+// "Event: opposition 2026-01-10 (180 degrees from the sun)", on the plan's clock.
+std::string EventLine(const NightPlan& plan, const PlanetEvent& event) {
+    const long degrees = std::lround(event.elongationDegrees);
+    return std::string("Event: ") + PlanetEventName(event.kind) + " " +
+           IsoDate(plan.LocalAt(DayNumberFromJulianDate(event.jdUt)).date) + " (" + std::to_string(degrees) +
+           (degrees == 1 ? " degree" : " degrees") + " from the sun)";
+}
+
+// A planet's or the Moon's table: its hours high with the sun 6 degrees
+// down, and its figures at the middle of its longest span; the season's
+// events of a planet after the summary.
+std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& target) {
+    std::vector<std::string> lines = {"", TargetTitle(target)};
+    if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) {
+        for (const PlanetEvent& event : target.events) lines.push_back(EventLine(plan, event));
+        return lines;
+    }
+    const bool moon = target.target.kind == TargetKind::Moon;
+    const auto number = [](std::optional<double> value) {
+        return value ? std::to_string(std::lround(*value)) : std::string("--");
+    };
+    const std::vector<std::size_t> widths = moon ? std::vector<std::size_t>{16, 7, 14, 9, 5, 6, 17, 5}
+                                                 : std::vector<std::size_t>{16, 7, 7, 13, 8, 4, 5, 5, 5, 6, 7, 5, 5};
+    if (moon) {
+        lines.push_back(Row({"Date", "High", "Longest high", "Transit", "Alt", "Best", "Phase", "Lit"}, widths, 4));
+    } else {
+        lines.push_back(Row({"Date", "High", "Free", "Longest free", "Transit", "Alt", "Best", "Sep", "Moon", "Mag",
+                             "Diam", "Lit", "Elong"},
+                            widths, 5));
+    }
+    std::vector<std::pair<double, std::size_t>> best;  // hours, night
+    std::map<std::pair<int, int>, bool> months;
+    for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
+        const PlanNight& planned = plan.nights[k];
+        const TargetNight& t = target.nights[k];
+        const std::string span =
+            t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end) : "--";
+        const std::string transit = t.transitHours ? ClockText(plan, planned, *t.transitHours) : "--";
+        const std::string transitAltitude = t.transitHours ? number(t.transitAltitudeDegrees) : "--";
+        const std::optional<PlanetFigures>& f = t.figures;
+        const std::string lit = f ? std::to_string(std::lround(f->illuminatedFraction * 100)) + "%" : "--";
+        if (moon) {
+            lines.push_back(Row({DateText(planned.night.date, planned.night.weekday), DurationText(t.highHours), span,
+                                 transit, transitAltitude, number(t.highestDarkDegrees), f ? MoonPhaseName(*f) : "--",
+                                 lit},
+                                widths, 4));
+        } else {
+            char moonPercent[16];
+            std::snprintf(moonPercent, sizeof moonPercent, "%ld%%", std::lround(planned.night.illuminatedFraction * 100));
+            lines.push_back(Row({DateText(planned.night.date, planned.night.weekday), DurationText(t.highHours),
+                                 DurationText(t.moonFreeHours), span, transit, transitAltitude,
+                                 number(t.highestDarkDegrees), number(t.moonSeparationDegrees), moonPercent,
+                                 f ? Fixed(f->magnitude, 1) : "--", f ? Fixed(f->diameterArcseconds, 1) + "\"" : "--",
+                                 lit, f ? std::to_string(std::lround(f->elongationDegrees)) + (f->east ? "E" : "W") : "--"},
+                                widths, 5));
+        }
+        best.push_back({t.highHours, k});
+        bool& observable = months[{planned.night.date.year, planned.night.date.month}];
+        observable = observable || t.highHours >= kShortestObservingHours;
+    }
+    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string bestText;
+    for (std::size_t i = 0; i < best.size() && i < kBestNights && best[i].first >= kShortestObservingHours; ++i) {
+        const PlanNight& planned = plan.nights[best[i].second];
+        bestText += (bestText.empty() ? "" : ", ") + IsoDate(planned.night.date) + " (" + DurationText(best[i].first) + ")";
+    }
+    lines.push_back("Best nights: " + (bestText.empty() ? std::string("none with 30 minutes high") : bestText));
+    std::string monthsText;
+    for (const auto& [month, observable] : months) {
+        if (observable) monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month.second - 1]) + " " +
+                                      std::to_string(month.first);
+    }
+    lines.push_back("Observable (30 minutes high or more a night): " + (monthsText.empty() ? "no month" : monthsText));
+    for (const PlanetEvent& event : target.events) lines.push_back(EventLine(plan, event));
+    return lines;
+}
+
 }  // namespace
 
 std::string TargetTitle(const TargetPlan& target) {
     const std::string name = ShownText(target.target.label);
     const std::string limit = LimitText(target.limitDegrees);
+    if (target.target.SolarSystem()) {
+        // Bright: its window ends with civil twilight, whatever the plan's twilight.
+        const std::string dark = " with the sun 6 degrees or more below the horizon";
+        switch (target.reach) {
+        case TargetReach::NeverRises: return name + ": never above the horizon" + dark + " in these nights";
+        case TargetReach::NeverReaches: return name + ": never at or above " + limit + dark + " in these nights";
+        default: return name + ": at or above " + limit + dark;
+        }
+    }
     switch (target.reach) {
     case TargetReach::NeverRises: return name + ": never rises at this site";
     case TargetReach::NeverReaches: return name + ": never reaches " + limit + " at this site";
@@ -36,6 +150,21 @@ std::string TargetTitle(const TargetPlan& target) {
     case TargetReach::Reaches: break;
     }
     return name + ": at or above " + limit + " in the dark";
+}
+
+std::string TargetChartNote(const TargetPlan& target) {
+    if (target.target.kind == TargetKind::Moon) {
+        return "High: hours with the sun 6 degrees or more down and the moon at or above the limit";
+    }
+    if (target.target.SolarSystem()) {
+        return "High: hours with the sun 6 degrees or more down and the planet at or above the limit; Free: of them "
+               "with the moon down";
+    }
+    return "High: hours dark with the target at or above the limit; Free: of them with the moon down";
+}
+
+std::string FreeHoursText(const TargetPlan& target, const TargetNight& night) {
+    return target.target.kind == TargetKind::Moon ? "--" : DurationText(night.moonFreeHours);
 }
 
 namespace {
@@ -100,6 +229,10 @@ TargetSummary SummarizeTarget(const NightPlan& plan, const TargetPlan& target) {
 }
 
 void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vector<std::string>& lines) {
+    if (target.target.SolarSystem()) {
+        for (std::string& line : BodyLines(plan, target)) lines.push_back(std::move(line));
+        return;
+    }
     lines.push_back("");
     lines.push_back(TargetTitle(target));
     if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) return;

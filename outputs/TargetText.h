@@ -30,6 +30,11 @@ TargetSummary SummarizeTarget(const NightPlan& plan, const TargetPlan& target);
 
 // "M 31: at or above 30 degrees in the dark", or what keeps it from there.
 std::string TargetTitle(const TargetPlan& target);
+// What the chart's High and Free columns of a target hold.
+std::string TargetChartNote(const TargetPlan& target);
+// A night's Free cell of a target on the charts: its moon-free hours, or
+// "--" for the Moon, which has none to speak of.
+std::string FreeHoursText(const TargetPlan& target, const TargetNight& night);
 // The lines of one target's table and summary, after a blank line, added to
 // `lines`; the target's name in them is shown text (ShownText), the rest the
 // program's own.

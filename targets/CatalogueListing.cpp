@@ -6,6 +6,7 @@
 
 #include "files/Items.h"
 #include "files/ShownText.h"
+#include "ephemeris/Planets.h"
 #include "targets/Position.h"
 
 namespace vesperin {
@@ -33,8 +34,23 @@ std::string Joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::vector<std::string> ListingLines(const std::vector<const CatalogueEntry*>& entries) {
+std::vector<std::string> SolarSystemMatching(std::string_view query) {
+    const std::string key = NameKey(query);
+    std::vector<std::string> names;
+    if (key.empty()) return names;
+    for (Planet planet : kPlanets) {
+        if (NameKey(PlanetName(planet)).find(key) != std::string::npos) names.push_back(PlanetName(planet));
+    }
+    if (NameKey("Moon").find(key) != std::string::npos) names.push_back("Moon");
+    return names;
+}
+
+std::vector<std::string> ListingLines(const std::vector<std::string>& bodies,
+                                      const std::vector<const CatalogueEntry*>& entries) {
     std::vector<Row> rows = {{"name", "common names", "type", "mag", "RA J2000", "Dec J2000"}};
+    for (const std::string& body : bodies) {
+        rows.push_back({ShownText(body), "", body == "Moon" ? "moon" : "planet", "", "moves", "moves"});
+    }
     for (const CatalogueEntry* entry : entries) {
         rows.push_back({ShownText(entry->name), ShownText(Joined(entry->commonNames)), ShownText(entry->type),
                         MagnitudeText(entry->magnitude), RightAscensionText(entry->rightAscensionDegrees),

@@ -27,6 +27,15 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
         refusal = "an empty target names no object";
         return TargetOutcome::Refused;
     }
+    // The bodies of the solar system by their names, in any case.
+    if (const std::optional<Planet> planet = PlanetNamed(text)) {
+        place = TargetPlace{PlanetName(*planet), 0, 0, TargetKind::Planet, *planet};
+        return TargetOutcome::Found;
+    }
+    if (NameKey(text) == "moon") {
+        place = TargetPlace{"Moon", 0, 0, TargetKind::Moon, Planet::Mercury};
+        return TargetOutcome::Found;
+    }
     if (LooksLikePosition(text)) {
         TargetPlace made{label.empty() ? text : label, 0, 0};
         if (!ParsePosition(text, made.rightAscensionRadians, made.declinationRadians, refusal)) {

@@ -1,6 +1,7 @@
 #pragma once
-// The targets of a plan from their texts: a name of the catalogue ("M 31",
-// "Orion Nebula") or a J2000 place ("05:35:17 -05:23:28", "83.82 -5.39";
+// The targets of a plan from their texts: a planet or the Moon ("Jupiter",
+// "moon", in any case), a name of the catalogue ("M 31", "Orion Nebula") or
+// a J2000 place ("05:35:17 -05:23:28", "83.82 -5.39";
 // see Position.h), one at a time or from a file of them.
 
 #include <optional>

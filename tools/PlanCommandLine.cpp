@@ -70,9 +70,9 @@ namespace {
 // MakePlanJob reads them.
 void AddTargetRequest(CLI::App& plan, PlanRequest& request) {
     plan.add_option("--target", request.targets,
-                    "An object to plan for, repeatable: a name of the catalogue (M31, \"NGC 7000\",\n"
-                    "\"Orion Nebula\"; see vesperin targets) or a J2000 place, \"05:35:17 -05:23:28\"\n"
-                    "or \"83.82 -5.39\" in degrees")
+                    "An object to plan for, repeatable: a planet or the Moon (Jupiter, moon), a name\n"
+                    "of the catalogue (M31, \"NGC 7000\", \"Orion Nebula\"; see vesperin targets) or\n"
+                    "a J2000 place, \"05:35:17 -05:23:28\" or \"83.82 -5.39\" in degrees")
         ->type_name("NAME|\"RA DEC\"")
         ->expected(1)
         ->allow_extra_args(false)  // "--target M 31" is refused, not two targets

@@ -20,8 +20,8 @@
 
 namespace {
 
-// The entries whose names hold the words of the query: 0, or 1 when none
-// does or the catalogue cannot be read.
+// The planets, the Moon and the entries whose names hold the words of the
+// query: 0, or 1 when none does or the catalogue cannot be read.
 int ListTargets(const std::vector<std::string>& words) {
     std::string query;
     for (const std::string& word : words) query += (query.empty() ? "" : " ") + word;
@@ -33,13 +33,14 @@ int ListTargets(const std::vector<std::string>& words) {
         return 1;
     }
     const std::vector<const vesperin::CatalogueEntry*> matching = catalogue.Matching(query);
-    if (matching.empty()) {
+    const std::vector<std::string> bodies = vesperin::SolarSystemMatching(query);
+    if (matching.empty() && bodies.empty()) {
         const std::string message = "no object of the catalogue has '" + vesperin::EchoedText(query) +
                                     "' in its names" + vesperin::DidYouMean(catalogue.Nearest(query, 3));
         std::cerr << "vesperin targets: " << vesperin::ShownText(message) << "\n";
         return 1;
     }
-    for (const std::string& line : vesperin::ListingLines(matching)) std::cout << line << "\n";
+    for (const std::string& line : vesperin::ListingLines(bodies, matching)) std::cout << line << "\n";
     return 0;
 }
 
@@ -75,8 +76,9 @@ int main(int argc, char** argv) {
     CLI::App* places = vesperin::AddPlacesCommand(app, placeQuery);
     CLI::App* targets = app.add_subcommand(
         "targets",
-        "The objects of the catalogue (OpenNGC: NGC, IC and Messier) whose names,\n"
-        "cross identifiers or common names hold the query, case and blanks aside:\n"
+        "The planets and the Moon, and the objects of the catalogue (OpenNGC: NGC,\n"
+        "IC and Messier), whose names, cross identifiers or common names hold the\n"
+        "query, case and blanks aside:\n"
         "name, common names, type, magnitude, J2000 right ascension and declination.");
     targets->footer("Reads the catalogue, " + vesperin::CataloguePaths().front() +
                     ".\nExit status 1 when no object matches.\n"

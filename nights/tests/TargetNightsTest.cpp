@@ -93,7 +93,10 @@ TEST(TargetNights, AgreeWithTheReference) {
         // The altitude the chart draws, at the reference's instants: 30
         // degrees at each crossing (within the 0.25 degree a minute may
         // move it), its transit altitude at the transit.
-        const auto altitudeAt = [&](double jd) { return AltitudeDegreesAt(night, c.latitude, (jd - c.startJd) * 24); };
+        // (A structured binding is captured by an init-capture: clang 14 captures no binding.)
+        const auto altitudeAt = [&, &reference = c](double jd) {
+            return AltitudeDegreesAt(night, reference.latitude, (jd - reference.startJd) * 24);
+        };
         for (const std::vector<double>* crossings : {&c.rises, &c.sets}) {
             for (const double jd : *crossings) {
                 EXPECT_NEAR(altitudeAt(jd), 30, 0.25) << "crossing at " << jd;

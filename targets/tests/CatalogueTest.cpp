@@ -3,6 +3,7 @@
 // of a mistyped one; missing and damaged files refused with the line named.
 
 #include "targets/Catalogue.h"
+#include "targets/CatalogueListing.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,30 @@ TEST(Catalogue, MatchingListsMessierObjectsFirstThenByMagnitude) {
     };
     EXPECT_TRUE(holds("M 1") && holds("M 13") && holds("M 110"));
     EXPECT_FALSE(holds("M 2"));
+}
+
+// vesperin targets lists the planets and the Moon whose names hold the
+// query, before the catalogue's matches; they have no fixed place.
+TEST(Catalogue, ListingHoldsTheBodiesOfTheQuery) {
+    const struct {
+        const char* query;
+        std::vector<std::string> bodies;
+    } cases[] = {
+        {"jup", {"Jupiter"}},
+        {"JUPITER", {"Jupiter"}},
+        {"n", {"Venus", "Saturn", "Uranus", "Neptune", "Moon"}},
+        {"m o", {"Moon"}},
+        {"andromeda", {}},
+        {" ", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SolarSystemMatching(c.query), c.bodies) << c.query;
+    const std::vector<std::string> lines = ListingLines({"Jupiter", "Moon"}, Committed().Matching("M 31"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1].substr(0, 7), "Jupiter");
+    EXPECT_NE(lines[1].find("planet"), std::string::npos);
+    EXPECT_NE(lines[1].find("moves"), std::string::npos);
+    EXPECT_NE(lines[2].find("moon"), std::string::npos);
+    EXPECT_EQ(lines[3].substr(0, 4), "M 31");
 }
 
 TEST(Catalogue, NearestNamesOfAMistypedOne) {

@@ -44,6 +44,46 @@ TEST(Target, NamesAndPlaces) {
     }
 }
 
+// The planets and the Moon by name in any case, before the catalogue (which
+// holds no object of those names) and without reading it; a part of a
+// name is no body ("jup" is looked up in the catalogue).
+TEST(Target, PlanetsAndTheMoon) {
+    const struct {
+        const char* text;
+        const char* shown;
+        TargetKind kind;
+        Planet planet;
+    } cases[] = {
+        {"Jupiter", "Jupiter", TargetKind::Planet, Planet::Jupiter},
+        {"mercury", "Mercury", TargetKind::Planet, Planet::Mercury},
+        {" NEPTUNE ", "Neptune", TargetKind::Planet, Planet::Neptune},
+        {"sAtUrN", "Saturn", TargetKind::Planet, Planet::Saturn},
+        {"moon", "Moon", TargetKind::Moon, Planet::Mercury},
+        {"MOON", "Moon", TargetKind::Moon, Planet::Mercury},
+    };
+    TargetFinder finder({"/nonexistent/catalogue.tsv"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TargetPlace place;
+        std::string refusal;
+        RunError error;
+        ASSERT_EQ(finder.Find(c.text, "", place, refusal, error), TargetOutcome::Found) << refusal << error.message;
+        EXPECT_EQ(place.label, c.shown);
+        EXPECT_EQ(place.kind, c.kind);
+        if (c.kind == TargetKind::Planet) {
+            EXPECT_EQ(place.planet, c.planet);
+        }
+        EXPECT_TRUE(place.SolarSystem());
+    }
+    TargetFinder catalogue(kCommitted);
+    TargetPlace place;
+    std::string refusal;
+    RunError error;
+    EXPECT_EQ(catalogue.Find("jup", "", place, refusal, error), TargetOutcome::Refused);
+    ASSERT_EQ(catalogue.Find("M 31", "", place, refusal, error), TargetOutcome::Found);
+    EXPECT_FALSE(place.SolarSystem());
+}
+
 TEST(Target, RefusedTexts) {
     const struct {
         const char* text;
@@ -96,6 +136,22 @@ TEST(Target, FileOfTargets) {
     EXPECT_EQ(places[1].label, "M 31");
     EXPECT_EQ(places[2].label, "M 42");
     EXPECT_EQ(places[3].label, "05:35:17 -05:23:28");
+}
+
+TEST(Target, FileOfTargetsTakesTheBodies) {
+    testing::TemporaryDirectory folder;
+    const std::string path = (folder.path() / "planets.txt").string();
+    testing::WriteWholeFile(path, "jupiter\nMoon  # first quarter\nM 13\nVENUS\n");
+    TargetFinder finder(kCommitted);
+    std::vector<TargetPlace> places;
+    RunError error;
+    ASSERT_TRUE(finder.ReadFile(path, places, error)) << error.message;
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[0].kind, TargetKind::Planet);
+    EXPECT_EQ(places[0].label, "Jupiter");
+    EXPECT_EQ(places[1].kind, TargetKind::Moon);
+    EXPECT_EQ(places[2].kind, TargetKind::FixedPlace);
+    EXPECT_EQ(places[3].planet, Planet::Venus);
 }
 
 TEST(Target, FileOfTargetsRefusals) {
