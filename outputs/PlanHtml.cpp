@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "astro/Calendar.h"
+#include "ephemeris/Planets.h"
 #include "files/ShownText.h"
 #include "outputs/ChartRows.h"
 #include "outputs/PlanChart.h"
@@ -138,7 +139,8 @@ constexpr const char* kScript = R"js(
       }
       var span = night.querySelector("td.window").textContent.trim() || "none";
       var free = night.querySelector("td.free").textContent.trim();
-      pair(list, target.getAttribute("data-target"), span + " (moon-free " + free + ")");
+      // The Moon has no moon-free time: "--".
+      pair(list, target.getAttribute("data-target"), free === "--" ? span : span + " (moon-free " + free + ")");
     });
     panel.hidden = false;
   }
@@ -356,15 +358,20 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
     std::string best;
     for (const std::size_t k : summary.bestNights) {
         best += (best.empty() ? "" : ", ") + IsoDate(plan.nights[k].night.date) + " (" +
-                DurationText(target.nights[k].moonFreeHours) + ")";
+                DurationText(SummaryHours(target, target.nights[k])) + ")";
     }
     std::string observable;
     for (const auto& [year, month] : summary.observableMonths) {
         observable += (observable.empty() ? "" : ", ") + std::string(kMonths[month - 1]) + " " + std::to_string(year);
     }
-    out += "<p>Best nights: " + (best.empty() ? std::string("none with 30 moon-free minutes") : best) + "</p>\n";
-    out += "<p>Observable (30 moon-free minutes or more a night): " + (observable.empty() ? "no month" : observable) +
-           "</p>\n</div>\n";
+    // A planet or the Moon counts its minutes high, as PLAN.TXT says.
+    const bool body = target.target.SolarSystem();
+    const std::string minutes = body ? "30 minutes high" : "30 moon-free minutes";
+    out += "<p>Best nights: " + (best.empty() ? "none with " + minutes : best) + "</p>\n";
+    out += "<p>Observable (" + minutes + " or more a night): " + (observable.empty() ? "no month" : observable) +
+           "</p>\n";
+    for (const PlanetEvent& event : target.events) out += "<p>" + PlanetEventLine(plan, event) + "</p>\n";
+    out += "</div>\n";
     if (!tabled) {
         out += "</section>\n";
         return;
@@ -383,9 +390,12 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
             out += "<figure data-in-month=\"" + key + "\">\n" + svg + "</figure>\n";
         }
     }
+    const bool moon = target.target.kind == TargetKind::Moon;
     out += "<table class=\"sortable\">\n<thead><tr><th>Date</th><th>Window</th><th>High</th><th>Free</th>"
            "<th>Moonlit</th><th>Longest free</th><th>Transit</th><th>Alt</th><th>Best</th><th>Sep</th>"
-           "<th>Moon</th><th>Sky</th></tr></thead>\n<tbody>\n";
+           "<th>Moon</th><th>Sky</th>";
+    if (body) out += "<th>Mag</th><th>Diam</th><th>Lit</th><th>Elong</th>";
+    out += "</tr></thead>\n<tbody>\n";
     for (std::size_t k = 0; k < plan.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
@@ -396,10 +406,11 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
         AppendCell(out, DateText(planned.night.date, planned.night.weekday), std::to_string(k));
         AppendCell(out, Spans(plan, planned, t.high), t.high.empty() ? "" : Minutes(t.high.front().begin), "window");
         AppendCell(out, DurationText(t.highHours), Minutes(t.highHours), "number");
-        AppendCell(out, DurationText(t.moonFreeHours), Minutes(t.moonFreeHours), "number free");
+        AppendCell(out, FreeHoursText(target, t), Minutes(t.moonFreeHours), "number free");
         AppendCell(out, DurationText(t.usableMoonlitHours), Minutes(t.usableMoonlitHours), "number");
-        AppendCell(out, t.longest ? Spans(plan, planned, {*t.longest}) : "",
-                   t.longest ? Minutes(t.longest->end - t.longest->begin) : "");
+        const bool longest = t.longest && !moon;
+        AppendCell(out, longest ? Spans(plan, planned, {*t.longest}) : "",
+                   longest ? Minutes(t.longest->end - t.longest->begin) : "");
         AppendCell(out, t.transitHours ? ClockText(plan, planned, *t.transitHours) : "",
                    t.transitHours ? Minutes(*t.transitHours) : "");
         AppendCell(out, t.transitHours ? Degrees(t.transitAltitudeDegrees) : "",
@@ -411,6 +422,19 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
         char sky[16] = "";
         if (t.skyMagnitude) std::snprintf(sky, sizeof sky, "%.1f", *t.skyMagnitude);
         AppendCell(out, sky, sky, "number");
+        if (body) {
+            // At the middle of its longest span high, as PLAN.TXT gives them.
+            const std::optional<PlanetFigures>& f = t.figures;
+            char magnitude[16] = "", diameter[16] = "";
+            if (f && !moon) std::snprintf(magnitude, sizeof magnitude, "%.1f", f->magnitude);
+            if (f) std::snprintf(diameter, sizeof diameter, "%.1f\"", f->diameterArcseconds);
+            AppendCell(out, magnitude, magnitude, "number");
+            AppendCell(out, diameter, f ? std::to_string(f->diameterArcseconds) : "", "number");
+            AppendCell(out, f ? Percent(f->illuminatedFraction) : "",
+                       f ? std::to_string(std::lround(f->illuminatedFraction * 100)) : "", "number");
+            AppendCell(out, f ? std::to_string(std::lround(f->elongationDegrees)) + (f->east ? "E" : "W") : "",
+                       f ? std::to_string(f->elongationDegrees) : "", "number");
+        }
         out += "</tr>\n";
     }
     out += "</tbody>\n</table>\n</section>\n";

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "astro/Calendar.h"
+#include "ephemeris/Planets.h"
 #include "files/ShownText.h"
 #include "outputs/ChartRows.h"
 #include "outputs/PlanCsv.h"
@@ -157,13 +158,57 @@ const char* ReachName(TargetReach reach) {
     return "";
 }
 
+const char* KindName(TargetKind kind) {
+    switch (kind) {
+    case TargetKind::FixedPlace: return "fixed";
+    case TargetKind::Planet: return "planet";
+    case TargetKind::Moon: return "moon";
+    }
+    return "";
+}
+
+// A planet's event as data; the names stay whatever the words of PLAN.TXT.
+const char* EventKindName(PlanetEventKind kind) {
+    switch (kind) {
+    case PlanetEventKind::Opposition: return "opposition";
+    case PlanetEventKind::Conjunction: return "conjunction";
+    case PlanetEventKind::InferiorConjunction: return "inferior_conjunction";
+    case PlanetEventKind::SuperiorConjunction: return "superior_conjunction";
+    case PlanetEventKind::GreatestElongationEast: return "greatest_elongation_east";
+    case PlanetEventKind::GreatestElongationWest: return "greatest_elongation_west";
+    }
+    return "";
+}
+
+// A planet's or the Moon's figures at the middle of its longest span high,
+// rounded as PLAN-TARGETS.CSV rounds them; the Moon has no magnitude there.
+Json FiguresOf(const TargetPlan& target, const TargetNight& night) {
+    if (!night.figures) return nullptr;
+    const PlanetFigures& f = *night.figures;
+    const bool moon = target.target.kind == TargetKind::Moon;
+    return {{"magnitude", moon ? Json(nullptr) : Tenths(f.magnitude)},
+            {"diameter_arcseconds", Tenths(f.diameterArcseconds)},
+            {"illuminated_percent", std::lround(f.illuminatedFraction * 100)},
+            {"elongation_degrees", Tenths(f.elongationDegrees)},
+            {"elongation_side", f.east ? "east" : "west"}};
+}
+
 Json TargetOf(const NightPlan& plan, const TargetPlan& target) {
     const TargetSummary summary = SummarizeTarget(plan, target);
     Json best = Json::array();
     for (const std::size_t k : summary.bestNights) {
         best.push_back({{"date", IsoDate(plan.nights[k].night.date)},
-                        {"moon_free_minutes", Minutes(target.nights[k].moonFreeHours)}});
+                        {"minutes", Minutes(SummaryHours(target, target.nights[k]))}});
     }
+    Json events = Json::array();
+    for (const PlanetEvent& event : target.events) {
+        const double dayNumber = DayNumberFromJulianDate(event.jdUt);
+        events.push_back({{"event", EventKindName(event.kind)},
+                          {"date", IsoDate(plan.LocalAt(dayNumber).date)},
+                          {"elongation_degrees", Tenths(event.elongationDegrees)}});
+    }
+    const bool moon = target.target.kind == TargetKind::Moon;
+    const bool body = target.target.SolarSystem();
     Json months = Json::array();
     for (const auto& [year, month] : summary.observableMonths) {
         char text[16];
@@ -181,21 +226,25 @@ Json TargetOf(const NightPlan& plan, const TargetPlan& target) {
              {"usable_moonlit_minutes", Minutes(t.usableMoonlitHours)},
              {"high_dark", Spans(plan, planned, t.high)},
              {"moon_free", Spans(plan, planned, t.moonFree)},
-             {"longest_moon_free", t.longest ? Span(plan, planned, *t.longest) : Json(nullptr)},
+             {"longest_moon_free", t.longest && !moon ? Span(plan, planned, *t.longest) : Json(nullptr)},
              {"usable_moonlit", Spans(plan, planned, t.usableMoonlit)},
              {"transit", t.transitHours ? Json(IsoLocalTime(plan, planned.start + *t.transitHours / kHoursPerDay))
                                         : Json(nullptr)},
              {"transit_altitude_degrees", t.transitHours ? Tenths(t.transitAltitudeDegrees) : Json(nullptr)},
              {"highest_dark_altitude_degrees", Tenths(t.highestDarkDegrees)},
              {"moon_separation_degrees", Tenths(t.moonSeparationDegrees)},
-             {"sky_brightness_at_target", Sky(t.skyMagnitude)}});
+             {"sky_brightness_at_target", Sky(t.skyMagnitude)},
+             {"figures", FiguresOf(target, t)}});
     }
     return {{"name", ShownText(target.target.label)},
-            {"right_ascension_degrees", target.target.rightAscensionRadians * kDegreesPerRadian},
-            {"declination_degrees", target.target.declinationRadians * kDegreesPerRadian},
+            {"kind", KindName(target.target.kind)},
+            {"right_ascension_degrees", body ? Json(nullptr) : Json(target.target.rightAscensionRadians * kDegreesPerRadian)},
+            {"declination_degrees", body ? Json(nullptr) : Json(target.target.declinationRadians * kDegreesPerRadian)},
             {"limit_altitude_degrees", Tenths(target.limitDegrees)},
+            // A planet's or the Moon's window ends with civil twilight, whatever the plan's.
+            {"twilight", TwilightKindName(body ? TwilightKind::Civil : plan.options.twilight)},
             {"reach", ReachName(target.reach)},
-            {"summary", {{"best_nights", best}, {"observable_months", months}}},
+            {"summary", {{"best_nights", best}, {"observable_months", months}, {"events", events}}},
             {"nights", nights}};
 }
 

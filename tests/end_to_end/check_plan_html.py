@@ -35,6 +35,7 @@ RUNS = [
                "2024-11-10", "--nights", "60", "--target", "M31", "--target", "12:00:00 -60:00:00"]),
     ("clock change", ["--lon", "138.6", "--lat", "-34.93", "--tz", "Australia/Adelaide", "--name", "Adelaide",
                       "--start", "2024-03-25", "--nights", "20", "--target", "M42", "--target", "M8",
+                      "--target", "Jupiter", "--target", "Moon",
                       "--ra", "18:03:37", "--dec", "-24:23:12", "--target-name", MARKUP]),
 ]
 CODES = {"SS": 1, "TE": 2, "MR": 3, "MS": 4, "TS": 5, "SR": 6}

@@ -16,6 +16,7 @@ import datetime
 import io
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -33,12 +34,13 @@ RUNS = [
     ("Adelaide, clocks back and forward, nautical",
      ["--lon", "138.6", "--lat", "-34.93", "--tz", "Australia/Adelaide", "--name", "Adelaide, SA", "--start",
       "2024-03-30", "--nights", "200", "--twilight", "nautical", "--max-airmass", "2",
-      "--moon-avoidance", "15,6"] + TARGETS, "Australia/Adelaide"),
+      "--moon-avoidance", "15,6", "--target", "Jupiter", "--target", "Venus", "--target", "Mercury",
+      "--target", "Moon"] + TARGETS, "Australia/Adelaide"),
     ("Tromso, into the polar night", ["--lon", "18.95", "--lat", "69.65", "--zone", "1", "--name", "Tromso",
                                       "--start", "2024-11-10", "--nights", "60"] + TARGETS, 1),
     ("Tromso, midnight sun, civil", ["--lon", "18.95", "--lat", "69.65", "--tz", "Europe/Oslo", "--name",
                                      "Tromso", "--start", "2024-05-01", "--nights", "40", "--twilight", "civil",
-                                     "--target", "M31"], "Europe/Oslo"),
+                                     "--target", "M31", "--target", "Moon"], "Europe/Oslo"),
     ("St. John's, half-hour offsets behind UT",
      ["--lon", "-52.71", "--lat", "47.56", "--tz", "America/St_Johns", "--name", "St. John's", "--start",
       "2024-10-25", "--nights", "20", "--target", "M42"], "America/St_Johns"),
@@ -177,6 +179,12 @@ def compare_targets(what, data, rows, failures):
             ("highest_dark_altitude", night["highest_dark_altitude_degrees"]),
             ("moon_separation", night["moon_separation_degrees"]),
             ("sky_brightness_at_target", night["sky_brightness_at_target"]),
+            ("twilight", target["twilight"]),
+            ("magnitude", (night["figures"] or {}).get("magnitude")),
+            ("diameter_arcsec", (night["figures"] or {}).get("diameter_arcseconds")),
+            ("illuminated_percent", (night["figures"] or {}).get("illuminated_percent")),
+            ("elongation", (night["figures"] or {}).get("elongation_degrees")),
+            ("elongation_side", (night["figures"] or {}).get("elongation_side", "")),
             ("limit_altitude", target["limit_altitude_degrees"]),
             ("reach", REACH[target["reach"]]),
         ]
@@ -188,9 +196,24 @@ def compare_targets(what, data, rows, failures):
         if sum(s["minutes"] for s in night["moon_free"]) - night["moon_free_minutes"] not in (-1, 0, 1):
             failures.append("%s: the moon-free spans do not add up" % where)
         summary = target["summary"]
-        best = [b["moon_free_minutes"] for b in summary["best_nights"]]
+        best = [b["minutes"] for b in summary["best_nights"]]
         if best != sorted(best, reverse=True):
             failures.append("%s: best nights out of order %s" % (where, best))
+
+
+def compare_events(what, data, text_path, failures):
+    """A planet's events as PLAN.TXT gives them: "Event: opposition 2026-01-10 (180 degrees from the sun)"."""
+    with open(text_path, encoding="utf-8", newline="") as f:
+        lines = [line for line in f.read().split("\r\n") if line.startswith("Event: ")]
+    events = [e for t in data["targets"] for e in t["summary"]["events"]]
+    if len(lines) != len(events):
+        failures.append("%s: %d events in PLAN.TXT, %d in PLAN.JSON" % (what, len(lines), len(events)))
+    for line, event in zip(lines, events):
+        date = re.search(r"\d{4}-\d\d-\d\d", line).group(0)
+        degrees = int(re.search(r"\((\d+) degree", line).group(1))
+        if date != event["date"] or abs(degrees - event["elongation_degrees"]) > 0.55 or \
+                not line.startswith("Event: " + event["event"].replace("_", " ")):
+            failures.append("%s: %r in PLAN.TXT, %s in PLAN.JSON" % (what, line, event))
 
 
 def load(path, validator, what, failures):
@@ -221,11 +244,14 @@ def main():
             check_times(what, data, zone, failures)
             compare_nights(what, data, read_csv(os.path.join(work, "PLAN.CSV")), failures)
             compare_targets(what, data, read_csv(os.path.join(work, "PLAN-TARGETS.CSV")), failures)
+            compare_events(what, data, os.path.join(work, "PLAN.TXT"), failures)
             for night in data["nights"]:
                 kinds.update(night["markers"])
                 if night["clock_changes"]:
                     kinds.add("clock change")
             kinds.update(t["reach"] for t in data["targets"])
+            kinds.update(t["kind"] for t in data["targets"])
+            kinds.update("planet event" for t in data["targets"] if t["summary"]["events"])
             if what == "odd name" and any(ord(c) < 0x20 or 0x7f <= ord(c) < 0xa0 for c in data["site"]["name"]):
                 failures.append("%s: a control character in %r" % (what, data["site"]["name"]))
             # The classic printout of the same files, which marks failed searches.
@@ -242,7 +268,8 @@ def main():
             if result.returncode != 0 or os.path.exists(os.path.join(work, "PLAN.JSON")):
                 failures.append("%s: PLAN.JSON left by a plan without --json (exit %d)" % (what, result.returncode))
     # The runs cover what they are here for.
-    for kind in ["SUNUP", "SUNDOWN", "NODARK", "clock change", "reaches", "always_above", "never_rises"]:
+    for kind in ["SUNUP", "SUNDOWN", "NODARK", "clock change", "reaches", "always_above", "never_rises", "planet",
+                 "moon", "planet event"]:
         if kind not in kinds:
             failures.append("no run has %s: %s" % (kind, sorted(kinds)))
     for failure in failures[:40]:
