@@ -60,4 +60,22 @@ cd observing
 if [ "$#" -eq 0 ]; then
   set -- --lon -105 --lat 39.7 --tz America/Denver --name "Example site"
 fi
-exec ../build/bin/vesperin plan "$@"
+status=0
+../build/bin/vesperin plan "$@" || status=$?
+# The last line on standard error says where the plan's files went: the
+# folder (observing/, or the --dir given, from it) and the files there.
+folder=.
+previous=
+for argument in "$@"; do
+    case $argument in -h|--help|--version) exit "$status" ;; --dir=*) folder=${argument#--dir=} ;; esac
+    if [ "$previous" = --dir ]; then folder=$argument; fi
+    previous=$argument
+done
+if [ "$status" -eq 0 ]; then
+    files=
+    for name in INITAL.DAT MOON.DAT SUN.DAT PLAN.TXT PLAN.SVG PLAN.CSV PLAN-TARGETS.CSV PLAN.ICS PLAN.PDF; do
+        if [ -f "$folder/$name" ]; then files="$files $name"; fi
+    done
+    echo "The plan's files, in $(cd "$folder" && pwd):$files" >&2
+fi
+exit "$status"

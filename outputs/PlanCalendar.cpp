@@ -31,13 +31,26 @@ std::string DarkWords(TwilightKind kind) {
     return "dark";
 }
 
-// A target's label as UID characters: letters and digits, "M31".
-std::string CompactLabel(const std::string& label) {
-    std::string compact;
-    for (const char c : label) {
-        if (std::isalnum(static_cast<unsigned char>(c))) compact += c;
+// A target's part of its UIDs, its own among the plan's: its key (the
+// catalogue's name, or its place as typed) with blanks as "_", letters,
+// digits and "+-.:" as they are and any other byte as "%XX", so that no two
+// keys give one part ("M_31", "83.82_-5.39", "10_20" and "102_0").
+std::string TargetUidPart(const TargetPlace& target) {
+    const std::string& key = target.key.empty() ? target.label : target.key;
+    std::string part;
+    for (const char c : key) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == ' ') {
+            part += '_';
+        } else if (std::isalnum(byte) || c == '+' || c == '-' || c == '.' || c == ':') {
+            part += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            part += escaped;
+        }
     }
-    return compact.empty() ? "target" : compact;
+    return part.empty() ? "target" : part;
 }
 
 // "20240330".
@@ -167,7 +180,7 @@ std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, doub
                 anyEvent = true;
                 add("BEGIN:VEVENT");
                 add("UID:" + CompactDate(night.night.date) + "-" + std::to_string(++number) + "-" +
-                    CompactLabel(target.target.label) + "-" + NumberText(site.longitude) + "-" +
+                    TargetUidPart(target.target) + "-" + NumberText(site.longitude) + "-" +
                     NumberText(site.latitude) + "-" + twilight + "@vesperin");
                 add("DTSTAMP:" + stamp);
                 add("DTSTART:" + UtcStamp(night.start + span.begin / 24));
@@ -188,7 +201,7 @@ std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, doub
                 if (span.end - span.begin < kShortestCalendarSpanHours) continue;
                 anyEvent = true;
                 addMoonlit(night, span, ++moonlit, label + " moonlit above " + limit + ", the moon spoiling little",
-                           CompactLabel(target.target.label) + "-");
+                           TargetUidPart(target.target) + "-");
             }
         }
     }

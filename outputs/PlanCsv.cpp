@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/ShownText.h"
+#include "outputs/PlanSettings.h"
 #include "outputs/PlanText.h"
 
 namespace vesperin {
@@ -79,6 +80,12 @@ std::string CsvRow(const std::vector<std::string>& fields) {
     return row + "\r\n";
 }
 
+std::vector<PlanSetting> CsvSettings(const NightPlan& plan) {
+    std::vector<PlanSetting> settings = PlanSettings(plan);
+    std::erase_if(settings, [](const PlanSetting& setting) { return setting.column == std::string("twilight"); });
+    return settings;
+}
+
 std::string SheetTime(const NightPlan& plan, double dayNumber) {
     const LocalMinute local = plan.LocalAt(dayNumber);
     return IsoDate(local.date) + " " + HoursAndMinutes(local.minutes);
@@ -132,9 +139,14 @@ std::string PlanCsv(const NightPlan& plan) {
                                      "usable_moonlit_minutes", "sky_brightness_mid_dark",
                                      "longest_moon_free_dark_start", "longest_moon_free_dark_end", "clocks_change",
                                      "site", "longitude", "latitude", "twilight"});
+    // The settings after the twilight, each in a column of its own.
+    std::vector<std::string> site = {ShownText(plan.run.siteName), NumberText(plan.run.longitude),
+                                     NumberText(plan.run.latitude), TwilightKindName(plan.options.twilight)};
+    for (const PlanSetting& setting : CsvSettings(plan)) {
+        headings.push_back(setting.column);
+        site.push_back(setting.value);
+    }
     std::string csv = CsvRow(headings);
-    const std::vector<std::string> site = {ShownText(plan.run.siteName), NumberText(plan.run.longitude),
-                                           NumberText(plan.run.latitude), TwilightKindName(plan.options.twilight)};
     for (const PlanNight& night : plan.nights) {
         std::vector<std::string> fields = {IsoDate(night.night.date), OffsetHours(plan.OffsetMinutes(night.start))};
         for (std::size_t c = 0; c < std::size(kEventColumns); ++c) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nights/NightPlan.h"
+#include "outputs/PlanSettings.h"
 
 namespace vesperin {
 
@@ -28,6 +29,10 @@ const char* EventName(EventCode code);
 // field that starts with =, +, -, @, a tab or a carriage return gets a
 // leading ' (numbers such as "-7" or "-105.5" stay as they are).
 std::string CsvField(const std::string& text);
+
+// The plan's settings (PlanSettings) as both spreadsheets give them after
+// the twilight column, which is the twilight's.
+std::vector<PlanSetting> CsvSettings(const NightPlan& plan);
 
 // A row of fields, lines ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& fields);

@@ -11,6 +11,7 @@
 #include "files/ShownText.h"
 #include "outputs/ChartRows.h"
 #include "outputs/PlanChart.h"
+#include "outputs/PlanSettings.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetText.h"
 
@@ -271,6 +272,12 @@ void AppendHeader(std::string& out, const NightPlan& plan) {
             item("Moon avoidance", avoidance);
         }
     }
+    // The settings as options, so that the plan can be made again.
+    std::string settings;
+    for (const PlanSetting& setting : PlanSettings(plan)) {
+        if (!setting.value.empty()) settings += (settings.empty() ? "" : " ") + std::string(setting.option) + " " + setting.value;
+    }
+    if (!settings.empty()) item("Settings", settings);
     out += "</dl>\n<p>Times are local, on the clock above, to the minute. Free: dark with the moon down; "
            "Moonlit: moonlit dark time still good; Sky: the sky at the zenith mid-dark, V mag per square "
            "arcsecond; Moon: illuminated at local midnight.</p>\n</header>\n";

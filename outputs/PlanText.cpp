@@ -10,6 +10,7 @@
 #include "files/NumberText.h"
 #include "files/PrintoutFormat.h"
 #include "files/ShownText.h"
+#include "outputs/PlanSettings.h"
 #include "outputs/TargetText.h"
 
 namespace vesperin {
@@ -225,8 +226,21 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
         "                ##.#=the sky at the zenith mid-dark, V mag per square arcsecond",
         "Times are computed for the site and rounded to the minute.",
         "Twilight is " + kind + ": the sun's centre " + std::to_string(degrees) + " degrees below the horizon.",
-        "",
     });
+    // What the figures were made with, as it is typed to make them again;
+    // an option and its value stay on one line.
+    std::string line = "Settings:";
+    for (const PlanSetting& setting : PlanSettings(plan)) {
+        if (setting.value.empty()) continue;
+        const std::string typed = std::string(setting.option) + " " + setting.value;
+        if (line != "Settings:" && std::size_t(Utf8Length(line + " " + typed)) > kPageColumns) {
+            header.push_back(line);
+            line = " ";
+        }
+        line += " " + typed;
+    }
+    header.push_back(line);
+    header.push_back("");
     return header;
 }
 

@@ -7,6 +7,7 @@
 #include "astro/Calendar.h"
 #include "files/ShownText.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanSettings.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetText.h"
 
@@ -43,12 +44,16 @@ const char* ReachWords(TargetReach reach) {
 }  // namespace
 
 std::string TargetCsv(const NightPlan& plan) {
-    std::string csv = CsvRow({"date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
-                              "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude",
-                              "highest_dark_altitude", "moon_separation", "sky_brightness_at_target",
-                              "moon_illuminated_percent", "limit_altitude",
-                              "reach", "site", "longitude", "latitude", "twilight", "magnitude", "diameter_arcsec",
-                              "illuminated_percent", "elongation", "elongation_side"});
+    std::vector<std::string> headings = {
+        "date", "target", "utc_offset_hours", "high_dark_minutes", "moon_free_minutes", "usable_moonlit_minutes",
+        "longest_moon_free_start", "longest_moon_free_end", "transit", "transit_altitude", "highest_dark_altitude",
+        "moon_separation", "sky_brightness_at_target", "moon_illuminated_percent", "limit_altitude", "reach", "site",
+        "longitude", "latitude", "twilight", "magnitude", "diameter_arcsec", "illuminated_percent", "elongation",
+        "elongation_side"};
+    // The settings last, as PLAN.CSV gives them after its twilight.
+    const std::vector<PlanSetting> settings = CsvSettings(plan);
+    for (const PlanSetting& setting : settings) headings.push_back(setting.column);
+    std::string csv = CsvRow(headings);
     // What every row repeats, worked out once.
     const std::string siteName = ShownText(plan.run.siteName);
     const std::string longitude = NumberText(plan.run.longitude);
@@ -72,19 +77,21 @@ std::string TargetCsv(const NightPlan& plan) {
             const PlanNight& planned = plan.nights[k];
             const TargetNight& t = target.nights[k];
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-            csv += CsvRow({nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
-                           std::to_string(std::lround(t.moonFreeHours * 60)),
-                           std::to_string(std::lround(t.usableMoonlitHours * 60)), t.longest && !moon ? at(t.longest->begin) : "",
-                           t.longest && !moon ? at(t.longest->end) : "", t.transitHours ? at(*t.transitHours) : "",
-                           t.transitHours ? Degrees(t.transitAltitudeDegrees) : "", Degrees(t.highestDarkDegrees),
-                           Degrees(t.moonSeparationDegrees), SkyText(t.skyMagnitude),
-                           nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
-                           bright ? TwilightKindName(TwilightKind::Civil) : twilight,
-                           t.figures && !moon ? Degrees(t.figures->magnitude) : "",
-                           t.figures ? Degrees(t.figures->diameterArcseconds) : "",
-                           t.figures ? std::to_string(std::lround(t.figures->illuminatedFraction * 100)) : "",
-                           t.figures ? Degrees(t.figures->elongationDegrees) : "",
-                           t.figures ? (t.figures->east ? "east" : "west") : ""});
+            std::vector<std::string> row = {
+                nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
+                std::to_string(std::lround(t.moonFreeHours * 60)), std::to_string(std::lround(t.usableMoonlitHours * 60)),
+                t.longest && !moon ? at(t.longest->begin) : "", t.longest && !moon ? at(t.longest->end) : "",
+                t.transitHours ? at(*t.transitHours) : "", t.transitHours ? Degrees(t.transitAltitudeDegrees) : "",
+                Degrees(t.highestDarkDegrees), Degrees(t.moonSeparationDegrees), SkyText(t.skyMagnitude),
+                nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
+                bright ? TwilightKindName(TwilightKind::Civil) : twilight,
+                t.figures && !moon ? Degrees(t.figures->magnitude) : "",
+                t.figures ? Degrees(t.figures->diameterArcseconds) : "",
+                t.figures ? std::to_string(std::lround(t.figures->illuminatedFraction * 100)) : "",
+                t.figures ? Degrees(t.figures->elongationDegrees) : "",
+                t.figures ? (t.figures->east ? "east" : "west") : ""};
+            for (const PlanSetting& setting : settings) row.push_back(setting.value);
+            csv += CsvRow(row);
         }
     }
     return csv;

@@ -44,12 +44,18 @@ constexpr int kColumnCount = int(std::size(kColumns));
 
 std::string DegreesText(double degrees) { return Fixed(degrees, 4); }
 
-std::string PlaceFound(const Place& place) {
-    std::string found;
+std::string PlaceWords(const Place& place) {
+    std::string words;
     for (const std::string* part : {&place.name, &place.region, &place.country}) {
-        if (!part->empty()) found += (found.empty() ? "" : ", ") + *part;
+        if (!part->empty()) words += (words.empty() ? "" : ", ") + *part;
     }
-    return found + ": " + Hemispheric(place.longitudeDegrees, "E", "W") + ", " +
+    return words;
+}
+
+std::string PlaceFound(const Place& place, std::size_t placesOfTheName) {
+    const std::string largest =
+        placesOfTheName > 1 ? ", the largest of " + std::to_string(placesOfTheName) + " places of that name" : "";
+    return PlaceWords(place) + largest + ": " + Hemispheric(place.longitudeDegrees, "E", "W") + ", " +
            Hemispheric(place.latitudeDegrees, "N", "S") + ", " + place.zone;
 }
 

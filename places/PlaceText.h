@@ -14,9 +14,14 @@ namespace vesperin {
 std::string DegreesText(double degrees);
 
 // The place as found, to two decimals of a degree:
-// "Berlin, Berlin, Germany: 13.41 E, 52.52 N, Europe/Berlin". Outside text,
-// as the gazetteer gives it.
-std::string PlaceFound(const Place& place);
+// "Berlin, Berlin, Germany: 13.41 E, 52.52 N, Europe/Berlin"; the most
+// populous of several places of its name says so ("Sydney, New South Wales,
+// Australia, the largest of 2 places of that name: ..."). Outside text, as
+// the gazetteer gives it.
+std::string PlaceFound(const Place& place, std::size_t placesOfTheName = 1);
+
+// "Sydney, New South Wales, Australia": the name, region and country given.
+std::string PlaceWords(const Place& place);
 
 // The site's name a plan by place takes: "Berlin, Germany".
 std::string PlaceSiteName(const Place& place);

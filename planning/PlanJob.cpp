@@ -2,6 +2,7 @@
 
 #include <date/date.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -98,10 +99,61 @@ bool NameOption(const std::string& option, const std::string& text, std::string&
     return true;
 }
 
+// The same body of the solar system, or the same fixed place by its key or
+// its J2000 place.
+bool SameTarget(const TargetPlace& a, const TargetPlace& b) {
+    if (a.SolarSystem() || b.SolarSystem()) return a.kind == b.kind && a.planet == b.planet;
+    const std::string& keyA = a.key.empty() ? a.label : a.key;
+    const std::string& keyB = b.key.empty() ? b.label : b.key;
+    return keyA == keyB ||
+           (a.rightAscensionRadians == b.rightAscensionRadians && a.declinationRadians == b.declinationRadians);
+}
+
+// Each target once, where it was first named; `mentions` says where each
+// was ("--target M42"). A target named again, by another of its names or a
+// repeated line, is noted: "M 42 is named 2 times (--target M42, --target
+// Orion Nebula): planned once", "M 31 is named 2 times (--targets list.txt
+// twice): planned once". At most kMostTargets targets: some 500,000
+// comparisons.
+void PlanEachOnce(std::vector<TargetPlace>& targets, const std::vector<std::string>& mentions,
+                  std::vector<std::string>& notes) {
+    std::vector<TargetPlace> once;
+    std::vector<std::vector<std::string>> namedBy;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        std::size_t k = 0;
+        while (k < once.size() && !SameTarget(once[k], targets[i])) ++k;
+        if (k == once.size()) {
+            once.push_back(std::move(targets[i]));
+            namedBy.emplace_back();
+        }
+        namedBy[k].push_back(mentions[i]);
+    }
+    for (std::size_t k = 0; k < once.size(); ++k) {
+        if (namedBy[k].size() < 2) continue;
+        // Each mention once, with how often: "--targets list.txt twice".
+        std::vector<std::pair<std::string, int>> distinct;
+        for (const std::string& mention : namedBy[k]) {
+            auto seen = std::find_if(distinct.begin(), distinct.end(), [&](const auto& d) { return d.first == mention; });
+            if (seen == distinct.end()) distinct.emplace_back(mention, 1);
+            else ++seen->second;
+        }
+        std::string note = once[k].label + " is named " + std::to_string(namedBy[k].size()) + " times (";
+        for (std::size_t m = 0; m < distinct.size(); ++m) {
+            const int times = distinct[m].second;
+            note += (m == 0 ? "" : ", ") + distinct[m].first +
+                    (times == 1 ? "" : times == 2 ? " twice" : " " + std::to_string(times) + " times");
+        }
+        notes.push_back(note + "): planned once");
+    }
+    targets = std::move(once);
+}
+
 // The targets and how high they must stand. The catalogue is read at the
 // first name: places alone need none.
-bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string& usageError, RunError& fileError) {
+bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string& usageError, RunError& fileError,
+                   std::vector<std::string>& notes) {
     TargetFinder finder(request.cataloguePaths);
+    std::vector<std::string> mentions;
     for (const std::string& text : request.targets) {
         TargetPlace place;
         std::string refusal;
@@ -112,6 +164,7 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
             return false;
         }
         options.targets.push_back(std::move(place));
+        mentions.push_back("--target " + text);
     }
     if (request.rightAscension.has_value() != request.declination.has_value() ||
         (request.targetName && !request.rightAscension)) {
@@ -132,9 +185,14 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
             return false;
         }
         if (place.label.empty()) place.label = *request.rightAscension + " " + *request.declination;
+        place.key = *request.rightAscension + " " + *request.declination;
         options.targets.push_back(std::move(place));
+        mentions.push_back("--ra " + *request.rightAscension + " --dec " + *request.declination);
     }
-    if (request.targetsFile && !finder.ReadFile(*request.targetsFile, options.targets, fileError)) return false;
+    if (request.targetsFile) {
+        if (!finder.ReadFile(*request.targetsFile, options.targets, fileError)) return false;
+        mentions.resize(options.targets.size(), "--targets " + *request.targetsFile);
+    }
     if (options.targets.size() > kMostTargets) {
         // A plan's work and memory grow with its targets.
         usageError = "--target, --targets: " + std::to_string(options.targets.size()) + " targets, more than the " +
@@ -143,6 +201,7 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
                      "brightest first)";
         return false;
     }
+    PlanEachOnce(options.targets, mentions, notes);
 
     if (request.minAltitude && request.maxAirmass) {
         usageError = "--min-altitude and --max-airmass exclude each other";
@@ -198,7 +257,7 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     float typedZone = 0;
     if (options.site.empty()) {
         if (options.longitude.empty() || options.latitude.empty()) {
-            usageError = "--lon and --lat are needed (or --site)";
+            usageError = "--place, or --lon and --lat, are needed (or --site)";
             return false;
         }
         if (options.zone.empty() && !made.options.civilZone) {
@@ -230,7 +289,7 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     }
     made.directory = options.directory;
     made.now = now;
-    if (!TargetOptions(options, made.options, usageError, fileError)) return false;
+    if (!TargetOptions(options, made.options, usageError, fileError, made.notes)) return false;
 
     if (!options.site.empty()) {
         // Held to the ranges of the options, before anything is written.

@@ -49,6 +49,9 @@ struct PlanJob {
     PlanExports exports;
     std::string placeFound;
     std::chrono::system_clock::time_point now;  // stamps PLAN.ICS
+    // What the plan took otherwise than typed, for standard error: a target
+    // named twice, planned once.
+    std::vector<std::string> notes;
 };
 
 // Days since 1900 January 0.5 (UT) of an instant of the system clock.

@@ -5,7 +5,16 @@
 
 namespace vesperin {
 
-bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal) {
+namespace {
+
+// "Sidney, Ohio, United States of America (20858 people)".
+std::string PeopleOf(const Place& place) {
+    return PlaceWords(place) + " (" + std::to_string(place.population) + " people)";
+}
+
+}  // namespace
+
+bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal, std::vector<std::string>& notes) {
     if (request.place.empty()) return true;
     std::vector<Place> places = FindPlaces(request.place);
     if (places.empty()) {
@@ -14,15 +23,23 @@ bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal) {
                           (refusal.places.empty() ? "" : "; the nearest names:");
         return false;
     }
-    if (places.size() > 1) {
+    const Place* chosen = ChosenPlace(places);
+    if (chosen == nullptr) {
         const Place& first = places.front();
         refusal.message = "--place: " + std::to_string(places.size()) + " places are named '" + request.place +
-                          "'; add a region or country after a comma ('" + first.name + ", " +
-                          (first.region.empty() ? first.countryCode : first.region) + "'):";
+                          "', none with ten times the people of the next; add a region or country after a " +
+                          "comma ('" + first.name + ", " + (first.region.empty() ? first.countryCode : first.region) +
+                          "'):";
         refusal.places = std::move(places);
         return false;
     }
-    const Place& place = places.front();
+    const Place& place = *chosen;
+    const std::vector<Place> near = NearSpellings(request.place, place);
+    if (!near.empty()) {
+        std::string note = "--place: took " + PeopleOf(place) + "; a near spelling names ";
+        for (std::size_t i = 0; i < near.size() && i < 3; ++i) note += (i == 0 ? "" : ", ") + PeopleOf(near[i]);
+        notes.push_back(note + ": give its name if it was meant");
+    }
     if (request.zone.empty() && !request.typedOptions.tz && !request.options.civilZone) {
         request.options.civilZone = CivilZone::Find(place.zone);
         if (!request.options.civilZone) {
@@ -34,7 +51,7 @@ bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal) {
     request.longitude = DegreesText(place.longitudeDegrees);
     request.latitude = DegreesText(place.latitudeDegrees);
     if (request.name.empty()) request.name = PlaceSiteName(place);
-    request.placeFound = PlaceFound(place);
+    request.placeFound = PlaceFound(place, places.size());
     return true;
 }
 

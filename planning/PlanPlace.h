@@ -22,9 +22,13 @@ struct PlaceRefusal {
 
 // When the request names a place, fills its longitude and latitude, its
 // name unless --name gave one, its civil zone unless --tz or --zone gave
-// one, and the plan's note of the place as found. False, with the refusal,
-// when no place or more than one has that name, or the place's zone is not
-// in the tz database.
-bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal);
+// one, and the plan's note of the place as found. Of several places of the
+// name it takes the most populous when that has ten times the people of the
+// next (ChosenPlace). A place of a near spelling with ten times the people
+// of the one taken ("Sydney" for "Sidney") is named in `notes`, for
+// standard error. False, with the refusal, when no place has that name,
+// when several have and none stands out, or when the place's zone is not in
+// the tz database.
+bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal, std::vector<std::string>& notes);
 
 }  // namespace vesperin

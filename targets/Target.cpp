@@ -1,10 +1,12 @@
 #include "targets/Target.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "astro/Angles.h"
 #include "files/NearestNames.h"
 #include "files/SafeFile.h"
+#include "targets/CommonNameWords.h"
 #include "targets/Position.h"
 
 namespace vesperin {
@@ -14,6 +16,88 @@ std::string WithoutBlanksAround(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return "";
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+constexpr std::size_t kSuggestions = 3;
+constexpr std::size_t kListedHolders = 5;
+
+// Names people type that the catalogue (OpenNGC) does not hold, by their
+// NameKey, and what it holds instead.
+constexpr struct {
+    const char* key;
+    const char* instead;
+} kNamesElsewhere[] = {
+    {"crab", "the Crab Nebula is M 1"},
+    {"crabnebula", "the Crab Nebula is M 1"},
+    {"horsehead", "the Horsehead (Barnard 33) stands against IC 434"},
+    {"horseheadnebula", "the Horsehead (Barnard 33) stands against IC 434"},
+    {"doublecluster", "the Double Cluster is NGC 869 and NGC 884"},
+    {"easternveil", "the Eastern Veil is NGC 6992"},
+};
+
+// What the catalogue holds instead of a name it lacks, after "; "; empty
+// for any other name. Caldwell numbers ("C 14", "Caldwell 33") it has none of.
+std::string Instead(const std::string& text) {
+    const std::string key = NameKey(text);
+    for (const auto& name : kNamesElsewhere) {
+        if (key == name.key) return std::string("; ") + name.instead;
+    }
+    for (const std::string prefix : {"caldwell", "c"}) {
+        if (key.size() > prefix.size() && key.rfind(prefix, 0) == 0 &&
+            key.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+            return "; it has no Caldwell numbers: give the object's NGC or IC number";
+        }
+    }
+    return "";
+}
+
+// Blanks run together: "83.82 -5.39" for "83.82   -5.39".
+std::string SingleBlanks(const std::string& text) {
+    std::string single;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && !single.empty() && single.back() == ' ') continue;
+        single += blank ? ' ' : c;
+    }
+    return single;
+}
+
+// "; did you mean M 8 (Lagoon Nebula)?": first the objects whose names hold
+// the text, as vesperin targets lists them (Messier objects first), then
+// the names a few letters from it ("M 31, M 11" for "M 311"); nothing when
+// none is near.
+std::string Suggestions(const Catalogue& catalogue, const std::string& text) {
+    std::vector<std::string> shown;
+    std::vector<const CatalogueEntry*> named;
+    for (const CatalogueEntry* entry : catalogue.Matching(text)) {
+        if (shown.size() == kSuggestions) break;
+        shown.push_back(NameWithCommonNames(*entry));
+        named.push_back(entry);
+    }
+    // A near name of an object shown already is not shown again.
+    const auto alreadyShown = [&](const std::string& name) {
+        return std::any_of(named.begin(), named.end(), [&](const CatalogueEntry* entry) { return HasName(*entry, name); });
+    };
+    for (const std::string& name : catalogue.Nearest(text, kSuggestions)) {
+        if (shown.size() == kSuggestions) break;
+        if (!alreadyShown(name)) shown.push_back(name);
+    }
+    return DidYouMean(shown);
+}
+
+// "'orion' is in the common names of 2 objects: M 42 (...), IC 434 (...);
+// give the one meant by its name".
+std::string SeveralHolders(const std::vector<const CatalogueEntry*>& holders, const std::string& text) {
+    std::string refusal =
+        "'" + EchoedText(text) + "' is in the common names of " + std::to_string(holders.size()) + " objects: ";
+    for (std::size_t i = 0; i < holders.size() && i < kListedHolders; ++i) {
+        refusal += (i == 0 ? "" : ", ") + NameWithCommonNames(*holders[i]);
+    }
+    if (holders.size() > kListedHolders) {
+        refusal += " and " + std::to_string(holders.size() - kListedHolders) + " more (vesperin targets " +
+                   EchoedText(text) + " lists them)";
+    }
+    return refusal + "; give the one meant by its name";
 }
 
 }  // namespace
@@ -38,6 +122,7 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
     }
     if (LooksLikePosition(text)) {
         TargetPlace made{label.empty() ? text : label, 0, 0};
+        made.key = SingleBlanks(text);
         if (!ParsePosition(text, made.rightAscensionRadians, made.declinationRadians, refusal)) {
             return TargetOutcome::Refused;
         }
@@ -54,17 +139,30 @@ TargetOutcome TargetFinder::Find(std::string_view typed, const std::string& labe
     case CatalogueText::Outcome::Found: break;
     case CatalogueText::Outcome::Damaged: return TargetOutcome::Unreadable;
     case CatalogueText::Outcome::NotFound: {
-        // The names near it want the whole catalogue, read and checked.
+        // A word of common names, and the names near it, want the whole
+        // catalogue, read and checked.
         if (!catalogue_) {
             Catalogue catalogue;
             if (!LoadCatalogue(cataloguePaths_, catalogue, error)) return TargetOutcome::Unreadable;
             catalogue_ = std::move(catalogue);
         }
-        refusal = "no object '" + EchoedText(text) + "' in the catalogue" + DidYouMean(catalogue_->Nearest(text, 3));
-        return TargetOutcome::Refused;
+        // A word of one object's common names names it: "Lagoon".
+        const std::vector<const CatalogueEntry*> holders = HoldingWords(*catalogue_, text);
+        if (holders.size() > 1) {
+            refusal = SeveralHolders(holders, text);
+            return TargetOutcome::Refused;
+        }
+        if (holders.empty()) {
+            const std::string instead = Instead(text);
+            refusal = "no object '" + EchoedText(text) + "' in the catalogue" +
+                      (instead.empty() ? Suggestions(*catalogue_, text) : instead);
+            return TargetOutcome::Refused;
+        }
+        entry = *holders.front();
     }
     }
     place = {entry.name, entry.rightAscensionDegrees * kDegreesToRadians, entry.declinationDegrees * kDegreesToRadians};
+    place.key = entry.name;
     return TargetOutcome::Found;
 }
 

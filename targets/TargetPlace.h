@@ -19,6 +19,10 @@ struct TargetPlace {
     TargetKind kind = TargetKind::FixedPlace;
     Planet planet = Planet::Mercury;  // of a planet
     bool SolarSystem() const { return kind != TargetKind::FixedPlace; }
+    // What tells a fixed place from every other: the catalogue's name of an
+    // object ("M 42"), or a place as typed, blanks run together ("83.82
+    // -5.39"); the label when empty.
+    std::string key = {};
 };
 
 }  // namespace vesperin

@@ -27,8 +27,9 @@ void AddPlaceOption(CLI::App& plan, PlanRequest& request) {
                 "--place", [&request](const std::string& text) { request.place = PlaceName("--place", text); },
                 "A town or city by its name: its longitude, latitude and tz zone from the\n"
                 "gazetteer, and its name with its country as the site's name (--tz, --zone\n"
-                "and --name given beside it go first). A region or country after a comma\n"
-                "picks one of several places of a name: 'Hanover, DE'")
+                "and --name given beside it go first). A region, country or region code after\n"
+                "a comma picks one of several places of a name ('Hanover, DE', 'Denver, CO');\n"
+                "without one the most populous is taken if it has ten times the people of the next")
             ->type_name("NAME");
     place->excludes(plan.get_option("--site"))->excludes(plan.get_option("--lon"))->excludes(plan.get_option("--lat"));
 }
@@ -68,6 +69,10 @@ int ListPlaces(const std::string& query) {
             return 1;
         }
         for (const std::string& line : PlaceTable(places)) std::cout << line << "\n";
+        for (const Place& near : NearSpellings(query, places.front())) {
+            std::cerr << "vesperin places: a near spelling: " << ShownText(PlaceWords(near)) << " ("
+                      << near.population << " people)\n";
+        }
         return 0;
     } catch (const std::bad_alloc&) {
         std::cerr << "vesperin places: Out of memory\n";

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
 
     return vesperin::ReportingPlanExceptions([&] {
         vesperin::PlaceRefusal refusal;
-        if (!vesperin::ApplyPlace(request, refusal)) return vesperin::RefusePlace(refusal);
+        std::vector<std::string> notes;
+        if (!vesperin::ApplyPlace(request, refusal, notes)) return vesperin::RefusePlace(refusal);
         vesperin::PlanJob job;
         std::string usageError;
         vesperin::RunError error;
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
             if (!usageError.empty()) return vesperin::RefuseCommandLine("vesperin plan", usageError);
             return vesperin::ReportPlanError(error);
         }
+        notes.insert(notes.end(), job.notes.begin(), job.notes.end());
+        for (const std::string& note : notes) std::cerr << "vesperin plan: " << vesperin::ShownText(note) << "\n";
         vesperin::TerminalConsole console;
         return vesperin::RunPlanJob(console, job, error) ? 0 : vesperin::ReportPlanError(error);
     });

@@ -43,6 +43,30 @@ const Found kFound[] = {
     {"Hanover, New Hampshire", 0, "", "", ""},
     {",", 0, "", "", ""},
     {"\xff\xfe", 0, "", "", ""},
+    // Accents count in neither the query nor the gazetteer's names.
+    {"Zürich", 1, "Zurich", "Canton of Zurich", "CH"},
+    {"Kraków", 1, "Krakow", "Lesser Poland Voivodeship", "PL"},
+    {"Malmö", 1, "Malmo", "Skåne County", "SE"},
+    {"Montréal", 1, "Montreal", "Quebec", "CA"},
+    {"Reykjavík", 1, "Reykjavik", "Capital Region", "IS"},
+    {"Tromso", 1, "Tromsø", "Troms og Finnmark", "NO"},
+    {"TROMSØ", 1, "Tromsø", "Troms og Finnmark", "NO"},
+    {"Malmo, Skane County", 1, "Malmo", "Skåne County", "SE"},
+    // The qualifiers people write: country names and region codes.
+    {"London, UK", 1, "London", "England", "GB"},
+    {"London, U.K.", 1, "London", "England", "GB"},
+    {"Hanover, USA", 3, "Hanover", "Maryland", "US"},
+    {"Denver, CO", 1, "Denver", "Colorado", "US"},
+    {"Portland, ME", 1, "Portland", "State of Maine", "US"},
+    {"Portland, Maine", 1, "Portland", "State of Maine", "US"},
+    {"Hanover, PA", 1, "Hanover", "Pennsylvania", "US"},
+    {"Sydney, NSW", 1, "Sydney", "New South Wales", "AU"},
+    {"Sydney, NS", 1, "Sydney", "Nova Scotia", "CA"},
+    {"Perth, WA", 1, "Perth", "Western Australia", "AU"},
+    {"Vancouver, BC", 1, "Vancouver", "British Columbia", "CA"},
+    // A code of a country and a region both: Germany's, not Delaware's.
+    {"Hanover, DE", 1, "Hanover", "Lower Saxony", "DE"},
+    {"Denver, TX", 0, "", "", ""},
 };
 
 TEST(Gazetteer, FindsWholeNamesNarrowedByRegionOrCountry) {
@@ -72,6 +96,54 @@ TEST(Gazetteer, GivesCoordinatesZoneAndPopulation) {
     EXPECT_NEAR(sydney[0].longitudeDegrees, 151.20732, 1e-4);
     EXPECT_NEAR(sydney[0].latitudeDegrees, -33.86785, 1e-4);
     EXPECT_EQ(sydney[0].zone, "Australia/Sydney");
+}
+
+// The place a plan takes: the only one, or one with ten times the people of
+// the next (Sydney, Australia 4,627,345 and Nova Scotia 105,968; London,
+// England 8,961,989 and Ontario 346,765; Hanover, Lower Saxony 515,140 and
+// Maryland 38,088), never a closer call (Hanover, Maryland 38,088 and
+// Massachusetts 16,906).
+TEST(Gazetteer, ChoosesTheOnlyPlaceOrOneTenTimesTheNext) {
+    const struct {
+        const char* query;
+        const char* region;  // of the place taken; empty for none
+    } cases[] = {
+        {"Berlin", "Berlin"},         {"Sydney", "New South Wales"}, {"London", "England"},
+        {"Hanover", "Lower Saxony"},  {"Paris", "Île-de-France Region"},
+        {"Hanover, US", ""},          {"Berln", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const std::vector<Place> places = FindPlaces(c.query);
+        const Place* chosen = ChosenPlace(places);
+        if (*c.region == 0) {
+            EXPECT_EQ(chosen, nullptr);
+        } else {
+            ASSERT_NE(chosen, nullptr);
+            EXPECT_EQ(chosen->region, c.region);
+        }
+    }
+    // Ten times exactly is enough.
+    Place big{"A", "", "", "", "", 0, 0, 1000}, small{"A", "", "", "", "", 0, 0, 100};
+    const std::vector<Place> tenTimes = {big, small};
+    EXPECT_EQ(ChosenPlace(tenTimes), &tenTimes.front());
+    small.population = 101;
+    const std::vector<Place> less = {big, small};
+    EXPECT_EQ(ChosenPlace(less), nullptr);
+}
+
+// A place of a near spelling with ten times the people: Sydney for Sidney
+// (Ohio, 20,858); none for a name written with its region, or for Berlin.
+TEST(Gazetteer, NearSpellingsOfFarMorePeople) {
+    const std::vector<Place> sidney = FindPlaces("Sidney");
+    ASSERT_EQ(sidney.size(), 1u);
+    const std::vector<Place> near = NearSpellings("Sidney", sidney.front());
+    ASSERT_FALSE(near.empty());
+    EXPECT_EQ(near.front().name, "Sydney");
+    EXPECT_EQ(near.front().region, "New South Wales");
+    EXPECT_TRUE(NearSpellings("Sidney, Ohio", sidney.front()).empty());
+    const std::vector<Place> berlin = FindPlaces("Berlin");
+    EXPECT_TRUE(NearSpellings("Berlin", berlin.front()).empty());
 }
 
 struct Nearest {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,80 @@ TEST(MoonlightPlan, MoonAvoidanceKeepsLessNearTheMoon) {
         lost += minutes - avoiding.at(date);
     }
     EXPECT_GT(lost, 60);
+}
+
+// The "Settings:" lines of PLAN.TXT's header, joined: the options as typed.
+std::vector<std::string> SettingsOf(const std::string& plan) {
+    std::string settings;
+    const std::size_t start = plan.find("\r\nSettings:");
+    if (start == std::string::npos) return {};
+    for (std::size_t at = start + 2;;) {
+        const std::size_t end = plan.find("\r\n", at);
+        settings += " " + plan.substr(at, end - at);
+        at = end + 2;
+        if (plan.compare(at, 2, "  ") != 0) break;
+    }
+    std::vector<std::string> words;
+    std::istringstream in(settings.substr(settings.find(':') + 1));
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// Every option that changes a figure is in PLAN.TXT's header, as typed, and
+// in a column of both spreadsheets; the header's settings with the site and
+// dates alone make the same plan again, byte for byte.
+TEST(MoonlightPlan, TheSettingsMakeThePlanAgain) {
+    const std::vector<std::string> site = {"--lon", "13.4", "--lat", "52.5", "--start", "2024-09-10", "--nights", "8",
+                                           "--csv", "--target", "M 31"};
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> columns;  // tz, extinction, dark_sky, moon_brightening, moon_avoidance, limit
+    } cases[] = {
+        {{"--zone", "1"}, {"", "0.172", "21.6", "0.3", "", "30"}},
+        {{"--tz", "Europe/Berlin", "--extinction", "0.25", "--dark-sky", "20.5", "--moon-brightening", "0.5",
+          "--moon-avoidance", "20,4.5", "--twilight", "nautical", "--max-airmass", "1.8"},
+         {"Europe/Berlin", "0.25", "20.5", "0.5", "20,4.5", "1.8"}},
+        {{"--tz", "Europe/Berlin", "--extinction", "0.1", "--min-altitude", "12.5"},
+         {"Europe/Berlin", "0.1", "21.6", "0.3", "", "12.5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        TemporaryDirectory first, again;
+        std::vector<std::string> arguments = {"plan"};
+        arguments.insert(arguments.end(), site.begin(), site.end());
+        std::vector<std::string> repeated = arguments;
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const testing::ProgramRun run = RunProgram("vesperin", arguments, first.path(), "");
+        ASSERT_EQ(run.exitStatus, 0) << run.errors;
+        const std::string plan = ReadWholeFile(first.path() / "PLAN.TXT");
+        const std::vector<std::string> settings = SettingsOf(plan);
+        ASSERT_FALSE(settings.empty()) << plan.substr(0, 2000);
+        for (std::size_t i = 0; i + 1 < c.options.size(); i += 2) {
+            if (c.options[i] == "--zone") continue;  // the header's "Local time: UT+1"
+            const auto named = std::find(settings.begin(), settings.end(), c.options[i]);
+            ASSERT_NE(named, settings.end()) << c.options[i];
+            EXPECT_EQ(*(named + 1), c.options[i + 1]) << c.options[i];
+        }
+        for (const char* file : {"PLAN.CSV", "PLAN-TARGETS.CSV"}) {
+            const auto rows = CsvRows(ReadWholeFile(first.path() / file));
+            std::map<std::string, std::size_t> column;
+            for (std::size_t i = 0; i < rows.at(0).size(); ++i) column[rows[0][i]] = i;
+            const std::string limit = column.count("max_airmass") ? "max_airmass" : "min_altitude";
+            std::size_t k = 0;
+            for (const char* heading : {"tz", "extinction", "dark_sky", "moon_brightening", "moon_avoidance"}) {
+                EXPECT_EQ(rows.at(1).at(column.at(heading)), c.columns[k++]) << file << " " << heading;
+            }
+            EXPECT_EQ(rows.at(1).at(column.at(limit)), c.columns[k]) << file;
+        }
+        // Made again from the header: its settings, and the zone it names.
+        if (c.options[0] == "--zone") repeated.insert(repeated.end(), {"--zone", "1"});
+        repeated.insert(repeated.end(), settings.begin(), settings.end());
+        const testing::ProgramRun remade = RunProgram("vesperin", repeated, again.path(), "");
+        ASSERT_EQ(remade.exitStatus, 0) << remade.errors;
+        for (const char* file : {"PLAN.TXT", "PLAN.CSV", "PLAN-TARGETS.CSV", "PLAN.SVG"}) {
+            EXPECT_EQ(ReadWholeFile(again.path() / file), ReadWholeFile(first.path() / file)) << file;
+        }
+    }
 }
 
 }  // namespace

@@ -86,6 +86,23 @@ const ByPlace kByPlace[] = {
      "Sydney, Nova Scotia, Canada: 60.18 W, 46.14 N, America/Glace_Bay"},
     {"Sao Paulo", -46.64, -23.55, "America/Sao_Paulo", "São Paulo, Brazil",
      "São Paulo, São Paulo, Brazil: 46.64 W, 23.55 S, America/Sao_Paulo"},
+    // Accents typed where the gazetteer has none, and left out where it has.
+    {"Zürich", 8.55, 47.37, "Europe/Zurich", "Zurich, Switzerland",
+     "Zurich, Canton of Zurich, Switzerland: 8.55 E, 47.37 N, Europe/Zurich"},
+    {"Tromso", 18.96, 69.65, "Europe/Oslo", "Tromsø, Norway",
+     "Tromsø, Troms og Finnmark, Norway: 18.96 E, 69.65 N, Europe/Oslo"},
+    // One name, one big city: the most populous, with ten times the people
+    // of the next (4,627,345 to 105,968), and the header says so.
+    {"Sydney", 151.21, -33.87, "Australia/Sydney", "Sydney, Australia",
+     "Sydney, New South Wales, Australia, the largest of 2 places of that name: 151.21 E, 33.87 S, "
+     "Australia/Sydney"},
+    // The qualifiers people write.
+    {"London, UK", -0.13, 51.51, "Europe/London", "London, United Kingdom",
+     "London, England, United Kingdom: 0.13 W, 51.51 N, Europe/London"},
+    {"Denver, CO", -104.98, 39.74, "America/Denver", "Denver, United States of America",
+     "Denver, Colorado, United States of America: 104.98 W, 39.74 N, America/Denver"},
+    {"Paris", 2.35, 48.85, "Europe/Paris", "Paris, France",
+     "Paris, Île-de-France Region, France, the largest of 2 places of that name: 2.35 E, 48.85 N, Europe/Paris"},
 };
 
 TEST(PlacesProgramTest, PlaceGivesItsCoordinatesAndZone) {
@@ -179,12 +196,10 @@ struct RefusedPlace {
 // A name several places share: exit 2, its places listed, nothing written.
 TEST(PlacesProgramTest, SharedNameListsItsCandidatesAndExits2) {
     const RefusedPlace cases[] = {
-        {{"--place", "Hanover"},
-         {"Hanover  Lower Saxony", "Hanover  Maryland", "Hanover  Massachusetts", "Hanover  Pennsylvania"},
-         "Hanover Park"},
+        // Three towns of 15,000 to 38,000: too close a call.
         {{"--place", "Hanover, US"}, {"Maryland", "Massachusetts", "Pennsylvania"}, "Lower Saxony"},
-        {{"--place", "Sydney"}, {"New South Wales", "Nova Scotia"}, "Sydney, Australia"},
-        {{"--place", "Sydney", "--tz", "Australia/Sydney"}, {"New South Wales", "Nova Scotia"}, "Sydney, Australia"},
+        {{"--place", "Hanover, USA", "--tz", "America/New_York"}, {"Maryland", "Massachusetts", "Pennsylvania"},
+         "Lower Saxony"},
     };
     for (const RefusedPlace& c : cases) {
         SCOPED_TRACE(c.options[1]);
@@ -204,6 +219,26 @@ TEST(PlacesProgramTest, SharedNameListsItsCandidatesAndExits2) {
         EXPECT_NE(run.errors.find("Usage: vesperin plan"), std::string::npos);
         EXPECT_TRUE(fs::is_empty(folder.path()));
     }
+}
+
+// A place taken by a name that a far bigger place's near spelling: taken,
+// and said on standard error; the same name with its region is taken
+// without a word.
+TEST(PlacesProgramTest, ANearSpellingOfABigPlaceIsSaid) {
+    TemporaryDirectory folder;
+    const testing::ProgramRun run = Plan(folder.path(), {"--place", "Sidney"});
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_EQ(run.errors,
+              "vesperin plan: --place: took Sidney, Ohio, United States of America (20858 people); a near spelling "
+              "names Sydney, New South Wales, Australia (4627345 people): give its name if it was meant\n");
+    EXPECT_EQ(Lines(ReadWholeFile(folder.path() / "PLAN.TXT")).at(1), "Site: Sidney, United States of America");
+    const testing::ProgramRun ohio = Plan(folder.path(), {"--place", "Sidney, OH"});
+    ASSERT_EQ(ohio.exitStatus, 0) << ohio.errors;
+    EXPECT_EQ(ohio.errors, "");
+    const testing::ProgramRun listed = RunProgram("vesperin", {"places", "Sidney"}, folder.path(), "");
+    EXPECT_EQ(listed.exitStatus, 0);
+    EXPECT_NE(listed.errors.find("a near spelling: Sydney, New South Wales, Australia"), std::string::npos)
+        << listed.errors;
 }
 
 // A name the gazetteer does not know: exit 2 and the nearest names; and
@@ -254,6 +289,13 @@ TEST(PlacesProgramTest, PlacesListsThePlacesOfAName) {
           "Hanover  Pennsylvania "},
          ""},
         {"Hanover, US", 0, {"Hanover  Maryland ", "Hanover  Massachusetts ", "Hanover  Pennsylvania "}, ""},
+        // Accents count in neither the name typed nor the gazetteer's.
+        {"Kraków", 0, {"Krakow  Lesser Poland Voivodeship  Poland "}, ""},
+        {"Malmö", 0, {"Malmo  Skåne County  Sweden "}, ""},
+        {"Montréal", 0, {"Montreal  Quebec  Canada "}, ""},
+        {"Reykjavík", 0, {"Reykjavik  Capital Region  Iceland "}, ""},
+        {"tromso", 0, {"Tromsø  Troms og Finnmark  Norway "}, ""},
+        {"Perth, WA", 0, {"Perth  Western Australia  Australia "}, ""},
         {"Berln", 1, {}, "vesperin places: no place 'Berln' in the gazetteer; the nearest names:\n  Name "},
         {"Qxqxqxqxqxqx", 1, {}, "vesperin places: no place 'Qxqxqxqxqxqx' in the gazetteer\n"},
         {"\x1b[2J", 1, {}, "vesperin places: no place '^[[2J' in the gazetteer\n"},

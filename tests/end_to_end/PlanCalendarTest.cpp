@@ -178,5 +178,38 @@ TEST(PlanCalendarTest, EveryCalendarIsValid) {
     for (icalcomponent* c : {unnamed, other, none}) icalcomponent_free(c);
 }
 
+// A calendar keeps one event of a UID: each target's events have UIDs of
+// their own, places whose digits differ by a point or a blank among them
+// ("83.82 -5.39" and "8.382 53.9", "10 20" and "102 0"), their sign included.
+TEST(PlanCalendarTest, EveryEventHasAUidOfItsOwn) {
+    testing::TemporaryDirectory folder;
+    const testing::ProgramRun run =
+        RunProgram("vesperin",
+                   {"plan", "--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--start", "2027-01-05",
+                    "--nights", "5", "--target", "83.82 -5.39", "--target", "8.382 53.9", "--target", "10 20",
+                    "--target", "102 0", "--target", "10 -20", "--target", "M 42", "--min-altitude", "0", "--ics",
+                    "--ics-moonlit"},
+                   folder.path(), "");
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    icalcomponent* calendar = icalparser_parse_string(ReadWholeFile(folder.path() / "PLAN.ICS").c_str());
+    ASSERT_NE(calendar, nullptr);
+    std::set<std::string> uids;
+    std::map<std::string, int> eventsOf;  // a summary's first word: the target's
+    int events = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        ++events;
+        uids.insert(icalcomponent_get_uid(c));
+        const std::string summary = icalcomponent_get_summary(c);
+        ++eventsOf[summary.substr(0, summary.find(" moon"))];
+    }
+    icalcomponent_free(calendar);
+    EXPECT_EQ(uids.size(), std::size_t(events));
+    // Each target rises at Berlin on each of the 5 nights, for 30 minutes or more.
+    for (const char* target : {"83.82 -5.39", "8.382 53.9", "10 20", "102 0", "10 -20", "M 42"}) {
+        EXPECT_GE(eventsOf[target], 5) << target;
+    }
+}
+
 }  // namespace
 }  // namespace vesperin

@@ -181,6 +181,9 @@ TEST(VesperinPlanTest, RefusedValuesNameTheOptionAndWriteNothing) {
         {{"--lon", "nan", "--lat", "40", "--zone", "-7"}, "--lon"},
         {{"--lon", "-100", "--lat", "40"}, "--zone"},
         {{"--lon", "-100", "--zone", "-7"}, "--lat"},
+        // No site at all: the easiest way to give one first.
+        {{}, "vesperin plan: --place, or --lon and --lat, are needed (or --site)\n"},
+        {{"--nights", "10"}, "vesperin plan: --place, or --lon and --lat, are needed (or --site)\n"},
         {{"--lon", "-100", "--lat", "40", "--tz", "Mars/Olympus_Mons"}, "--tz"},
         {{"--lon", "-100", "--lat", "40", "--zone", "-7", "--tz", "America/Denver"}, "--tz"},
         {{"--site", "home.loc", "--lon", "3"}, "--lon"},

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -117,6 +118,90 @@ TEST(VesperinTargets, PlanTakesTargets) {
     }
 }
 
+// The targets of a plan as PLAN-TARGETS.CSV names them, each once, in order.
+std::vector<std::string> PlannedTargets(const fs::path& folder) {
+    std::vector<std::string> targets;
+    const std::vector<std::string> rows = Lines(testing::ReadWholeFile(folder / "PLAN-TARGETS.CSV"));
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::size_t start = rows[i].find(',') + 1;
+        const std::string target = rows[i].substr(start, rows[i].find(',', start) - start);
+        if (std::find(targets.begin(), targets.end(), target) == targets.end()) targets.push_back(target);
+    }
+    return targets;
+}
+
+// A word that one object's common names hold names it; whole words only.
+TEST(VesperinTargets, PlanTakesAWordOfOneObjectsCommonNames) {
+    const struct {
+        const char* typed;
+        const char* planned;  // the catalogue's name, and its common names in the committed file
+    } cases[] = {
+        {"Lagoon", "M 8"},        // Lagoon Nebula
+        {"veil", "NGC 6960"},     // Veil Nebula
+        {"WHIRLPOOL", "M 51"},    // Whirlpool Galaxy
+        {"Ring", "M 57"},         // Ring Nebula
+        {"Beehive", "M 44"},      // Beehive, Praesepe Cluster
+        {"h Persei", "NGC 869"},  // h Persei Cluster
+        {"Wild Duck", "M 11"},    // Amas de l'Ecu de Sobieski, Wild Duck Cluster
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TemporaryDirectory plan;
+        const testing::ProgramRun run = RunProgram("vesperin", Plan({"--target", c.typed, "--csv"}), plan.path(), "");
+        ASSERT_EQ(run.exitStatus, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(PlannedTargets(plan.path()), std::vector<std::string>{c.planned});
+    }
+    // "Duck" is in "Wild Duck Cluster"; "Duc" is in no name as a word.
+    TemporaryDirectory plan;
+    const testing::ProgramRun part = RunProgram("vesperin", Plan({"--target", "Duc"}), plan.path(), "");
+    EXPECT_EQ(part.exitStatus, 2);
+}
+
+// The same target twice, by another of its names, a place typed the same
+// or a repeated line, is planned once and said on standard error.
+TEST(VesperinTargets, TheSameTargetTwiceIsPlannedOnce) {
+    TemporaryDirectory lists;
+    WriteWholeFile(lists.path() / "list.txt", "M 31\nM 33\nM 31\n");
+    const std::string list = (lists.path() / "list.txt").string();
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> planned;
+        std::string errors;
+    } cases[] = {
+        {{"--target", "M42", "--target", "Orion Nebula"},
+         {"M 42"},
+         "vesperin plan: M 42 is named 2 times (--target M42, --target Orion Nebula): planned once\n"},
+        {{"--target", "M31", "--target", "NGC 224", "--target", "Andromeda Galaxy", "--target", "M 33"},
+         {"M 31", "M 33"},
+         "vesperin plan: M 31 is named 3 times (--target M31, --target NGC 224, --target Andromeda Galaxy): planned "
+         "once\n"},
+        {{"--targets", list},
+         {"M 31", "M 33"},
+         "vesperin plan: M 31 is named 2 times (--targets " + list + " twice): planned once\n"},
+        {{"--target", "83.82 -5.39", "--ra", "83.82", "--dec", "-5.39", "--target-name", "Trapezium"},
+         {"83.82 -5.39"},
+         "vesperin plan: 83.82 -5.39 is named 2 times (--target 83.82 -5.39, --ra 83.82 --dec -5.39): planned once\n"},
+        // Bodies of the solar system by their own names.
+        {{"--target", "Jupiter", "--target", "Saturn", "--target", "jupiter"},
+         {"Jupiter", "Saturn"},
+         "vesperin plan: Jupiter is named 2 times (--target Jupiter, --target jupiter): planned once\n"},
+        {{"--target", "Moon", "--target", "Mars"}, {"Moon", "Mars"}, ""},
+        // Places near each other are not one.
+        {{"--target", "83.82 -5.39", "--target", "83.82 -5.38"}, {"83.82 -5.39", "83.82 -5.38"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        TemporaryDirectory plan;
+        std::vector<std::string> options = c.options;
+        options.push_back("--csv");
+        const testing::ProgramRun run = RunProgram("vesperin", Plan(options), plan.path(), "");
+        ASSERT_EQ(run.exitStatus, 0) << run.errors;
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(PlannedTargets(plan.path()), c.planned);
+    }
+}
+
 TEST(VesperinTargets, PlanRefusesWhatItCannotTake) {
     TemporaryDirectory lists;
     WriteWholeFile(lists.path() / "list.txt", "M 31\nM311\n");
@@ -127,8 +212,26 @@ TEST(VesperinTargets, PlanRefusesWhatItCannotTake) {
         std::string errors;  // what standard error begins with
     } cases[] = {
         {{"--target", "M311"}, 2, "vesperin plan: --target: no object 'M311' in the catalogue; did you mean M 31, M 11?"},
+        // Suggestions in the listing's order: the objects whose names hold the
+        // text first, Messier objects among them first.
         {{"--target", "M 31", "--target", "Orion Nebul"}, 2,
-         "vesperin plan: --target: no object 'Orion Nebul' in the catalogue; did you mean Orion Nebula?"},
+         "vesperin plan: --target: no object 'Orion Nebul' in the catalogue; did you mean M 42 (Great Orion Nebula, "
+         "Orion Nebula)?"},
+        {{"--target", "lagoo"}, 2,
+         "vesperin plan: --target: no object 'lagoo' in the catalogue; did you mean M 8 (Lagoon Nebula)?\n"},
+        // A word several objects' common names hold: they are listed, Messier's first.
+        {{"--target", "orion"}, 2,
+         "vesperin plan: --target: 'orion' is in the common names of 2 objects: M 42 (Great Orion Nebula, Orion "
+         "Nebula), IC 434 (Flame Nebula, Orion B); give the one meant by its name\n"},
+        {{"--target", "Nebula"}, 2, "vesperin plan: --target: 'Nebula' is in the common names of 54 objects: M 42 "},
+        // Names the catalogue lacks, with what it has instead.
+        {{"--target", "Crab"}, 2, "vesperin plan: --target: no object 'Crab' in the catalogue; the Crab Nebula is M 1\n"},
+        {{"--target", "Double Cluster"}, 2,
+         "vesperin plan: --target: no object 'Double Cluster' in the catalogue; the Double Cluster is NGC 869 and NGC "
+         "884\n"},
+        {{"--target", "C 14"}, 2,
+         "vesperin plan: --target: no object 'C 14' in the catalogue; it has no Caldwell numbers: give the object's "
+         "NGC or IC number\n"},
         {{"--target", "M", "31"}, 2, "vesperin plan: The following argument was not expected: 31"},
         {{"--target", "24:00:00 +10"}, 2, "vesperin plan: --target: '24:00:00' is no right ascension"},
         {{"--min-altitude", "95"}, 2, "vesperin plan: --min-altitude: 95 is outside 0 to 90 degrees"},

@@ -21,11 +21,11 @@ import zipfile
 TABLE = "urn:oasis:names:tc:opendocument:xmlns:table:1.0"
 OFFICE = "urn:oasis:names:tc:opendocument:xmlns:office:1.0"
 NUMBERS = {"utc_offset_hours", "moon_illuminated_percent", "moon_free_dark_minutes", "usable_moonlit_minutes",
-           "sky_brightness_mid_dark", "longitude", "latitude"}
-TEXTS = {"site", "twilight"}
+           "sky_brightness_mid_dark", "longitude", "latitude", "extinction", "dark_sky", "moon_brightening"}
+TEXTS = {"site", "twilight", "tz", "moon_avoidance"}
 # A Berlin spring with the clocks' change, and a night with two moonrises.
 RUNS = [["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin, DE", "--start", "2024-03-20",
-         "--nights", "30"]]
+         "--nights", "30", "--moon-avoidance", "15,6"]]
 
 
 # Names a spreadsheet would take for formulas.

@@ -5,7 +5,7 @@ every event of the night's line in a cell of its own at its local time, the
 UTC offset (or the clocks' change) that Python's zoneinfo gives for that
 instant, the moon's percentage and the moon-free dark minutes as the line
 shows them, a longest moon-free dark span that fits them, and the site and
-twilight on every row. Lines end with CR LF.
+twilight and the settings on every row. Lines end with CR LF.
 
     check_plan_csv.py path/to/vesperin
 """
@@ -22,7 +22,8 @@ import zoneinfo
 FIRST = ["date", "utc_offset_hours"]
 LAST = ["all_night", "moon_illuminated_percent", "moon_free_dark_minutes", "usable_moonlit_minutes",
         "sky_brightness_mid_dark", "longest_moon_free_dark_start",
-        "longest_moon_free_dark_end", "clocks_change", "site", "longitude", "latitude", "twilight"]
+        "longest_moon_free_dark_end", "clocks_change", "site", "longitude", "latitude", "twilight", "tz",
+        "extinction", "dark_sky", "moon_brightening", "moon_avoidance"]
 COLUMNS = {"SS": "sunset", "TE": "twilight_ends", "MR": "moonrise", "MS": "moonset", "TS": "twilight_starts",
            "SR": "sunrise"}
 
@@ -73,6 +74,9 @@ def check(program, options, zone):
             continue
         if record["twilight"] not in ("astronomical", "nautical", "civil") or not record["site"]:
             failures.append("%s %s: site %r, twilight %r" % (what, line[:10], record["site"], record["twilight"]))
+        settings = [record[k] for k in ("tz", "extinction", "dark_sky", "moon_brightening", "moon_avoidance")]
+        if settings != [zone if isinstance(zone, str) else "", "0.172", "21.6", "0.3", ""]:
+            failures.append("%s %s: settings %r" % (what, line[:10], settings))
         change = record["clocks_change"]
 
         def offsets(value):
