@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <string_view>
 
 #include "astro/Calendar.h"
 #include "ephemeris/Planets.h"
