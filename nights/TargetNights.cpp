@@ -104,7 +104,7 @@ TargetReach ReachOver(const std::vector<TargetNight>& nights, double limitDegree
 
 double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours) {
     if (!night.altitudeSamplesDegrees.empty()) {
-        // A moving body: between its samples, a straight line.
+        // The Moon: between its samples, a straight line.
         const std::vector<double>& samples = night.altitudeSamplesDegrees;
         const double at = std::clamp(hours / kMoonSampleHours, 0.0, double(samples.size() - 1));
         const std::size_t i = std::min(std::size_t(at), samples.size() - 1);
@@ -112,8 +112,10 @@ double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, doubl
         return samples[i] + (samples[i + 1] - samples[i]) * (at - double(i));
     }
     const double latitude = latitudeDegrees * kDegreesToRadians;
-    const Sky sky{std::sin(latitude), std::cos(latitude), std::sin(night.declinationRadians),
-                  std::cos(night.declinationRadians), night.hourAngleAtStartRadians};
+    const double days = hours / kHoursPerDay;
+    const double declination = night.declinationRadians + night.declinationRadiansPerDay * days;
+    const Sky sky{std::sin(latitude), std::cos(latitude), std::sin(declination), std::cos(declination),
+                  night.hourAngleAtStartRadians - night.rightAscensionRadiansPerDay * days};
     return sky.AltitudeRadians(hours) * kRadiansToDegrees;
 }
 

@@ -50,13 +50,18 @@ struct TargetNight {
     std::vector<Interval> usableMoonlit;
     double usableMoonlitHours = 0;
     // Its apparent place of the night and its hour angle at the window's
-    // start, from which AltitudeDegreesAt gives its altitude at any hour.
+    // start, from which AltitudeDegreesAt gives its altitude at any hour; a
+    // planet's place moves through the night at these rates (zero for a
+    // fixed place), radians a day.
     double declinationRadians = 0;
     double hourAngleAtStartRadians = 0;
+    double declinationRadiansPerDay = 0;
+    double rightAscensionRadiansPerDay = 0;
     // A body of the solar system: its figures at the middle of its longest
-    // span high (a planet's all; the Moon's fraction, elongation and side),
-    // and its altitude every kMoonSampleHours from the window's start, which
-    // AltitudeDegreesAt follows in place of the fixed place's.
+    // span high (a planet's all; the Moon's fraction, elongation and side).
+    // The Moon, whose parallax swings its place through the night, has its
+    // altitude every kMoonSampleHours from the window's start instead, which
+    // AltitudeDegreesAt follows.
     std::optional<PlanetFigures> figures;
     std::vector<double> altitudeSamplesDegrees;
 };
