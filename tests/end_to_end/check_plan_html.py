@@ -10,7 +10,7 @@ chart's row shows that night in the panel with every target, a target's
 table sorts by a column both ways, and a month hides and shows again.
 Skipped (77) where chromium is missing.
 
-    check_plan_html.py path/to/vesperin
+    check_plan_html.py path/to/vesperin path/to/nightplan
 """
 
 import fcntl
@@ -309,7 +309,7 @@ def main():
     if not CHROMIUM:
         print("chromium is not installed: skipped")
         return 77
-    vesperin = sys.argv[1]
+    vesperin, nightplan = (os.path.abspath(p) for p in sys.argv[1:3])
     failures = []
     for what, options in RUNS:
         with tempfile.TemporaryDirectory() as work:
@@ -319,6 +319,14 @@ def main():
                 failures.append("%s: exit %d %s" % (what, result.returncode, result.stderr))
                 continue
             check_page(what, work, os.path.join(work, "PLAN.HTML"), read_targets(work), failures)
+            if what == "polar":
+                # nightplan's classic printout of the same files, failed searches and all.
+                result = subprocess.run([nightplan, "--as-filed", "--html"], cwd=work, stdin=subprocess.DEVNULL,
+                                        capture_output=True, text=True)
+                if result.returncode != 0:
+                    failures.append("%s as filed: exit %d %s" % (what, result.returncode, result.stderr))
+                    continue
+                check_page(what + " as filed", work, os.path.join(work, "PLAN.HTML"), [], failures)
     for failure in failures[:40]:
         print(failure)
     print("%d failures" % len(failures))
