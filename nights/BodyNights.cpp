@@ -122,6 +122,8 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, c
             result.declinationRadiansPerDay = (to.declination - from.declination) / days;
             result.rightAscensionRadiansPerDay =
                 std::remainder(to.rightAscension - from.rightAscension, kTwoPi) / days;
+            result.sinLatitude = site.sinLatitude;
+            result.cosLatitude = site.cosLatitude;
         }
         const double middleJd = (startJd + endJd) / 2;
         const double transit = moon ? MoonTransit(nodes, site, middleJd) : PlanetTransit(*planet, site, middleJd);

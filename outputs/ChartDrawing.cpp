@@ -51,7 +51,7 @@ ChartFigures ChartFiguresOf(const NightPlan& plan) {
         std::vector<std::vector<Curve>> curves;
         curves.reserve(plan.nights.size());
         for (std::size_t i = 0; i < plan.nights.size(); ++i) {
-            curves.push_back(TargetCurve(plan, plan.nights[i], target.nights[i]));
+            curves.push_back(TargetCurve(plan.nights[i], target.nights[i]));
         }
         figures.targetCurves.push_back(std::move(curves));
         std::vector<std::vector<ShadedSpan>> windows;

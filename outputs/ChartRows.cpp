@@ -394,12 +394,12 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
     return row;
 }
 
-std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, const TargetNight& target) {
+std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target) {
     const double windowHours = night.WindowHours();
     Curve points;
     for (int i = 0;; ++i) {
         const double hours = std::min(i * kMoonSampleHours, windowHours);
-        points.push_back({hours, AltitudeDegreesAt(target, plan.run.latitude, hours)});
+        points.push_back({hours, AltitudeDegreesAt(target, hours)});
         if (hours == windowHours) break;
     }
     std::vector<Curve> curves;

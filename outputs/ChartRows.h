@@ -188,7 +188,7 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
                    const std::function<double(const RowLabel&)>& widthHours, double gapHours);
 
 // A target's altitude through a night where it is up, on the row's axis.
-std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, const TargetNight& target);
+std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target);
 
 // The targets that get a chart of their own, at most: a chart of a hundred
 // targets over a year would be tens of megabytes that nobody reads; every
