@@ -271,6 +271,11 @@ void AppendHeader(std::string& out, const NightPlan& plan) {
             item("Moon avoidance", avoidance);
         }
     }
+    if (plan.options.horizon) {
+        const HorizonProfile& horizon = *plan.options.horizon;
+        item("Horizon", ShownText(horizon.fileName) + ": " + HorizonPointsText(horizon) +
+                            " (azimuth and altitude, degrees); the targets count only in its open sky");
+    }
     // The settings as options, so that the plan can be made again.
     std::string settings;
     for (const PlanSetting& setting : PlanSettings(plan)) {
@@ -401,6 +406,9 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
            "<th>Moonlit</th><th>Longest free</th><th>Transit</th><th>Alt</th><th>Best</th><th>Sep</th>"
            "<th>Moon</th><th>Sky</th>";
     if (body) out += "<th>Mag</th><th>Diam</th><th>Lit</th><th>Elong</th>";
+    // The horizon is held against a fixed place only: a body moves through the night.
+    const bool horizon = plan.options.horizon && !body;
+    if (horizon) out += "<th>Hidden</th>";
     out += "</tr></thead>\n<tbody>\n";
     for (std::size_t k = 0; k < plan.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
@@ -441,6 +449,7 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
             AppendCell(out, f ? std::to_string(std::lround(f->elongationDegrees)) + (f->east ? "E" : "W") : "",
                        f ? std::to_string(f->elongationDegrees) : "", "number");
         }
+        if (horizon) AppendCell(out, DurationText(t.hiddenHours), Minutes(t.hiddenHours), "number");
         out += "</tr>\n";
     }
     out += "</tbody>\n</table>\n</section>\n";

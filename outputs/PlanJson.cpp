@@ -90,6 +90,18 @@ Json OptionsOf(const NightPlan& plan) {
         avoidance = {{"distance_degrees", o.moonAvoidance->distanceDegrees},
                      {"width_days", o.moonAvoidance->widthDays}};
     }
+    // The observer's horizon: its file as given (shown text) and its points
+    // in file order.
+    Json horizon = nullptr;
+    if (o.horizon) {
+        Json points = Json::array();
+        for (const HorizonPoint& point : o.horizon->points) {
+            points.push_back({{"azimuth_degrees", point.azimuthDegrees},
+                              {"altitude_degrees", point.altitudeDegrees},
+                              {"upper_degrees", point.upperDegrees ? Json(*point.upperDegrees) : Json(nullptr)}});
+        }
+        horizon = {{"file", ShownText(o.horizon->fileName)}, {"points", points}};
+    }
     return {{"as_filed", o.asFiled},
             {"twilight", TwilightKindName(o.twilight)},
             {"twilight_sun_altitude_degrees", TwilightAltitudeDegrees(o.twilight)},
@@ -100,7 +112,8 @@ Json OptionsOf(const NightPlan& plan) {
             {"moon_brightening_limit_magnitudes", o.moonBrighteningLimit},
             {"extinction_magnitudes_per_airmass", o.sky.extinction},
             {"dark_sky_zenith_magnitudes_per_square_arcsecond", o.sky.darkZenithMagnitude},
-            {"moon_avoidance", avoidance}};
+            {"moon_avoidance", avoidance},
+            {"horizon", horizon}};
 }
 
 Json NightOf(const NightPlan& plan, std::size_t index) {
@@ -209,6 +222,8 @@ Json TargetOf(const NightPlan& plan, const TargetPlan& target) {
     }
     const bool moon = target.target.kind == TargetKind::Moon;
     const bool body = target.target.SolarSystem();
+    // The horizon is held against a fixed place only: a body moves through the night.
+    const bool horizon = plan.options.horizon && !body;
     Json months = Json::array();
     for (const auto& [year, month] : summary.observableMonths) {
         char text[16];
@@ -234,7 +249,9 @@ Json TargetOf(const NightPlan& plan, const TargetPlan& target) {
              {"highest_dark_altitude_degrees", Tenths(t.highestDarkDegrees)},
              {"moon_separation_degrees", Tenths(t.moonSeparationDegrees)},
              {"sky_brightness_at_target", Sky(t.skyMagnitude)},
-             {"figures", FiguresOf(target, t)}});
+             {"figures", FiguresOf(target, t)},
+             {"horizon_hidden_minutes", horizon ? Json(Minutes(t.hiddenHours)) : Json(nullptr)},
+             {"horizon_hidden", horizon ? Spans(plan, planned, t.hidden) : Json(nullptr)}});
     }
     return {{"name", ShownText(target.target.label)},
             {"kind", KindName(target.target.kind)},

@@ -41,6 +41,10 @@ RUNS = [
     ("Tromso, midnight sun, civil", ["--lon", "18.95", "--lat", "69.65", "--tz", "Europe/Oslo", "--name",
                                      "Tromso", "--start", "2024-05-01", "--nights", "40", "--twilight", "civil",
                                      "--target", "M31", "--target", "Moon"], "Europe/Oslo"),
+    # HORIZON stands for the sample profile of the sources.
+    ("a horizon profile", ["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Backyard",
+                           "--start", "2024-09-01", "--nights", "30", "--horizon", "HORIZON", "--target", "M31",
+                           "--target", "M42", "--target", "Jupiter"], "Europe/Berlin"),
     ("St. John's, half-hour offsets behind UT",
      ["--lon", "-52.71", "--lat", "47.56", "--tz", "America/St_Johns", "--name", "St. John's", "--start",
       "2024-10-25", "--nights", "20", "--target", "M42"], "America/St_Johns"),
@@ -185,6 +189,13 @@ def compare_targets(what, data, rows, failures):
             ("illuminated_percent", (night["figures"] or {}).get("illuminated_percent")),
             ("elongation", (night["figures"] or {}).get("elongation_degrees")),
             ("elongation_side", (night["figures"] or {}).get("elongation_side", "")),
+        ]
+        if "hidden_minutes" in row:
+            high = night["high_dark"] if night["horizon_hidden_minutes"] is not None else []
+            pairs += [
+                ("hidden_minutes", night["horizon_hidden_minutes"]),
+                ("above_limit_from", sheet(high[0]["start"]) if high else ""),
+                ("below_limit_at", sheet(high[-1]["end"]) if high else ""),
             ("limit_altitude", target["limit_altitude_degrees"]),
             ("reach", REACH[target["reach"]]),
         ]
@@ -227,6 +238,7 @@ def load(path, validator, what, failures):
 
 def main():
     vesperin, nightplan, schema_path = sys.argv[1:4]
+    sample = os.path.join(os.path.dirname(os.path.abspath(schema_path)), "..", "horizon", "data", "backyard.hrz")
     with open(schema_path, encoding="utf-8") as f:
         schema = json.load(f)
     jsonschema.Draft202012Validator.check_schema(schema)
@@ -234,6 +246,7 @@ def main():
     failures = []
     kinds = set()
     for what, options, zone in RUNS:
+        options = [sample if o == "HORIZON" else o for o in options]
         with tempfile.TemporaryDirectory() as work:
             result = subprocess.run([vesperin, "plan", "--dir", work, "--json", "--csv"] + options,
                                     stdin=subprocess.DEVNULL, capture_output=True)
@@ -251,6 +264,8 @@ def main():
                     kinds.add("clock change")
             kinds.update(t["reach"] for t in data["targets"])
             kinds.update(t["kind"] for t in data["targets"])
+            if data["options"]["horizon"] and any(n["horizon_hidden_minutes"] for t in data["targets"] for n in t["nights"]):
+                kinds.add("hidden by the horizon")
             kinds.update("planet event" for t in data["targets"] if t["summary"]["events"])
             if what == "odd name" and any(ord(c) < 0x20 or 0x7f <= ord(c) < 0xa0 for c in data["site"]["name"]):
                 failures.append("%s: a control character in %r" % (what, data["site"]["name"]))
@@ -269,7 +284,7 @@ def main():
                 failures.append("%s: PLAN.JSON left by a plan without --json (exit %d)" % (what, result.returncode))
     # The runs cover what they are here for.
     for kind in ["SUNUP", "SUNDOWN", "NODARK", "clock change", "reaches", "always_above", "never_rises", "planet",
-                 "moon", "planet event"]:
+                 "moon", "planet event", "hidden by the horizon"]:
         if kind not in kinds:
             failures.append("no run has %s: %s" % (kind, sorted(kinds)))
     for failure in failures[:40]:
