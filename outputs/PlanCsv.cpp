@@ -157,6 +157,11 @@ std::string PlanCsv(const NightPlan& plan) {
         headings.push_back(setting.column);
         site.push_back(setting.value);
     }
+    // The horizon profile's points, beside its file.
+    if (plan.options.horizon) {
+        headings.push_back("horizon_points");
+        site.push_back(HorizonPointsText(*plan.options.horizon));
+    }
     std::string csv = CsvRow(headings);
     for (const PlanNight& night : plan.nights) {
         std::vector<std::string> fields = {IsoDate(night.night.date), OffsetHours(plan.OffsetMinutes(night.start))};
