@@ -82,6 +82,15 @@ Ranking RankObjects(const SolvedNights& solved, const PlanOptions& options, doub
     run.monthOfNight = &ranking.monthOfNight;
     run.months = ranking.months.size();
     run.middleNight = run.windows.size() / 2;
+    ranking.middleNight = run.middleNight;
+    for (std::size_t m = 0; m < ranking.months.size(); ++m) {
+        std::size_t first = 0, count = 0;
+        for (std::size_t n = 0; n < ranking.monthOfNight.size(); ++n) {
+            if (ranking.monthOfNight[n] != int(m)) continue;
+            if (count++ == 0) first = n;
+        }
+        ranking.middleOfMonth.push_back(first + count / 2);
+    }
     const TargetWindow& middle = run.windows[run.middleNight];
     run.middleJd = JulianDateFromDayNumber((middle.start + middle.end) / 2);
     const double latitudeDegrees = std::atan2(solved.site.sinLatitude, solved.site.cosLatitude) * kRadiansToDegrees;
@@ -162,8 +171,15 @@ Ranking RankObjects(const SolvedNights& solved, const PlanOptions& options, doub
         const StarOfDate near =
             ApparentStar(solved.nodes, run.middleJd, place.rightAscensionRadians, place.declinationRadians);
         const double transitDegrees = 90 - std::fabs(latitudeDegrees - near.declination * kRadiansToDegrees);
-        const double transitDay = middle.start + TransitHoursNear(solved.site, middle, near) / kHoursPerDay;
-        ranked.transitMinutes = LocalMinuteOf(transitDay, offsetMinutes(transitDay)).minutes;
+        const auto transitOn = [&](std::size_t night) {
+            const TargetWindow& window = run.windows[night];
+            const double day = window.start + TransitHoursNear(solved.site, window, near) / kHoursPerDay;
+            return LocalMinuteOf(day, offsetMinutes(day)).minutes;
+        };
+        ranked.run.transitMinutes = transitOn(run.middleNight);
+        for (std::size_t m = 0; m < ranked.months.size(); ++m) {
+            ranked.months[m].transitMinutes = transitOn(ranking.middleOfMonth[m]);
+        }
         Accumulator sum{run, filter.minHours, ranked};
         if (transitDegrees >= skipBelow) {
             for (std::size_t n = 0; n < run.windows.size(); ++n) {

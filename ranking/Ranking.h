@@ -27,6 +27,9 @@ struct RankTotals {
     double moonFreeHours = 0;  // of them, the moon down
     int bestNight = -1;        // the night of most usable hours, an index of Ranking::nights; none without
     double bestNightHours = 0;
+    // The object's upper transit on the middle night of these nights,
+    // minutes of the local clock after midnight; none for a planet.
+    std::optional<int> transitMinutes;
 };
 
 // An object as the ranking shows it.
@@ -38,9 +41,6 @@ struct RankedObject {
     std::optional<double> majorAxisArcmin, minorAxisArcmin;
     RankTotals run;
     std::vector<RankTotals> months;  // one per month of Ranking::months
-    // Its upper transit on the night at the middle of the run, minutes of
-    // the local clock after midnight; none for a planet.
-    std::optional<int> transitMinutes;
 };
 
 // A calendar month of the run.
@@ -53,6 +53,8 @@ struct Ranking {
     std::vector<CivilDate> nights;  // the date of each night of the run
     std::vector<RankMonth> months;  // the calendar months its nights fall in, in order
     std::vector<int> monthOfNight;  // of each night, an index of months
+    std::vector<std::size_t> middleOfMonth;  // of each month, the night in its middle
+    std::size_t middleNight = 0;             // of the run
     // Every object taken, most usable hours over the run first (then most
     // moon-free, then the catalogue's order).
     std::vector<RankedObject> objects;

@@ -85,8 +85,8 @@ std::string MonthsText(const Ranking& ranking, const RankedObject& object, const
     return text;
 }
 
-std::string TransitText(const RankedObject& object) {
-    return object.transitMinutes ? HoursAndMinutes(*object.transitMinutes) : "";
+std::string TransitText(const RankTotals& totals) {
+    return totals.transitMinutes ? HoursAndMinutes(*totals.transitMinutes) : "";
 }
 
 std::string HeadRow() {
@@ -101,7 +101,7 @@ std::string Row(const Ranking& ranking, std::size_t rank, const RankedObject& ob
            Right(MagnitudeText(object), 4) + "  " + Cell(SizeText(object), 12) + " " +
            Right(Fixed(totals.usableHours, 1), 7) + " " + Right(Fixed(totals.moonFreeHours, 1), 6) + "  " +
            Cell(DateText(ranking, totals.bestNight), 10) + " " + Right(Fixed(totals.bestNightHours, 1), 6) + "  " +
-           Cell(MonthsText(ranking, object, " "), 16) + "  " + Right(TransitText(object), 7);
+           Cell(MonthsText(ranking, object, " "), 16) + "  " + Right(TransitText(totals), 7);
 }
 
 }  // namespace
@@ -124,7 +124,8 @@ std::vector<std::string> RankingLines(const Ranking& ranking, const std::string&
     }
     if (ranking.withoutSize > 0) passed += "; " + std::to_string(ranking.withoutSize) + " without a size passed over";
     lines.push_back(passed + ". Transit: local time on the night of " +
-                    DateText(ranking, int(ranking.nights.size() / 2)) + ".");
+                    (perMonth ? std::string("the middle of each month") : DateText(ranking, int(ranking.middleNight))) +
+                    ".");
     const auto table = [&](const std::vector<const RankedObject*>& order, std::size_t month, bool whole) {
         lines.push_back("");
         lines.push_back(HeadRow());
@@ -167,7 +168,7 @@ std::string RankingCsv(const Ranking& ranking) {
                        object.minorAxisArcmin ? Fixed(*object.minorAxisArcmin, 2) : "",
                        Fixed(object.run.usableHours, 3), Fixed(object.run.moonFreeHours, 3),
                        DateText(ranking, object.run.bestNight), Fixed(object.run.bestNightHours, 3),
-                       MonthsText(ranking, object, " "), TransitText(object)});
+                       MonthsText(ranking, object, " "), TransitText(object.run)});
     }
     return csv;
 }
