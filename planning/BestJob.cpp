@@ -1,9 +1,10 @@
 #include "planning/BestJob.h"
 
+#include <cstdio>
+
 #include "files/EventTable.h"
 #include "files/InitialFile.h"
 #include "files/NearestNames.h"
-#include "files/NumberText.h"
 #include "files/SafeFile.h"
 #include "nights/SolvedNights.h"
 #include "ranking/RankingText.h"
@@ -66,8 +67,10 @@ bool RunBestJob(Console& console, const BestJob& job, RunError& error) {
     if (job.targetsOut && !write(*job.targetsOut, RankingTargets(ranking, job.top))) return false;
     std::string siteName = job.plan.placeFound.empty() ? job.plan.parameters.siteName : job.plan.placeFound;
     if (siteName.empty()) {
-        siteName = "longitude " + FormatNumber(job.plan.parameters.longitude) + ", latitude " +
-                   FormatNumber(job.plan.parameters.latitude);
+        char text[64];
+        std::snprintf(text, sizeof text, "longitude %.2f, latitude %.2f", double(job.plan.parameters.longitude),
+                      double(job.plan.parameters.latitude));
+        siteName = text;
     }
     for (const std::string& line : RankingLines(ranking, siteName, job.top, job.perMonth)) console.WriteLine(line);
     return true;

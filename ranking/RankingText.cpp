@@ -44,8 +44,14 @@ std::string Right(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// The magnitude to two decimals, as the source gives most, without trailing
+// zeros ("9.96", "8.4"): a rounded 10.0 would hide that 9.96 is brighter than 10.
 std::string MagnitudeText(const RankedObject& object) {
-    return object.magnitude ? Fixed(*object.magnitude, 1) : "";
+    if (!object.magnitude) return "";
+    std::string text = Fixed(*object.magnitude, 2);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
 }
 
 std::string SizeText(const RankedObject& object) {
@@ -91,14 +97,14 @@ std::string TransitText(const RankTotals& totals) {
 
 std::string HeadRow() {
     return "Rank  " + Cell("Name", 10) + " " + Cell("Common name", kCommonNameWidth) + " " +
-           Cell("Kind", 17) + "  Mag  " + Cell("Size", 12) + "   Hours   Free  " + Cell("Best night", 10) +
+           Cell("Kind", 17) + "   Mag  " + Cell("Size", 12) + "   Hours   Free  " + Cell("Best night", 10) +
            "  Hours  " + Cell("Months", 16) + "  Transit";
 }
 
 std::string Row(const Ranking& ranking, std::size_t rank, const RankedObject& object, const RankTotals& totals) {
     return Right(std::to_string(rank), 4) + "  " + Cell(object.place.label, 10) + " " +
            Cell(object.commonName, kCommonNameWidth) + " " + Cell(object.kind, 17) + " " +
-           Right(MagnitudeText(object), 4) + "  " + Cell(SizeText(object), 12) + " " +
+           Right(MagnitudeText(object), 6) + "  " + Cell(SizeText(object), 12) + " " +
            Right(Fixed(totals.usableHours, 1), 7) + " " + Right(Fixed(totals.moonFreeHours, 1), 6) + "  " +
            Cell(DateText(ranking, totals.bestNight), 10) + " " + Right(Fixed(totals.bestNightHours, 1), 6) + "  " +
            Cell(MonthsText(ranking, object, " "), 16) + "  " + Right(TransitText(totals), 7);
