@@ -145,6 +145,16 @@ Ranking RankObjects(const SolvedNights& solved, const PlanOptions& options, doub
                 const TargetNight& night = plan.nights[n];
                 sum.Add(n, night.moonFreeHours + night.usableMoonlitHours, night.moonFreeHours);
             }
+            // Its transit where it falls in the middle night's window.
+            const auto transitOn = [&](std::size_t night) -> std::optional<int> {
+                if (!plan.nights[night].transitHours) return std::nullopt;
+                const double day = run.windows[night].start + *plan.nights[night].transitHours / kHoursPerDay;
+                return LocalMinuteOf(day, offsetMinutes(day)).minutes;
+            };
+            object.run.transitMinutes = transitOn(run.middleNight);
+            for (std::size_t m = 0; m < object.months.size(); ++m) {
+                object.months[m].transitMinutes = transitOn(ranking.middleOfMonth[m]);
+            }
         }
     }
 

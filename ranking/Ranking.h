@@ -28,7 +28,8 @@ struct RankTotals {
     int bestNight = -1;        // the night of most usable hours, an index of Ranking::nights; none without
     double bestNightHours = 0;
     // The object's upper transit on the middle night of these nights,
-    // minutes of the local clock after midnight; none for a planet.
+    // minutes of the local clock after midnight; none for a planet whose
+    // transit falls outside that night's window.
     std::optional<int> transitMinutes;
 };
 
