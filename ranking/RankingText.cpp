@@ -98,7 +98,7 @@ std::string TransitText(const RankTotals& totals) {
 std::string HeadRow() {
     return "Rank  " + Cell("Name", 10) + " " + Cell("Common name", kCommonNameWidth) + " " +
            Cell("Kind", 17) + "   Mag  " + Cell("Size", 12) + "   Hours   Free  " + Cell("Best night", 10) +
-           "  Hours  " + Cell("Months", 16) + "  Transit";
+           "  Hours  Transit  Months";
 }
 
 std::string Row(const Ranking& ranking, std::size_t rank, const RankedObject& object, const RankTotals& totals) {
@@ -107,7 +107,7 @@ std::string Row(const Ranking& ranking, std::size_t rank, const RankedObject& ob
            Right(MagnitudeText(object), 6) + "  " + Cell(SizeText(object), 12) + " " +
            Right(Fixed(totals.usableHours, 1), 7) + " " + Right(Fixed(totals.moonFreeHours, 1), 6) + "  " +
            Cell(DateText(ranking, totals.bestNight), 10) + " " + Right(Fixed(totals.bestNightHours, 1), 6) + "  " +
-           Cell(MonthsText(ranking, object, " "), 16) + "  " + Right(TransitText(totals), 7);
+           Right(TransitText(totals), 7) + "  " + MonthsText(ranking, object, " ");
 }
 
 }  // namespace
@@ -180,13 +180,13 @@ std::string RankingCsv(const Ranking& ranking) {
 }
 
 std::string RankingTargets(const Ranking& ranking, std::size_t top) {
-    std::string text = "# The best " + std::to_string(std::min(top, ranking.objects.size())) +
-                       " targets of vesperin best, in rank order\n";
-    for (std::size_t i = 0; i < ranking.objects.size() && i < top; ++i) {
-        if (ranking.objects[i].run.usableHours <= 0) break;
-        text += ranking.objects[i].place.label + "\n";
+    std::string names;
+    std::size_t count = 0;
+    for (; count < ranking.objects.size() && count < top; ++count) {
+        if (ranking.objects[count].run.usableHours <= 0) break;
+        names += ranking.objects[count].place.label + "\n";
     }
-    return text;
+    return "# The best " + std::to_string(count) + " targets of vesperin best, in rank order\n" + names;
 }
 
 }  // namespace vesperin

@@ -20,7 +20,8 @@ std::vector<std::string> RankingLines(const Ranking& ranking, const std::string&
 // Every object of the ranking, a row each, with a header row (CR LF lines).
 std::string RankingCsv(const Ranking& ranking);
 
-// The first `top` objects' names, one a line, in rank order, under a comment.
+// The first `top` objects with usable hours, a name a line, in rank order,
+// under a comment.
 std::string RankingTargets(const Ranking& ranking, std::size_t top);
 
 }  // namespace vesperin
