@@ -74,7 +74,7 @@ ChartFigures ChartFiguresOf(const NightPlan& plan) {
             std::vector<HorizonFigure> horizons;
             horizons.reserve(plan.nights.size());
             for (std::size_t i = 0; i < plan.nights.size(); ++i) {
-                horizons.push_back(TargetHorizon(plan, plan.nights[i], target.nights[i], limit));
+                horizons.push_back(TargetHorizon(plan.nights[i], target.nights[i], limit));
             }
             figures.targetHorizons.push_back(std::move(horizons));
         }
