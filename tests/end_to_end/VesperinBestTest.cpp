@@ -52,55 +52,64 @@ std::size_t Column(const std::vector<std::string>& header, const std::string& na
     return 0;
 }
 
+// With and without a horizon profile (the README's sample): the profile cuts
+// the ranking's hours as it cuts the plan's.
 TEST(VesperinBest, TotalsAreThoseOfThePlanAndItsTargetsFileIsOneThePlanTakes) {
-    TemporaryDirectory folder;
-    const testing::ProgramRun best = RunProgram(
-        "vesperin", Joined(Joined({"best"}, kRun), Joined(kGalaxies, {"--csv", "rank.csv", "--targets-out", "top.txt"})),
-        folder.path(), "");
-    ASSERT_EQ(best.exitStatus, 0) << best.errors;
-    EXPECT_NE(best.output.find("\n   1  M 106 "), std::string::npos) << best.output;
-    EXPECT_NE(best.output.find("without a magnitude passed over"), std::string::npos);
-    const std::vector<std::vector<std::string>> ranking = CsvRows(ReadWholeFile(folder.path() / "rank.csv"));
-    ASSERT_GT(ranking.size(), 10u);
-    std::map<std::string, double> rankedMinutes;
-    std::vector<std::string> order;
-    for (std::size_t i = 1; i < ranking.size(); ++i) {
-        const double hours = std::stod(ranking[i][Column(ranking[0], "usable_hours")]);
-        if (hours <= 0) break;
-        rankedMinutes[ranking[i][1]] = hours * 60;
-        order.push_back(ranking[i][1]);
-    }
+    const std::string backyard = std::string(VESPERIN_SOURCE_DIR) + "/horizon/data/backyard.hrz";
+    for (const std::vector<std::string>& sky : {std::vector<std::string>{}, {"--horizon", backyard}}) {
+        SCOPED_TRACE(sky.empty() ? "no horizon" : "a horizon");
+        const std::vector<std::string> run = Joined(kRun, sky);
+        TemporaryDirectory folder;
+        const testing::ProgramRun best = RunProgram(
+            "vesperin", Joined(Joined({"best"}, run), Joined(kGalaxies, {"--csv", "rank.csv", "--targets-out", "top.txt"})),
+            folder.path(), "");
+        ASSERT_EQ(best.exitStatus, 0) << best.errors;
+        if (sky.empty()) {
+            EXPECT_NE(best.output.find("\n   1  M 106 "), std::string::npos) << best.output;
+        }
+        EXPECT_NE(best.output.find("without a magnitude passed over"), std::string::npos);
+        const std::vector<std::vector<std::string>> ranking = CsvRows(ReadWholeFile(folder.path() / "rank.csv"));
+        ASSERT_GT(ranking.size(), 10u);
+        std::map<std::string, double> rankedMinutes;
+        std::vector<std::string> order;
+        for (std::size_t i = 1; i < ranking.size(); ++i) {
+            const double hours = std::stod(ranking[i][Column(ranking[0], "usable_hours")]);
+            if (hours <= 0) break;
+            rankedMinutes[ranking[i][1]] = hours * 60;
+            order.push_back(ranking[i][1]);
+        }
 
-    const testing::ProgramRun plan = RunProgram(
-        "vesperin", Joined(Joined({"plan"}, kRun), {"--targets", "top.txt", "--csv"}), folder.path(), "");
-    ASSERT_EQ(plan.exitStatus, 0) << plan.errors;
-    const std::vector<std::vector<std::string>> nights = CsvRows(ReadWholeFile(folder.path() / "PLAN-TARGETS.CSV"));
-    const std::vector<std::string>& header = nights[0];
-    std::map<std::string, double> plannedMinutes;
-    std::vector<std::string> planned;
-    for (std::size_t i = 1; i < nights.size(); ++i) {
-        const std::string& target = nights[i][Column(header, "target")];
-        if (planned.empty() || planned.back() != target) planned.push_back(target);
-        plannedMinutes[target] += std::stod(nights[i][Column(header, "moon_free_minutes")]) +
-                                  std::stod(nights[i][Column(header, "usable_moonlit_minutes")]);
-    }
-    EXPECT_EQ(planned, order);
-    for (const std::string& name : order) {
-        SCOPED_TRACE(name);
-        // The plan's file rounds each night's moonlit minutes: half a minute a night.
-        EXPECT_NEAR(plannedMinutes[name], rankedMinutes[name], 0.5 * 30);
-    }
+        const testing::ProgramRun plan = RunProgram(
+            "vesperin", Joined(Joined({"plan"}, run), {"--targets", "top.txt", "--csv"}), folder.path(), "");
+        ASSERT_EQ(plan.exitStatus, 0) << plan.errors;
+        const std::vector<std::vector<std::string>> nights = CsvRows(ReadWholeFile(folder.path() / "PLAN-TARGETS.CSV"));
+        const std::vector<std::string>& header = nights[0];
+        std::map<std::string, double> plannedMinutes;
+        std::vector<std::string> planned;
+        for (std::size_t i = 1; i < nights.size(); ++i) {
+            const std::string& target = nights[i][Column(header, "target")];
+            if (planned.empty() || planned.back() != target) planned.push_back(target);
+            plannedMinutes[target] += std::stod(nights[i][Column(header, "moon_free_minutes")]) +
+                                      std::stod(nights[i][Column(header, "usable_moonlit_minutes")]);
+        }
+        EXPECT_EQ(planned, order);
+        for (const std::string& name : order) {
+            SCOPED_TRACE(name);
+            // The plan's file rounds each night's moonlit minutes: half a minute a night.
+            EXPECT_NEAR(plannedMinutes[name], rankedMinutes[name], 0.5 * 30);
+        }
 
-    // plan --best 5 with the same filters: the first five, in rank order.
-    TemporaryDirectory second;
-    const testing::ProgramRun top5 = RunProgram(
-        "vesperin", Joined(Joined({"plan"}, kRun), Joined({"--best", "5", "--csv"}, kGalaxies)), second.path(), "");
-    ASSERT_EQ(top5.exitStatus, 0) << top5.errors;
-    std::vector<std::string> five;
-    for (const auto& row : CsvRows(ReadWholeFile(second.path() / "PLAN-TARGETS.CSV"))) {
-        if (row.size() > 1 && row[1] != "target" && (five.empty() || five.back() != row[1])) five.push_back(row[1]);
+        // plan --best 5 with the same filters: the first five, in rank order.
+        TemporaryDirectory second;
+        const testing::ProgramRun top5 = RunProgram(
+            "vesperin", Joined(Joined({"plan"}, run), Joined({"--best", "5", "--csv"}, kGalaxies)), second.path(), "");
+        ASSERT_EQ(top5.exitStatus, 0) << top5.errors;
+        std::vector<std::string> five;
+        for (const auto& row : CsvRows(ReadWholeFile(second.path() / "PLAN-TARGETS.CSV"))) {
+            if (row.size() > 1 && row[1] != "target" && (five.empty() || five.back() != row[1])) five.push_back(row[1]);
+        }
+        EXPECT_EQ(five, std::vector<std::string>(order.begin(), order.begin() + 5));
     }
-    EXPECT_EQ(five, std::vector<std::string>(order.begin(), order.begin() + 5));
 }
 
 TEST(VesperinBest, EachMonthRankedOnItsOwnAndDoneObjectsLeftOut) {
