@@ -361,6 +361,11 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
             if (made.options.targets.size() == best || object.run.usableHours <= 0) break;
             made.options.targets.push_back(object.place);
         }
+        if (made.options.targets.size() < best) {
+            made.notes.push_back("--best " + std::to_string(best) + ": " +
+                                 std::to_string(made.options.targets.size()) +
+                                 " objects of the ranking have usable hours; the plan takes those");
+        }
         made.ranking = std::move(ranking);
     }
     job = std::move(made);

@@ -131,6 +131,21 @@ TEST(VesperinBest, EachMonthRankedOnItsOwnAndDoneObjectsLeftOut) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
+// Fewer objects with hours than asked for: the plan takes those, and says so.
+TEST(VesperinBest, APlanOfFewerThanAskedSaysSo) {
+    TemporaryDirectory folder;
+    const testing::ProgramRun run = RunProgram(
+        "vesperin", Joined(Joined({"plan"}, kRun), {"--best", "5", "--type", "planet", "--csv"}), folder.path(), "");
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    // In March 2027 Mars, Jupiter and Uranus stand 30 degrees high in Berlin's dark.
+    EXPECT_EQ(run.errors, "vesperin plan: --best 5: 3 objects of the ranking have usable hours; the plan takes those\n");
+    std::vector<std::string> planned;
+    for (const auto& row : CsvRows(ReadWholeFile(folder.path() / "PLAN-TARGETS.CSV"))) {
+        if (row.size() > 1 && row[1] != "target" && (planned.empty() || planned.back() != row[1])) planned.push_back(row[1]);
+    }
+    EXPECT_EQ(planned, (std::vector<std::string>{"Mars", "Jupiter", "Uranus"}));
+}
+
 TEST(VesperinBest, RefusesWhatItCannotTake) {
     const struct {
         std::vector<std::string> arguments;
