@@ -241,7 +241,7 @@ SolvedNights SolveNights(const RunParameters& values, const EventTable& moon, co
     const double lastJd = JulianDateFromDayNumber(solved.windows.back().end);
     solved.evidenceSound = DecimalYear(firstJd) >= kEvidenceFirstYear && DecimalYear(lastJd) <= kEvidenceLastYear;
     RunSky sky{BuildSkyNodes(firstJd - 1, lastJd + 1),
-                     MakeSiteFrame({double(values.longitude), double(values.latitude)})};
+               MakeSiteFrame({double(values.longitude), double(values.latitude)})};
     SolveSunAndMoon(values, moon, sun, options, sky, dates, solved);
     if (!options.asFiled) SolveMoonlight(options, sky, solved);
     SolveTargets(options, sky, solved);
