@@ -126,7 +126,8 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
                        const TargetPlace& target, const PlanOptions& options) {
     TargetPlan plan;
     plan.target = target;
-    plan.limitDegrees = LimitAltitudeDegrees(options);
+    plan.limitDegrees = target.wishes.minAltitudeDegrees.value_or(LimitAltitudeDegrees(options));
+    const PlanOptions rules = MoonRulesFor(options, target);
     const double limit = plan.limitDegrees * kDegreesToRadians;
     plan.nights.reserve(windows.size());
     for (const TargetWindow& window : windows) {
@@ -185,7 +186,7 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
                                                          options.sky));
         }
         result.usableMoonlit = WithoutSlivers(
-            UsableMoonlit(nodes, site, startJd, Intersection(result.high, night.moonUp), direction, options));
+            UsableMoonlit(nodes, site, startJd, Intersection(result.high, night.moonUp), direction, rules));
         result.usableMoonlitHours = TotalHours(result.usableMoonlit);
         plan.nights.push_back(std::move(result));
     }

@@ -5,6 +5,7 @@
 #include "outputs/PlanCsv.h"
 #include "outputs/PlanPdf.h"
 #include "outputs/PlanText.h"
+#include "outputs/ScheduleText.h"
 #include "outputs/TargetCsv.h"
 
 namespace vesperin {
@@ -19,7 +20,7 @@ OutputFile WholeFile(const char* name, const std::string& content) {
 }  // namespace
 
 void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std::vector<std::string>& lines,
-                    double nowDayNumber, FileSet& files) {
+                    double nowDayNumber, FileSet& files, const RunSchedule* schedule) {
     files.Add(WholeFile(kPlanTextFileName, PlanText(plan, lines)));
     // What the chart and the printable calendar both show, computed once.
     const ChartFigures figures = ChartFiguresOf(plan);
@@ -28,16 +29,19 @@ void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std
     else files.Remove(kPlanCsvFileName);
     if (exports.csv && !plan.targets.empty()) files.Add(WholeFile(kTargetCsvFileName, TargetCsv(plan)));
     else files.Remove(kTargetCsvFileName);
+    if (exports.csv && schedule) files.Add(WholeFile(kScheduleCsvFileName, ScheduleCsv(plan, *schedule)));
+    else files.Remove(kScheduleCsvFileName);
     if (exports.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, exports, nowDayNumber)));
     else files.Remove(kPlanCalendarFileName);
     if (exports.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, figures, exports.paper, nowDayNumber)));
     else files.Remove(kPlanPdfFileName);
 }
 
-std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports) {
+std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports, bool scheduled) {
     std::string names = std::string(kPlanTextFileName) + " and " + kPlanChartFileName;
     if (exports.csv) names += std::string(", ") + kPlanCsvFileName;
     if (exports.csv && !plan.targets.empty()) names += std::string(", ") + kTargetCsvFileName;
+    if (exports.csv && scheduled) names += std::string(", ") + kScheduleCsvFileName;
     if (exports.ics) names += std::string(", ") + kPlanCalendarFileName;
     if (exports.pdf) names += std::string(", ") + kPlanPdfFileName;
     return names;

@@ -38,6 +38,10 @@ struct PlanRequest {
     std::vector<std::string> targets;
     std::optional<std::string> rightAscension, declination, targetName, targetsFile;
     std::optional<std::string> minAltitude, maxAirmass;
+    // The schedule of the targets (--schedule) and its rules as typed:
+    // --min-block, --flip-pause, --switch-cost, minutes.
+    bool schedule = false;
+    std::optional<std::string> minBlock, flipPause, switchCost;
     std::vector<std::string> cataloguePaths = CataloguePaths();  // read only for a target's name
 };
 
