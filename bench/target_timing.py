@@ -39,6 +39,9 @@ TOP = os.path.dirname(HERE)
 
 MESSIER = ["M%d" % number for number in range(1, 111)]
 PLANETS = ["Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"]
+# As many catalogue targets as planets, each charted as the planets are (the
+# chart holds the first twelve targets only, so the 110 spread its cost thin).
+SEVEN = ["M1", "M13", "M27", "M31", "M42", "M45", "M57"]
 
 
 def vesperin_plan(bin_dir, folder, nights, targets):
@@ -160,12 +163,13 @@ def main():
         pyephem = None
         print("PyEphem left out: %s cannot import ephem (apt-get install python3-ephem)" % PYTHON)
 
-    plain, targets, planets = [], [], []
+    plain, targets, planets, seven = [], [], [], []
     with tempfile.TemporaryDirectory() as parent:
         for turn in range(arguments.runs):
             plain.append(vesperin_plan(bin_dir, os.path.join(parent, "plain"), nights, []))
             targets.append(vesperin_plan(bin_dir, os.path.join(parent, "targets"), nights, MESSIER))
             planets.append(vesperin_plan(bin_dir, os.path.join(parent, "planets"), nights, PLANETS))
+            seven.append(vesperin_plan(bin_dir, os.path.join(parent, "seven"), nights, SEVEN))
             for partner in partners:
                 if partner is not astroplan or turn < arguments.astroplan_runs:
                     partner.turn(os.path.join(parent, partner.label))
@@ -174,10 +178,12 @@ def main():
               "(astroplan %d) in %s" % (nights, tn.FIRST, arguments.runs, min(arguments.runs, arguments.astroplan_runs),
                                         os.path.dirname(parent)))
         print("%-40s %11s %11s" % ("", "wall", "CPU"))
-        figures = {"plain": medians(plain), "targets": medians(targets), "planets": medians(planets)}
+        figures = {"plain": medians(plain), "targets": medians(targets), "planets": medians(planets),
+                   "seven": medians(seven)}
         print("%-40s %s %s" % ("(a) vesperin plan, no targets", *map(ms, figures["plain"])))
         print("%-40s %s %s" % ("(b) vesperin plan, 110 targets", *map(ms, figures["targets"])))
         print("%-40s %s %s" % ("(e) vesperin plan, the seven planets", *map(ms, figures["planets"])))
+        print("%-40s %s %s" % ("(f) vesperin plan, seven Messier targets", *map(ms, figures["seven"])))
         for letter, partner in zip("cd", partners):
             figures[partner.label] = partner.figures()
             print("%-40s %s %s   %s" % ("(%s) %s" % (letter, partner.label), *map(ms, figures[partner.label]),
@@ -191,9 +197,10 @@ def main():
         print("CPU time: 110 targets over no targets %.1f (the targets' own %.0f ms, %.2f ms a target)"
               % (cpu["targets"] / cpu["plain"], (cpu["targets"] - cpu["plain"]) * 1e3,
                  (cpu["targets"] - cpu["plain"]) * 1e3 / 110))
-        print("CPU time: the seven planets' own %.1f ms, %.2f ms a planet (%.1f times a catalogue target)"
-              % ((cpu["planets"] - cpu["plain"]) * 1e3, (cpu["planets"] - cpu["plain"]) * 1e3 / len(PLANETS),
-                 (cpu["planets"] - cpu["plain"]) / len(PLANETS) / ((cpu["targets"] - cpu["plain"]) / 110)))
+        planet = (cpu["planets"] - cpu["plain"]) / len(PLANETS)
+        charted = (cpu["seven"] - cpu["plain"]) / len(SEVEN)
+        print("CPU time: a planet's own %.2f ms, a charted catalogue target's %.2f ms (%.1f times), the planet's "
+              "extra %.2f ms" % (planet * 1e3, charted * 1e3, planet / charted, (planet - charted) * 1e3))
         for partner in partners:
             print("CPU time: %s over vesperin with targets %.0f, over vesperin without %.0f"
                   % (partner.label, cpu[partner.label] / cpu["targets"], cpu[partner.label] / cpu["plain"]))

@@ -25,18 +25,34 @@ date::sys_days DaysOf(const CivilDate& date) {
 
 namespace {
 
-// A whole number in at least `width` digits, zeros in front. Plans print
-// tens of thousands of these: no format string to parse.
-std::string Digits(long value, std::size_t width) {
-    std::string text = std::to_string(value < 0 ? -value : value);
-    if (text.size() < width) text.insert(0, width - text.size(), '0');
-    return value < 0 ? "-" + text : text;
+// A whole number in at least `width` digits, zeros in front, added to
+// `text`. Plans print tens of thousands of these: no format string to parse,
+// no string of its own.
+void AppendDigits(std::string& text, long value, std::size_t width) {
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    unsigned long rest = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        *--first = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    while (std::size_t(end - first) < width) *--first = '0';
+    if (value < 0) text += '-';
+    text.append(first, end);
 }
 
 }  // namespace
 
 std::string IsoDate(const CivilDate& date) {
-    return Digits(date.year, 4) + "-" + Digits(date.month, 2) + "-" + Digits(date.day, 2);
+    std::string text;
+    text.reserve(16);
+    AppendDigits(text, date.year, 4);
+    text += '-';
+    AppendDigits(text, date.month, 2);
+    text += '-';
+    AppendDigits(text, date.day, 2);
+    return text;
 }
 
 double DayNumberOfNoon(const CivilDate& date) {
@@ -55,6 +71,13 @@ LocalMinute LocalMinuteOf(double dayNumber, int offsetMinutes) {
     return {FromDays(date::sys_days(date::days(days))), int(minutes - days * perDay)};
 }
 
-std::string HoursAndMinutes(long minutes) { return Digits(minutes / 60, 2) + ":" + Digits(minutes % 60, 2); }
+std::string HoursAndMinutes(long minutes) {
+    std::string text;
+    text.reserve(15);
+    AppendDigits(text, minutes / 60, 2);
+    text += ':';
+    AppendDigits(text, minutes % 60, 2);
+    return text;
+}
 
 }  // namespace vesperin

@@ -1,10 +1,10 @@
 #pragma once
 // INITAL.DAT: the parameters of a run, written by moonrise after its
-// questions and read, with one set of checks, by every program after it.
+// questions (and by vesperin plan from its options) and read, with one set
+// of checks, by every program after it.
 
 #include <string>
 
-#include "astro/AstroContext.h"
 #include "files/LocationFile.h"
 #include "files/RunError.h"
 #include "files/SafeFile.h"
@@ -44,8 +44,8 @@ OutputFile MakeInitialFile(const RunParameters& parameters);
 // 0 to 400 is refused: the event table and the event files end at slot 400.
 // The name (item 9) runs to the end of the line, commas included.
 bool ReadInitialFile(RunParameters& parameters, RunError& error);
-// The same checks on an INITAL.DAT already in memory, such as one a run has
-// staged and not yet committed.
+// The same checks on an INITAL.DAT already read (sunrise keeps its bytes, to
+// commit SUN.DAT only beside them).
 bool ReadInitialValues(InputFile& file, RunParameters& parameters, RunError& error);
 
 }  // namespace vesperin

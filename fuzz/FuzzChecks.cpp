@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "astro/AstroContext.h"
 #include "civil/CivilZone.h"
 #include "console/Keyboard.h"
 #include "testing/ScreenConsole.h"

@@ -102,24 +102,46 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, c
         } else if (const Interval* longest = Longest(result.high)) {
             result.longest = *longest;
         }
-        for (int i = 0;; ++i) {
-            const double hours = std::min(i * kMoonSampleHours, windowHours);
-            result.altitudeSamplesDegrees.push_back(altitude(startJd + hours / kHoursPerDay));
-            if (hours == windowHours) break;
+        if (moon) {
+            for (int i = 0;; ++i) {
+                const double hours = std::min(i * kMoonSampleHours, windowHours);
+                result.altitudeSamplesDegrees.push_back(altitude(startJd + hours / kHoursPerDay));
+                if (hours == windowHours) break;
+            }
+        } else {
+            // A planet for the chart: its place at the window's ends, moving
+            // evenly between them (its path bends by well under a minute of
+            // arc in a day), and the Earth turning under it; its parallax
+            // (half a minute of arc at most, for Venus) left out.
+            const SkyInstant first = PlanetAt(*planet, startJd);
+            const Spherical from = ToSpherical(first.place);
+            const Spherical to = ToSpherical(PlanetAt(*planet, endJd).place);
+            const double days = endJd - startJd;
+            result.declinationRadians = from.declination;
+            result.hourAngleAtStartRadians = first.siderealRadians + site.longitudeRadians - from.rightAscension;
+            result.declinationRadiansPerDay = (to.declination - from.declination) / days;
+            result.rightAscensionRadiansPerDay =
+                std::remainder(to.rightAscension - from.rightAscension, kTwoPi) / days;
+            result.sinLatitude = site.sinLatitude;
+            result.cosLatitude = site.cosLatitude;
         }
-        // Its extremes over the whole window from the samples and the
-        // transit: a body turns slowly enough that the quarter hours miss
-        // them by little.
-        const auto [lowest, highest] =
-            std::minmax_element(result.altitudeSamplesDegrees.begin(), result.altitudeSamplesDegrees.end());
-        result.highestDegrees = *highest;
-        result.lowestDegrees = *lowest;
         const double middleJd = (startJd + endJd) / 2;
         const double transit = moon ? MoonTransit(nodes, site, middleJd) : PlanetTransit(*planet, site, middleJd);
         if (transit >= startJd && transit < endJd) {
             result.transitHours = (transit - startJd) * kHoursPerDay;
             result.transitAltitudeDegrees = altitude(transit);
-            result.highestDegrees = std::max(result.highestDegrees, result.transitAltitudeDegrees);
+        }
+        // Its extremes over the whole window: at its ends, or at a transit,
+        // upper or lower (half a day from the upper, near enough for a body
+        // that moves slowly against the Earth's turning).
+        const double transitHours = (transit - startJd) * kHoursPerDay;
+        result.highestDegrees = -90;
+        result.lowestDegrees = 90;
+        for (const double hours : {0.0, windowHours, transitHours, transitHours - 12, transitHours + 12}) {
+            if (hours < 0 || hours > windowHours) continue;
+            const double at = altitude(startJd + hours / kHoursPerDay);
+            result.highestDegrees = std::max(result.highestDegrees, at);
+            result.lowestDegrees = std::min(result.lowestDegrees, at);
         }
         // The highest while the sun is 6 degrees down: at an end of a dark
         // span or at the transit inside one.

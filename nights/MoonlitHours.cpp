@@ -62,11 +62,14 @@ constexpr double kSteepestAirmassZenith = 81.83;
 double AirmassSlopeWithin(double zenithDegrees) {
     const double z = std::min(zenithDegrees, kSteepestAirmassZenith) * kDegreesToRadians;
     const double s = std::sin(z);
-    return 0.96 * s * std::cos(z) * std::pow(1 - 0.96 * s * s, -1.5) * kDegreesToRadians;
+    const double rest = 1 - 0.96 * s * s;
+    return 0.96 * s * std::cos(z) / (rest * std::sqrt(rest)) * kDegreesToRadians;
 }
 
 struct SteadyBounds {
     double limitMagnitudes = 0;
+    // 1 - 10^(-0.4 limit): the most of the brightening's rate below the limit.
+    double belowLimitShare = 1;
     double extinction = 0;
     double cosLatitude = 1;
     bool zenith = false;  // the point is the zenith, else a fixed direction
@@ -100,8 +103,7 @@ double SteadyWithin(const MoonlightAt& light, double avoidanceDegrees, const Ste
     }
     const double lnRate = scatteringSlope * separationRate + kPhaseAndDistancePerHour + c * airmassRate;
     // Below the limit the brightening stays below it until it changes.
-    const bool below = light.brighteningMagnitudes <= bounds.limitMagnitudes;
-    const double share = below && bounds.limitMagnitudes > 0 ? 1 - std::pow(10, -0.4 * bounds.limitMagnitudes) : 1;
+    const double share = light.brighteningMagnitudes <= bounds.limitMagnitudes ? bounds.belowLimitShare : 1;
     steady = std::min(steady, std::fabs(bounds.limitMagnitudes - light.brighteningMagnitudes) /
                                   (kMagnitudesPerLn * share * lnRate));
     if (bounds.avoidance) {
@@ -164,7 +166,9 @@ std::vector<Interval> UsableMoonlit(const SkyNodes& nodes, const SiteFrame& site
                                     const std::vector<Interval>& moonlit, const std::optional<Vector3>& direction,
                                     const PlanOptions& options) {
     const bool avoiding = options.moonAvoidance && direction;
-    const SteadyBounds bounds{options.moonBrighteningLimit, options.sky.extinction, site.cosLatitude, !direction,
+    const double limit = options.moonBrighteningLimit;
+    const SteadyBounds bounds{limit, limit > 0 ? 1 - std::pow(10, -0.4 * limit) : 1, options.sky.extinction,
+                              site.cosLatitude, !direction,
                               avoiding ? std::optional<MoonAvoidance>(options.moonAvoidance) : std::nullopt};
     const auto sample = [&](double hours) {
         const MoonlightAt light =

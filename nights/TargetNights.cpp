@@ -102,18 +102,24 @@ TargetReach ReachOver(const std::vector<TargetNight>& nights, double limitDegree
     return TargetReach::Reaches;
 }
 
-double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours) {
+double AltitudeDegreesAt(const TargetNight& night, double hours) {
     if (!night.altitudeSamplesDegrees.empty()) {
-        // A moving body: between its samples, a straight line.
+        // The Moon: between its samples, a straight line.
         const std::vector<double>& samples = night.altitudeSamplesDegrees;
         const double at = std::clamp(hours / kMoonSampleHours, 0.0, double(samples.size() - 1));
         const std::size_t i = std::min(std::size_t(at), samples.size() - 1);
         if (i + 1 >= samples.size()) return samples.back();
         return samples[i] + (samples[i + 1] - samples[i]) * (at - double(i));
     }
-    const double latitude = latitudeDegrees * kDegreesToRadians;
-    const Sky sky{std::sin(latitude), std::cos(latitude), std::sin(night.declinationRadians),
-                  std::cos(night.declinationRadians), night.hourAngleAtStartRadians};
+    const double days = hours / kHoursPerDay;
+    if (night.declinationRadiansPerDay == 0 && night.rightAscensionRadiansPerDay == 0) {
+        const double h = night.hourAngleAtStartRadians + kRotationPerDay * hours / kHoursPerDay;
+        return std::asin(std::clamp(night.sinAltitudeFixed + night.sinAltitudeSwing * std::cos(h), -1.0, 1.0)) *
+               kRadiansToDegrees;
+    }
+    const double declination = night.declinationRadians + night.declinationRadiansPerDay * days;
+    const Sky sky{night.sinLatitude, night.cosLatitude, std::sin(declination), std::cos(declination),
+                  night.hourAngleAtStartRadians - night.rightAscensionRadiansPerDay * days};
     return sky.AltitudeRadians(hours) * kRadiansToDegrees;
 }
 
@@ -143,6 +149,10 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
         TargetNight result;
         result.declinationRadians = star.declination;
         result.hourAngleAtStartRadians = sky.hourAngleAtStart;
+        result.sinAltitudeFixed = sky.sinLatitude * sky.sinDeclination;
+        result.sinAltitudeSwing = sky.cosLatitude * sky.cosDeclination;
+        result.sinLatitude = sky.sinLatitude;
+        result.cosLatitude = sky.cosLatitude;
         const auto [highest, lowest] = ExtremesOver(sky, windowHours);
         result.highestDegrees = highest * kRadiansToDegrees;
         result.lowestDegrees = lowest * kRadiansToDegrees;

@@ -50,20 +50,30 @@ struct TargetNight {
     std::vector<Interval> usableMoonlit;
     double usableMoonlitHours = 0;
     // Its apparent place of the night and its hour angle at the window's
-    // start, from which AltitudeDegreesAt gives its altitude at any hour.
+    // start, from which AltitudeDegreesAt gives its altitude at any hour; a
+    // planet's place moves through the night at these rates (zero for a
+    // fixed place), radians a day. For a fixed place the two terms of the
+    // sine of its altitude are kept, for a moving one the site's latitude.
     double declinationRadians = 0;
     double hourAngleAtStartRadians = 0;
+    double declinationRadiansPerDay = 0;
+    double rightAscensionRadiansPerDay = 0;
+    double sinAltitudeFixed = 0;  // sin(latitude) sin(declination)
+    double sinAltitudeSwing = 0;  // cos(latitude) cos(declination), the factor of cos(hour angle)
+    double sinLatitude = 0;
+    double cosLatitude = 1;
     // A body of the solar system: its figures at the middle of its longest
-    // span high (a planet's all; the Moon's fraction, elongation and side),
-    // and its altitude every kMoonSampleHours from the window's start, which
-    // AltitudeDegreesAt follows in place of the fixed place's.
+    // span high (a planet's all; the Moon's fraction, elongation and side).
+    // The Moon, whose parallax swings its place through the night, has its
+    // altitude every kMoonSampleHours from the window's start instead, which
+    // AltitudeDegreesAt follows.
     std::optional<PlanetFigures> figures;
     std::vector<double> altitudeSamplesDegrees;
 };
 
-// The target's altitude `hours` after the window's start, degrees, at a
-// site of geodetic latitude `latitudeDegrees`.
-double AltitudeDegreesAt(const TargetNight& night, double latitudeDegrees, double hours);
+// The target's altitude `hours` after the window's start, degrees, at the
+// plan's site.
+double AltitudeDegreesAt(const TargetNight& night, double hours);
 
 // What holds at the site on every night of the plan, from the nights' own
 // highest and lowest altitudes (the apparent place moves with precession,

@@ -58,11 +58,19 @@ void CairoCanvas::SetStroke(const Stroke& stroke, bool roundJoin) {
     }
 }
 
-double CairoCanvas::TextWidth(const std::string& text, const TextStyle& style) {
-    SetFont(style);
+double CairoCanvas::Advance(const std::string& text) {
+    std::string key = std::to_string(int(font_.face)) + ' ' + std::to_string(font_.size) + ' ' + text;
+    const auto found = advances_.find(key);
+    if (found != advances_.end()) return found->second;
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, text.c_str(), &extents);
+    advances_.emplace(std::move(key), extents.x_advance);
     return extents.x_advance;
+}
+
+double CairoCanvas::TextWidth(const std::string& text, const TextStyle& style) {
+    SetFont(style);
+    return Advance(text);
 }
 
 void CairoCanvas::Add(Shape shape) {
@@ -276,11 +284,7 @@ void CairoCanvas::Paint(const std::vector<Shape>& shapes, bool layered) {
         SetColour(first.text.colour);
         for (const Shape& s : shapes) {
             double x = s.x;
-            if (s.text.align != Align::Left) {
-                cairo_text_extents_t extents;
-                cairo_text_extents(cr_, s.words.c_str(), &extents);
-                x -= s.text.align == Align::Centre ? extents.x_advance / 2 : extents.x_advance;
-            }
+            if (s.text.align != Align::Left) x -= s.text.align == Align::Centre ? Advance(s.words) / 2 : Advance(s.words);
             cairo_move_to(cr_, x, s.y);
             cairo_show_text(cr_, s.words.c_str());
         }

@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ public:
     void Segments(const std::vector<Segment>& segments, const Stroke& stroke, Mark mark) override;
     void Polyline(const std::vector<Point>& points, const Stroke& stroke, Mark mark) override;
     void Disc(double x, double y, double radius, ChartColour fill, const Stroke& edge, Mark mark) override;
-    void MoonPhase(double x, double y, double radius, double fraction, bool litOnTheRight, Mark mark) override;
+    // The moon as it looks (the printable calendar's own): a dark disc lit
+    // `fraction`, the lit side to the right when `litOnTheRight`.
+    void MoonPhase(double x, double y, double radius, double fraction, bool litOnTheRight, Mark mark);
     void BeginGroup(const char*, const char*, const std::string&) override {}
     void EndGroup() override {}
     void BeginDefinition(const std::string& id) override;
@@ -60,6 +63,9 @@ private:
     void Paint(const std::vector<Shape>& shapes, bool layered);
     void PaintLines(const std::vector<Shape>& shapes);
     void SetFont(const TextStyle& style);
+    // The advance of a text in the font set, measured once: a calendar
+    // shows the same few times and dates on every page.
+    double Advance(const std::string& text);
     void SetColour(ChartColour colour);
     void SetStroke(const Stroke& stroke, bool roundJoin);
     static bool SameStyle(const Shape& a, const Shape& b);
@@ -74,6 +80,7 @@ private:
     // The font set last, so that the same is not set again.
     bool fontSet_ = false;
     TextStyle font_;
+    std::unordered_map<std::string, double> advances_;  // by face, size and text
 };
 
 }  // namespace vesperin

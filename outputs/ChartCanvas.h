@@ -68,10 +68,6 @@ public:
     // A line through points, joined round.
     virtual void Polyline(const std::vector<Point>& points, const Stroke& stroke, Mark mark = {}) = 0;
     virtual void Disc(double x, double y, double radius, ChartColour fill, const Stroke& edge, Mark mark = {}) = 0;
-    // The moon as it looks: a dark disc lit `fraction`, the lit side to the
-    // right when `litOnTheRight`.
-    virtual void MoonPhase(double x, double y, double radius, double fraction, bool litOnTheRight,
-                           Mark mark = {}) = 0;
 
     // A group of shapes: in the SVG a <g> with its class and one data
     // attribute (`dataName` without the "data-" prefix; none when empty).

@@ -51,9 +51,24 @@ ChartFigures ChartFiguresOf(const NightPlan& plan) {
         std::vector<std::vector<Curve>> curves;
         curves.reserve(plan.nights.size());
         for (std::size_t i = 0; i < plan.nights.size(); ++i) {
-            curves.push_back(TargetCurve(plan, plan.nights[i], target.nights[i]));
+            curves.push_back(TargetCurve(plan.nights[i], target.nights[i]));
         }
         figures.targetCurves.push_back(std::move(curves));
+        std::vector<std::vector<ShadedSpan>> windows;
+        windows.reserve(plan.nights.size());
+        for (std::size_t i = 0; i < plan.nights.size(); ++i) {
+            const RowClock clock(plan.nights[i]);
+            const TargetNight& night = target.nights[i];
+            std::vector<ShadedSpan> window;
+            for (const Interval& free : night.moonFree) {
+                for (const AxisSpan& placed : clock.Place(free)) window.push_back({placed, kTargetFreeColour});
+            }
+            for (const Interval& up : Difference(night.high, night.moonFree)) {
+                for (const AxisSpan& placed : clock.Place(up)) window.push_back({placed, kTargetHighColour});
+            }
+            windows.push_back(std::move(window));
+        }
+        figures.targetWindows.push_back(std::move(windows));
     }
     return figures;
 }
@@ -129,12 +144,18 @@ void DrawRowSky(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures&
                              layer::kMoonEdge);
         }
     }
+}
+
+void DrawRowOverSky(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, const ChartRow& row,
+                    double top) {
+    const double height = m.barHeight;
     // The hour lines over the shading and the band: every row is the
     // clock's 24 hours from noon, whatever the clocks did.
     canvas.Use(m.hourLinesId, top);
     for (const Curve& curve : row.moonCurve) {
-        canvas.Polyline(PointsOf(frame, curve, top, height), {kMoonCurveColour, m.moonCurveWidth},
-                        {"moon-curve", layer::kMoonCurve});
+        const std::vector<Point> points = PointsOf(frame, curve, top, height);
+        canvas.Polyline(points, {kMoonCurveEdgeColour, m.moonCurveEdgeWidth}, {"moon-curve-edge", layer::kMoonCurveEdge});
+        canvas.Polyline(points, {kMoonCurveColour, m.moonCurveWidth}, {"moon-curve", layer::kMoonCurve});
     }
     // Where the clocks change, a box round the hour skipped or repeated.
     for (const Interval& change : row.changes) {
@@ -156,6 +177,18 @@ void DrawRowLabels(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasur
                     label.polarWords ? Mark{"polar", layer::kPolarLabels} : Mark{"", layer::kLabels});
     }
     canvas.EndGroup();
+}
+
+void DrawTargetWindow(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m,
+                      const std::vector<ShadedSpan>& window, double top) {
+    for (const ShadedSpan& span : window) {
+        // Where the clocks went back, along the foot of the lane's half.
+        const double foot = span.placed.lane == Lane::Upper ? top + m.barHeight / 2 : top + m.barHeight;
+        const double height = span.placed.lane == Lane::Whole ? m.windowHeight : m.windowHeight / 2;
+        canvas.FillRect(frame.X(span.placed.axis.begin), foot - height,
+                        (span.placed.axis.end - span.placed.axis.begin) * frame.hourWidth, height, span.colour,
+                        {"window", layer::kTargetWindow});
+    }
 }
 
 void DrawTargetAltitude(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, double limitDegrees,
@@ -214,6 +247,7 @@ std::vector<std::string> FittedText(ChartCanvas& canvas, const std::string& text
 }
 
 std::string SkyOfNight(std::size_t index) { return "sky-" + std::to_string(index); }
+std::string OverSkyOfNight(std::size_t index) { return "over-sky-" + std::to_string(index); }
 
 double DrawLegend(ChartCanvas& canvas, const LegendMeasures& m, const RowMeasures& marks,
                   const std::vector<LegendEntry>& entries, double left, double right, double y) {
@@ -252,6 +286,10 @@ double DrawLegend(ChartCanvas& canvas, const LegendMeasures& m, const RowMeasure
             break;
         }
         case Swatch::Line:
+            canvas.Segments({{{x, y + m.lineY}, {x + m.swatchWidth, y + m.lineY}}}, {entry.colour, m.lineWidth});
+            break;
+        case Swatch::EdgedLine:
+            canvas.Segments({{{x, y + m.lineY}, {x + m.swatchWidth, y + m.lineY}}}, {kMoonCurveEdgeColour, m.edgeLineWidth});
             canvas.Segments({{{x, y + m.lineY}, {x + m.swatchWidth, y + m.lineY}}}, {entry.colour, m.lineWidth});
             break;
         case Swatch::DashedLine: {

@@ -21,8 +21,10 @@ struct ChartFigures {
     // The targets that get a chart: the first kMostTargetCharts of the
     // plan's that rise at the site (indices into plan.targets).
     std::vector<std::size_t> charted;
-    // Per charted target, per night, its curves on the row's axis.
+    // Per charted target, per night, its curves on the row's axis, and its
+    // usable window: the spans high in the dark, the moon down or up.
     std::vector<std::vector<std::vector<Curve>>> targetCurves;
+    std::vector<std::vector<std::vector<ShadedSpan>>> targetWindows;
 };
 ChartFigures ChartFiguresOf(const NightPlan& plan);
 
@@ -42,15 +44,17 @@ inline constexpr int kMoonlit = 5;  // and one more for each shade step
 inline constexpr int kSkipped = 30;
 inline constexpr int kMoonBand = 31;
 inline constexpr int kMoonEdge = 32;
-inline constexpr int kHourLines = 33;
-inline constexpr int kMoonCurve = 34;
-inline constexpr int kClockChanges = 35;
-inline constexpr int kLimit = 36;
-inline constexpr int kTargetCurve = 37;
-inline constexpr int kLabels = 38;
-inline constexpr int kPolarLabels = 39;
-inline constexpr int kSums = 40;
-inline constexpr int kPhase = 41;
+inline constexpr int kTargetWindow = 33;
+inline constexpr int kHourLines = 34;
+inline constexpr int kMoonCurveEdge = 35;
+inline constexpr int kMoonCurve = 36;
+inline constexpr int kClockChanges = 37;
+inline constexpr int kLimit = 38;
+inline constexpr int kTargetCurve = 39;
+inline constexpr int kLabels = 40;
+inline constexpr int kPolarLabels = 41;
+inline constexpr int kSums = 42;
+inline constexpr int kPhase = 43;
 }  // namespace layer
 
 // Where a row's parts stand across the surface.
@@ -77,6 +81,8 @@ struct RowMeasures {
     double moonEdgeWidth = 0;
     double hourLineWidth = 0;
     double moonCurveWidth = 0;
+    double moonCurveEdgeWidth = 0;
+    double windowHeight = 0;  // of a target's usable window along the foot of its bar
     double targetCurveWidth = 0;
     double clockChangeWidth = 0;
     double clockChangeLeast = 0;  // the narrowest box, for a change of no width
@@ -100,23 +106,30 @@ void DrawPolarMark(ChartCanvas& canvas, const RowMeasures& m, double x, double y
 void DrawRowDate(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, const Night& night,
                  const ChartRow& row, double top);
 
-// A bar at `top`: the sky, the moonlit shades and the skipped hours, the
-// moon's band when `moonBand`, the hour lines, the moon's curve and the
-// clock changes.
+// A bar at `top`: the sky, the moonlit shades and the skipped hours, and
+// the moon's band when `moonBand`.
 void DrawRowSky(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, const ChartRow& row, double top,
                 bool moonBand);
+// Over a bar's sky: the hour lines, the moon's curve and the clock changes.
+void DrawRowOverSky(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, const ChartRow& row,
+                    double top);
 
 // The event times under a bar, in a group of class "events".
 void DrawRowLabels(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, const ChartRow& row,
                    double top);
 
-// A target's own in its bar: the limit and the target's curves.
+// A target's usable window along the foot of its bar (over the sky, under
+// the hour lines and the moon's curve).
+void DrawTargetWindow(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m,
+                      const std::vector<ShadedSpan>& window, double top);
+// A target's limit and curves over its bar.
 void DrawTargetAltitude(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, double limitDegrees,
                         const std::vector<Curve>& curves, double top);
 
-// The name of a night's sky as a target's row shows it (a figure used by
-// each target's row of that night).
+// The names of a night's sky and of what goes over it, as a target's row
+// shows them (figures used by each target's row of that night).
 std::string SkyOfNight(std::size_t index);
+std::string OverSkyOfNight(std::size_t index);
 
 // The measures of a legend on one surface, in its units: a swatch, its
 // words after it, entries flowing onto the next line where one is full.
@@ -138,6 +151,7 @@ struct LegendMeasures {
     ChartColour tickFill;
     double lineY = 0;
     double lineWidth = 0;
+    double edgeLineWidth = 0;  // the moon curve's dark edge
     Stroke dashed;  // its width and dashes
     TextStyle text;
 };

@@ -394,12 +394,12 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
     return row;
 }
 
-std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, const TargetNight& target) {
+std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target) {
     const double windowHours = night.WindowHours();
     Curve points;
     for (int i = 0;; ++i) {
         const double hours = std::min(i * kMoonSampleHours, windowHours);
-        points.push_back({hours, AltitudeDegreesAt(target, plan.run.latitude, hours)});
+        points.push_back({hours, AltitudeDegreesAt(target, hours)});
         if (hours == windowHours) break;
     }
     std::vector<Curve> curves;
@@ -421,7 +421,7 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
     const auto end = rows.begin() + std::ptrdiff_t(std::min(first + count, rows.size()));
     const auto any = [&](bool (*has)(const ChartRow&)) { return std::any_of(begin, end, has); };
     if (any([](const ChartRow& row) { return !row.moonCurve.empty(); })) {
-        entries.push_back({Swatch::Line, kMoonCurveColour, "Altitude of the moon", 0});
+        entries.push_back({Swatch::EdgedLine, kMoonCurveColour, "Altitude of the moon", 0});
     }
     if (any([](const ChartRow& row) { return row.moonlitDark; })) {
         entries.push_back({Swatch::Shades, kTwilightColour,
@@ -448,6 +448,8 @@ std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target) {
     return {
         {Swatch::Line, kTargetCurveColour, "Altitude of " + ShownText(target.target.label), 0},
         {Swatch::DashedLine, kTargetCurveColour, Tenths(target.limitDegrees) + " degrees, the limit", 0},
+        {Swatch::Fill, kTargetFreeColour, "High in the dark, the moon down", 0},
+        {Swatch::Fill, kTargetHighColour, "High in the dark, the moon up", 0},
     };
 }
 

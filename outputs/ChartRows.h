@@ -36,7 +36,14 @@ inline constexpr ChartColour kPolarNightEdgeColour{0x8a, 0x9b, 0xc4};
 // The altitude curves: the moon's, and a target's in its own chart.
 // Yellow: apart from the moon band's orange it crosses, and from the sky.
 inline constexpr ChartColour kMoonCurveColour{0xff, 0xe4, 0x5c};
+// The moon's curve is drawn over a dark edge, so that it keeps its contrast
+// on the day's light blue and the band's orange, and in print.
+inline constexpr ChartColour kMoonCurveEdgeColour{0x3a, 0x24, 0x00};
 inline constexpr ChartColour kTargetCurveColour{0x3c, 0xe0, 0x5a};
+// A target's usable window, along the foot of its row: high in the dark
+// and the moon down, and high in the dark with the moon up.
+inline constexpr ChartColour kTargetFreeColour{0x1f, 0xb8, 0x3c};
+inline constexpr ChartColour kTargetHighColour{0xa6, 0xe8, 0xb2};
 
 enum class Sky { Day, Twilight, Dark };
 ChartColour SkyColour(Sky sky);
@@ -181,7 +188,7 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
                    const std::function<double(const RowLabel&)>& widthHours, double gapHours);
 
 // A target's altitude through a night where it is up, on the row's axis.
-std::vector<Curve> TargetCurve(const NightPlan& plan, const PlanNight& night, const TargetNight& target);
+std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target);
 
 // The targets that get a chart of their own, at most: a chart of a hundred
 // targets over a year would be tens of megabytes that nobody reads; every
@@ -191,7 +198,7 @@ inline constexpr std::size_t kMostTargetCharts = 12;
 // An entry of a legend: its swatch and words. The moonlit swatch runs
 // through the shades from no brightening to kTwilightShadeMagnitudes with
 // a tick at the plan's brightening limit (`tickShare` of its width).
-enum class Swatch { Fill, Box, MidnightSun, PolarNight, Shades, Line, DashedLine };
+enum class Swatch { Fill, Box, MidnightSun, PolarNight, Shades, Line, EdgedLine, DashedLine };
 struct LegendEntry {
     Swatch swatch = Swatch::Fill;
     ChartColour colour;

@@ -53,6 +53,8 @@ RowMeasures ChartRowMeasures() {
     m.moonEdgeWidth = 0.5;
     m.hourLineWidth = 1;
     m.moonCurveWidth = 1.4;
+    m.moonCurveEdgeWidth = 2.8;
+    m.windowHeight = kTargetBarHeight / 5;
     m.targetCurveWidth = 1.8;
     m.clockChangeWidth = 1.5;
     m.clockChangeLeast = 2;
@@ -99,6 +101,7 @@ LegendMeasures ChartLegendMeasures() {
     m.tickFill = {0xff, 0xff, 0xff};
     m.lineY = 5;
     m.lineWidth = 2;
+    m.edgeLineWidth = 3.4;
     m.dashed = {kTargetCurveColour, 2, 4, 3};
     m.text = kText;
     return m;
@@ -109,6 +112,7 @@ LegendMeasures ChartLegendMeasures() {
 SvgCanvas ChartCanvasOf() {
     return SvgCanvas(kText,
                      {{"moon", {kMoonEdgeColour, 0.5}, false},
+                      {"moon-curve-edge", {kMoonCurveEdgeColour, 2.8}, true},
                       {"hours", {kHourLineColour, 1}, false},
                       {"moon-curve", {kMoonCurveColour, 1.4}, true},
                       {"target-curve", {kTargetCurveColour, 1.8}, true},
@@ -213,6 +217,7 @@ void ChartLayout::NightRow(std::size_t i, double top) {
     Pen().BeginGroup("night", "date", IsoDate(night.date));
     DrawRowDate(Pen(), frame_, row_, night, row, top);
     DrawRowSky(Pen(), frame_, row_, row, top, true);
+    DrawRowOverSky(Pen(), frame_, row_, row, top);
     DrawRowLabels(Pen(), frame_, row_, row, top);
     char percent[16];
     std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
@@ -230,6 +235,8 @@ void ChartLayout::TargetRow(std::size_t chart, std::size_t i, double top) {
     Pen().BeginGroup("target-night", "date", IsoDate(night.date));
     DrawRowDate(Pen(), frame_, targetRow_, night, rows_[i], top);
     Pen().Use(SkyOfNight(i), top);
+    DrawTargetWindow(Pen(), frame_, targetRow_, figures_.targetWindows[chart][i], top);
+    Pen().Use(OverSkyOfNight(i), top);
     DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top);
     const double baseline = top + kTargetBarHeight / 2 + 4;
     Pen().Text(X(kWindowHours) + 8, baseline, DurationText(t.highHours), kText, {"high"});
@@ -324,7 +331,7 @@ std::string ChartLayout::Draw(const std::size_t* only) {
         if (charted) {
             targetCharts = true;
             std::vector<LegendEntry> entries = TargetLegendEntries(target);
-            if (curves_) entries.push_back({Swatch::Line, kMoonCurveColour, "Altitude of the moon", 0});
+            if (curves_) entries.push_back({Swatch::EdgedLine, kMoonCurveColour, "Altitude of the moon", 0});
             y = DrawLegend(Pen(), legend_, row_, entries, kLabelWidth, kWidth - kMargin, y) + 10 + 14;
             Pen().Text(kLabelWidth, y, TargetChartNote(target), kText);
             y += 22;
@@ -352,9 +359,14 @@ std::string ChartLayout::Draw(const std::size_t* only) {
     DefineHourLines(Pen(), frame_, row_);
     if (targetCharts) {
         DefineHourLines(Pen(), frame_, targetRow_);
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const std::size_t first = months.empty() ? 0 : months.front().first;
+        const std::size_t end = months.empty() ? 0 : months.back().first + months.back().count;
+        for (std::size_t i = first; i < end; ++i) {
             Pen().BeginDefinition(SkyOfNight(i));
             DrawRowSky(Pen(), frame_, targetRow_, rows_[i], 0, false);
+            Pen().EndDefinition();
+            Pen().BeginDefinition(OverSkyOfNight(i));
+            DrawRowOverSky(Pen(), frame_, targetRow_, rows_[i], 0);
             Pen().EndDefinition();
         }
     }

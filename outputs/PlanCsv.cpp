@@ -59,14 +59,22 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string CsvRow(const std::vector<std::string>& fields) {
-    std::string row;
+void AppendCsvCells(std::string& text, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) row += ',';
-        if (!ReadsAsAFormula(fields[i]) && !NeedsQuotes(fields[i])) row += fields[i];
-        else row += CsvField(fields[i]);
+        if (i > 0) text += ',';
+        if (!ReadsAsAFormula(fields[i]) && !NeedsQuotes(fields[i])) text += fields[i];
+        else text += CsvField(fields[i]);
     }
-    return row + "\r\n";
+}
+
+std::string CsvRow(const std::vector<std::string>& fields) {
+    std::size_t size = 2;
+    for (const std::string& field : fields) size += field.size() + 1;
+    std::string row;
+    row.reserve(size);
+    AppendCsvCells(row, fields);
+    row += "\r\n";
+    return row;
 }
 
 std::vector<PlanSetting> CsvSettings(const NightPlan& plan) {

@@ -32,6 +32,9 @@ std::vector<PlanSetting> CsvSettings(const NightPlan& plan);
 
 // A row of fields, lines ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& fields);
+// The same fields (each by CsvField's rule), comma-separated, added to
+// `text` without a line end: a part of a row.
+void AppendCsvCells(std::string& text, const std::vector<std::string>& fields);
 // An instant on the plan's clock as a spreadsheet reads a date and time:
 // "2024-03-30 18:38".
 std::string SheetTime(const NightPlan& plan, double dayNumber);

@@ -82,6 +82,8 @@ RowMeasures PlanRowMeasures() {
     m.moonEdgeWidth = 0.3;
     m.hourLineWidth = 0.4;
     m.moonCurveWidth = 0.8;
+    m.moonCurveEdgeWidth = 1.3;
+    m.windowHeight = kTargetBarHeight / 5;
     m.targetCurveWidth = 1.1;
     m.clockChangeWidth = 1;
     m.clockChangeLeast = 1;
@@ -128,6 +130,7 @@ LegendMeasures PageLegendMeasures() {
     m.tickFill = kLegendEdgeColour;
     m.lineY = -2.5;
     m.lineWidth = 1.2;
+    m.edgeLineWidth = 1.8;
     m.dashed = {kTargetCurveColour, 0.8, 2, 2};
     m.text = Style(kTextFontSize);
     return m;
@@ -161,6 +164,7 @@ double DarkHours(const Night& night) {
 
 // What a page draws with.
 struct PageKit {
+    CairoCanvas& pen;  // for the moon's phase, the calendar's own
     ChartCanvas& canvas;
     const NightPlan& plan;
     const ChartFigures& figures;
@@ -182,6 +186,7 @@ void DrawPlanRow(PageKit& kit, std::size_t i, double top) {
     const ChartFrame frame = kit.at.Frame();
     DrawRowDate(canvas, frame, kit.planRow, night, row, top);
     DrawRowSky(canvas, frame, kit.planRow, row, top, true);
+    DrawRowOverSky(canvas, frame, kit.planRow, row, top);
     DrawRowLabels(canvas, frame, kit.planRow, row, top);
     const double sums = kit.at.PlotRight() + 6;
     const double baseline = top + kBarHeight - 1.5;
@@ -193,7 +198,7 @@ void DrawPlanRow(PageKit& kit, std::size_t i, double top) {
     canvas.Text(sums + 78, baseline, percent, right, {"phase", layer::kSums});
     // Seen from the south, the lit side of a waxing moon is on the left.
     const bool lit = MoonWaxes(kit.plan, i) == (kit.plan.run.latitude >= 0);
-    canvas.MoonPhase(sums + 78 + 4 + kPhaseRadius, top + kBarHeight / 2, kPhaseRadius, night.illuminatedFraction, lit,
+    kit.pen.MoonPhase(sums + 78 + 4 + kPhaseRadius, top + kBarHeight / 2, kPhaseRadius, night.illuminatedFraction, lit,
                      {"", layer::kPhase});
 }
 
@@ -205,6 +210,8 @@ void DrawTargetRow(PageKit& kit, std::size_t chart, std::size_t i, double top) {
     const ChartFrame frame = kit.at.Frame();
     DrawRowDate(canvas, frame, kit.targetRow, kit.plan.nights[i].night, kit.rows[i], top);
     canvas.Use(SkyOfNight(i), top);
+    DrawTargetWindow(canvas, frame, kit.targetRow, kit.figures.targetWindows[chart][i], top);
+    canvas.Use(OverSkyOfNight(i), top);
     DrawTargetAltitude(canvas, frame, kit.targetRow, target.limitDegrees, kit.figures.targetCurves[chart][i], top);
     const TargetNight& t = target.nights[i];
     const double sums = kit.at.PlotRight() + 6;
@@ -352,7 +359,7 @@ std::string PlanPdf(const NightPlan& plan, const ChartFigures& figures, PaperSiz
         const Columns at = ColumnsOf(page);
         const RowMeasures planRow = PlanRowMeasures();
         const std::vector<ChartRow> rows = PlacedRows(figures, canvas, planRow.label, at.hourWidth, kLabelGap);
-        PageKit kit{canvas, plan, figures, rows, page, at};
+        PageKit kit{canvas, canvas, plan, figures, rows, page, at};
         // The figures every page shows: the hour lines of a bar, and each
         // night's sky as the targets' rows show it.
         DefineHourLines(canvas, at.Frame(), kit.planRow);
@@ -361,6 +368,9 @@ std::string PlanPdf(const NightPlan& plan, const ChartFigures& figures, PaperSiz
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 canvas.BeginDefinition(SkyOfNight(i));
                 DrawRowSky(canvas, at.Frame(), kit.targetRow, rows[i], 0, false);
+                canvas.EndDefinition();
+                canvas.BeginDefinition(OverSkyOfNight(i));
+                DrawRowOverSky(canvas, at.Frame(), kit.targetRow, rows[i], 0);
                 canvas.EndDefinition();
             }
         }

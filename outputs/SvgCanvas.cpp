@@ -295,40 +295,6 @@ void SvgCanvas::Disc(double x, double y, double radius, ChartColour fill, const 
     out += "/>\n";
 }
 
-void SvgCanvas::MoonPhase(double x, double y, double radius, double fraction, bool litOnTheRight, Mark mark) {
-    Disc(x, y, radius, kDarkColour, {kHourLineColour, radius / 12}, mark);
-    // The lit limb, a half circle, and back along the terminator, a half
-    // ellipse bulging to the lit side for a crescent, away from it past half.
-    const double side = litOnTheRight ? 1 : -1;
-    const double bulge = 1 - 2 * std::clamp(fraction, 0.0, 1.0);
-    std::string& out = Out();
-    out += "<path";
-    AppendClass(out, mark.svgClass);
-    out += " d=\"M";
-    AppendSvgNumber(out, x);
-    out += ' ';
-    AppendSvgNumber(out, y - radius);
-    out += 'A';
-    AppendSvgNumber(out, radius);
-    out += ' ';
-    AppendSvgNumber(out, radius);
-    out += litOnTheRight ? " 0 0 1 " : " 0 0 0 ";
-    AppendSvgNumber(out, x);
-    out += ' ';
-    AppendSvgNumber(out, y + radius);
-    out += 'A';
-    AppendSvgNumber(out, std::max(std::fabs(bulge) * radius, 0.01));
-    out += ' ';
-    AppendSvgNumber(out, radius);
-    out += (bulge * side > 0) == litOnTheRight ? " 0 0 0 " : " 0 0 1 ";
-    AppendSvgNumber(out, x);
-    out += ' ';
-    AppendSvgNumber(out, y - radius);
-    out += "Z\"";
-    AppendAttribute(out, "fill", "#f5e9b8");
-    out += "/>\n";
-}
-
 void SvgCanvas::BeginGroup(const char* svgClass, const char* dataName, const std::string& dataValue) {
     std::string& out = Out();
     out += "<g";

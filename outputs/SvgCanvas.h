@@ -41,7 +41,6 @@ public:
     void Segments(const std::vector<Segment>& segments, const Stroke& stroke, Mark mark) override;
     void Polyline(const std::vector<Point>& points, const Stroke& stroke, Mark mark) override;
     void Disc(double x, double y, double radius, ChartColour fill, const Stroke& edge, Mark mark) override;
-    void MoonPhase(double x, double y, double radius, double fraction, bool litOnTheRight, Mark mark) override;
     void BeginGroup(const char* svgClass, const char* dataName, const std::string& dataValue) override;
     void EndGroup() override;
     void BeginDefinition(const std::string& id) override;
@@ -52,8 +51,7 @@ public:
 
     // The <style> element of the classes.
     std::string StyleSheet() const;
-    // What was drawn, and the definitions (for <defs>).
-    const std::string& Body() const { return body_; }
+    // The definitions (for <defs>).
     const std::string& Definitions() const { return defs_; }
     // Appends the body's text to `out` and empties it.
     void TakeBody(std::string& out);

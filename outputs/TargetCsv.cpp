@@ -1,7 +1,6 @@
 #include "outputs/TargetCsv.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "astro/Calendar.h"
@@ -23,12 +22,15 @@ std::string Degrees(std::optional<double> degrees) {
     return (tenths < 0 ? "-" : "") + std::to_string(size / 10) + "." + char('0' + size % 10);
 }
 
-// The sky to two decimals, as PLAN.CSV gives the zenith's; empty for none.
+// The sky to two decimals, as PLAN.CSV gives the zenith's: "21.13"; empty
+// for none.
 std::string SkyText(std::optional<double> magnitude) {
     if (!magnitude) return "";
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f", *magnitude);
-    return text;
+    const long hundredths = std::lround(*magnitude * 100);
+    const long size = hundredths < 0 ? -hundredths : hundredths;
+    const long rest = size % 100;
+    return (hundredths < 0 ? "-" : "") + std::to_string(size / 100) + "." + char('0' + rest / 10) +
+           char('0' + rest % 10);
 }
 
 const char* ReachWords(TargetReach reach) {
@@ -67,31 +69,59 @@ std::string TargetCsv(const NightPlan& plan) {
         nights.push_back({IsoDate(planned.night.date), OffsetHours(plan.OffsetMinutes(planned.start)),
                           std::to_string(std::lround(planned.night.illuminatedFraction * 100))});
     }
+    csv.reserve(csv.size() + plan.targets.size() * plan.nights.size() * (200 + siteName.size()));
+    // The cells every row of a target repeats, written once: its reach, the
+    // site and the twilight, and the settings that end each row.
+    std::vector<std::string> settingValues;
+    for (const PlanSetting& setting : settings) settingValues.push_back(setting.value);
+    std::string settingCells;
+    AppendCsvCells(settingCells, settingValues);
+    // The row's own cells, in two lists reused from row to row.
+    std::vector<std::string> first(15);
+    std::vector<std::string> figures(5);
     for (const TargetPlan& target : plan.targets) {
         const std::string label = ShownText(target.target.label);
         // A planet's or the Moon's window ends with civil twilight, whatever the plan's.
         const bool bright = target.target.SolarSystem();
         const bool moon = target.target.kind == TargetKind::Moon;
         const std::string limit = Degrees(target.limitDegrees);
+        std::string middleCells;
+        AppendCsvCells(middleCells, {ReachWords(target.reach), siteName, longitude, latitude,
+                                     bright ? TwilightKindName(TwilightKind::Civil) : twilight});
         for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
             const PlanNight& planned = plan.nights[k];
             const TargetNight& t = target.nights[k];
             const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-            std::vector<std::string> row = {
-                nights[k].date, label, nights[k].offset, std::to_string(std::lround(t.highHours * 60)),
-                std::to_string(std::lround(t.moonFreeHours * 60)), std::to_string(std::lround(t.usableMoonlitHours * 60)),
-                t.longest && !moon ? at(t.longest->begin) : "", t.longest && !moon ? at(t.longest->end) : "",
-                t.transitHours ? at(*t.transitHours) : "", t.transitHours ? Degrees(t.transitAltitudeDegrees) : "",
-                Degrees(t.highestDarkDegrees), Degrees(t.moonSeparationDegrees), SkyText(t.skyMagnitude),
-                nights[k].percent, limit, ReachWords(target.reach), siteName, longitude, latitude,
-                bright ? TwilightKindName(TwilightKind::Civil) : twilight,
-                t.figures && !moon ? Degrees(t.figures->magnitude) : "",
-                t.figures ? Degrees(t.figures->diameterArcseconds) : "",
-                t.figures ? std::to_string(std::lround(t.figures->illuminatedFraction * 100)) : "",
-                t.figures ? Degrees(t.figures->elongationDegrees) : "",
-                t.figures ? (t.figures->east ? "east" : "west") : ""};
-            for (const PlanSetting& setting : settings) row.push_back(setting.value);
-            csv += CsvRow(row);
+            first[0] = nights[k].date;
+            first[1] = label;
+            first[2] = nights[k].offset;
+            first[3] = std::to_string(std::lround(t.highHours * 60));
+            first[4] = std::to_string(std::lround(t.moonFreeHours * 60));
+            first[5] = std::to_string(std::lround(t.usableMoonlitHours * 60));
+            first[6] = t.longest && !moon ? at(t.longest->begin) : "";
+            first[7] = t.longest && !moon ? at(t.longest->end) : "";
+            first[8] = t.transitHours ? at(*t.transitHours) : "";
+            first[9] = t.transitHours ? Degrees(t.transitAltitudeDegrees) : "";
+            first[10] = Degrees(t.highestDarkDegrees);
+            first[11] = Degrees(t.moonSeparationDegrees);
+            first[12] = SkyText(t.skyMagnitude);
+            first[13] = nights[k].percent;
+            first[14] = limit;
+            figures[0] = t.figures && !moon ? Degrees(t.figures->magnitude) : "";
+            figures[1] = t.figures ? Degrees(t.figures->diameterArcseconds) : "";
+            figures[2] = t.figures ? std::to_string(std::lround(t.figures->illuminatedFraction * 100)) : "";
+            figures[3] = t.figures ? Degrees(t.figures->elongationDegrees) : "";
+            figures[4] = t.figures ? (t.figures->east ? "east" : "west") : "";
+            AppendCsvCells(csv, first);
+            csv += ',';
+            csv += middleCells;
+            csv += ',';
+            AppendCsvCells(csv, figures);
+            if (!settingValues.empty()) {
+                csv += ',';
+                csv += settingCells;
+            }
+            csv += "\r\n";
         }
     }
     return csv;

@@ -202,6 +202,13 @@ private:
     std::size_t next_ = 0;
 };
 
+// A number to a tenth: "21.3", "-0.4".
+std::string Tenths(double value) {
+    const long tenths = std::lround(value * 10);
+    const long size = tenths < 0 ? -tenths : tenths;
+    return (tenths < 0 ? "-" : "") + std::to_string(size / 10) + "." + char('0' + size % 10);
+}
+
 // A whole number of degrees, or "--".
 std::string Rounded(std::optional<double> value) { return value ? std::to_string(std::lround(*value)) : "--"; }
 
@@ -225,10 +232,8 @@ void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vec
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
-        char percent[16];
-        std::snprintf(percent, sizeof percent, "%ld%%", std::lround(planned.night.illuminatedFraction * 100));
-        char sky[16] = "--";
-        if (t.skyMagnitude) std::snprintf(sky, sizeof sky, "%.1f", *t.skyMagnitude);
+        const std::string percent = std::to_string(std::lround(planned.night.illuminatedFraction * 100)) + "%";
+        const std::string sky = t.skyMagnitude ? Tenths(*t.skyMagnitude) : "--";
         const std::string longest =
             t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end)
                       : "--";

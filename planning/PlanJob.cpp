@@ -14,6 +14,7 @@
 #include "files/FileSet.h"
 #include "files/Items.h"
 #include "files/LocationFile.h"
+#include "files/NearestNames.h"
 #include "files/NumberText.h"
 #include "files/SafeFile.h"
 #include "nights/NightPlan.h"
@@ -39,7 +40,7 @@ std::string FormatWhole(double value) { return std::to_string(int(value)); }
 bool WithinOption(const std::string& option, const std::string& text, float value, double limit,
                   const std::string& unit, std::string& error) {
     if (std::fabs(value) <= limit) return true;
-    error = option + ": " + text + " is beyond +-" + FormatNumber(float(limit)).substr(1) + " " + unit;
+    error = option + ": " + EchoedText(text) + " is beyond +-" + FormatNumber(float(limit)).substr(1) + " " + unit;
     return false;
 }
 
@@ -47,7 +48,7 @@ bool DateOption(const std::string& text, CivilDate& date, std::string& error) {
     static const std::regex form("([0-9]{4})-([0-9]{2})-([0-9]{2})");
     std::smatch parts;
     if (!std::regex_match(text, parts, form)) {
-        error = "--start: '" + text + "' is not a date of the form YYYY-MM-DD";
+        error = "--start: '" + EchoedText(text) + "' is not a date of the form YYYY-MM-DD";
         return false;
     }
     date = {std::stoi(parts[1]), std::stoi(parts[2]), std::stoi(parts[3])};
@@ -69,13 +70,13 @@ bool DateOption(const std::string& text, CivilDate& date, std::string& error) {
 
 bool NightsOption(const std::string& text, int& nights, std::string& error) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-        error = "--nights: '" + text + "' is not a whole number of nights in digits";
+        error = "--nights: '" + EchoedText(text) + "' is not a whole number of nights in digits";
         return false;
     }
     float value = 0;
     if (!FileNumberOption("--nights", text, value, error)) return false;
     if (value < kFewestNights || value > kMostNights) {
-        error = "--nights: " + text + " is outside " + std::to_string(kFewestNights) + " to " +
+        error = "--nights: " + EchoedText(text) + " is outside " + std::to_string(kFewestNights) + " to " +
                 std::to_string(kMostNights);
         return false;
     }
@@ -309,7 +310,7 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     if (options.nights && !NightsOption(*options.nights, nights, usageError)) return false;
     std::error_code ignored;
     if (!std::filesystem::is_directory(options.directory, ignored)) {
-        usageError = "--dir: no folder '" + options.directory + "'";
+        usageError = "--dir: no folder '" + EchoedText(options.directory) + "'";
         return false;
     }
     made.directory = options.directory;

@@ -55,4 +55,8 @@ bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal, std::vector<std::st
     return true;
 }
 
+std::string PlaceNameRefusal(const std::string& text) {
+    return text.find_first_not_of(" \t,") == std::string::npos ? "a place's name is needed" : "";
+}
+
 }  // namespace vesperin

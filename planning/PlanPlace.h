@@ -31,4 +31,9 @@ struct PlaceRefusal {
 // the tz database.
 bool ApplyPlace(PlanRequest& request, PlaceRefusal& refusal, std::vector<std::string>& notes);
 
+// Why a typed place's name (--place, or vesperin places' query) is refused,
+// for a command line to check it as it is read; empty when it is taken. A
+// name of blanks and commas alone names nothing.
+std::string PlaceNameRefusal(const std::string& text);
+
 }  // namespace vesperin

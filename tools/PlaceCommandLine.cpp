@@ -11,26 +11,24 @@
 namespace vesperin {
 namespace {
 
-// A name of blanks and commas alone names nothing.
-std::string PlaceName(const std::string& option, const std::string& text) {
-    if (text.find_first_not_of(" \t,") == std::string::npos) {
-        throw CLI::ValidationError(option, "a place's name is needed");
-    }
-    return text;
+// planning/ checks a place's name as it is read.
+CLI::Validator PlaceNameCheck() {
+    return CLI::Validator([](std::string& text) { return PlaceNameRefusal(text); }, "", "");
 }
 
 }  // namespace
 
 void AddPlaceOption(CLI::App& plan, PlanRequest& request) {
     CLI::Option* place =
-        plan.add_option_function<std::string>(
-                "--place", [&request](const std::string& text) { request.place = PlaceName("--place", text); },
+        plan.add_option(
+                "--place", request.place,
                 "A town or city by its name: its longitude, latitude and tz zone from the\n"
                 "gazetteer, and its name with its country as the site's name (--tz, --zone\n"
                 "and --name given beside it go first). A region, country or region code after\n"
                 "a comma picks one of several places of a name ('Hanover, DE', 'Denver, CO');\n"
                 "without one the most populous is taken if it has ten times the people of the next")
-            ->type_name("NAME");
+            ->type_name("NAME")
+            ->check(PlaceNameCheck());
     place->excludes(plan.get_option("--site"))->excludes(plan.get_option("--lon"))->excludes(plan.get_option("--lat"));
 }
 
@@ -40,9 +38,8 @@ CLI::App* AddPlacesCommand(CLI::App& app, std::string& query) {
         "The places of the gazetteer that a name gives, as vesperin plan --place\n"
         "chooses among them: name, region, country, population, longitude and\n"
         "latitude (decimal degrees, west and south negative) and tz zone.");
-    places->add_option_function<std::string>(
-              "QUERY", [&query](const std::string& text) { query = PlaceName("QUERY", text); },
-              "A place's name, with a region or country after a comma if wanted ('Hanover, US')")
+    places->add_option("QUERY", query, "A place's name, with a region or country after a comma if wanted ('Hanover, US')")
+        ->check(PlaceNameCheck())
         ->required();
     places->footer(std::string("Exit status 0 when a place has that name, 1 when none has (the nearest\n"
                                "names follow on standard error), 2 for an empty query.\n"

@@ -185,16 +185,21 @@ TEST(Planets, SunSixDegreeEdgesWithinAMinute) {
         if (!day.body.empty()) continue;
         const SkyNodes sky = BuildSkyNodes(day.startJd - 1, day.startJd + 2);
         const SiteFrame site = MakeSiteFrame({day.longitude, day.latitude});
-        const SkyWindow window = SolveSkyWindow(sky, site, day.startJd - kMinute, day.startJd + 1 + kMinute,
-                                                TwilightKind::Civil);
+        // Both the plan's civil twilight and the bright bodies' own search.
+        const double begin = day.startJd - kMinute;
+        const double end = day.startJd + 1 + kMinute;
+        const SkyWindow window = SolveSkyWindow(sky, site, begin, end, TwilightKind::Civil);
+        const CrossingSeries sixDown = SunAltitudeCrossings(sky, site, -6, begin, end);
         for (const Crossing& expected : day.crossings) {
-            const auto& ours = window.twilight.crossings;
-            const bool found = std::any_of(ours.begin(), ours.end(), [&](const Crossing& c) {
-                return c.rising == expected.rising && std::fabs(c.time - expected.time) < kMinute;
-            });
-            EXPECT_TRUE(found) << key << (expected.rising ? " rise " : " set ") << expected.time;
+            for (const std::vector<Crossing>* ours : {&window.twilight.crossings, &sixDown.crossings}) {
+                const bool found = std::any_of(ours->begin(), ours->end(), [&](const Crossing& c) {
+                    return c.rising == expected.rising && std::fabs(c.time - expected.time) < kMinute;
+                });
+                EXPECT_TRUE(found) << key << (expected.rising ? " rise " : " set ") << expected.time;
+            }
             ++edges;
         }
+        EXPECT_EQ(sixDown.crossings.size(), window.twilight.crossings.size()) << key;
     }
     EXPECT_GT(edges, 50);
 }

@@ -85,7 +85,7 @@ TEST(BodyNights, WindowIsHighWithTheSunSixDegreesDown) {
             EXPECT_EQ(Inside(t.high, hours), altitude >= 10 && sun <= -6) << hours << " h: " << altitude << ", sun " << sun;
             EXPECT_EQ(Inside(sunDown, hours), sun <= -6) << hours;
             // The chart's altitude, a straight line between quarter hours.
-            EXPECT_NEAR(AltitudeDegreesAt(t, c.latitude, hours), altitude, 0.3) << hours;
+            EXPECT_NEAR(AltitudeDegreesAt(t, hours), altitude, 0.3) << hours;
         }
         for (const Interval& span : t.high) EXPECT_GE(span.end - span.begin, kMinuteHours);
         if (moon) {

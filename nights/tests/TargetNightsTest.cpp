@@ -95,7 +95,7 @@ TEST(TargetNights, AgreeWithTheReference) {
         // move it), its transit altitude at the transit.
         // (A structured binding is captured by an init-capture: clang 14 captures no binding.)
         const auto altitudeAt = [&, &reference = c](double jd) {
-            return AltitudeDegreesAt(night, reference.latitude, (jd - reference.startJd) * 24);
+            return AltitudeDegreesAt(night, (jd - reference.startJd) * 24);
         };
         for (const std::vector<double>* crossings : {&c.rises, &c.sets}) {
             for (const double jd : *crossings) {
@@ -189,7 +189,7 @@ TEST(TargetNights, ReachFromTheNightsOwnAltitudes) {
             double highest = -90;
             double lowest = 90;
             for (double hours = 0; hours <= windowHours; hours += 1.0 / 60) {
-                const double altitude = AltitudeDegreesAt(night, c.latitude, hours);
+                const double altitude = AltitudeDegreesAt(night, hours);
                 highest = std::max(highest, altitude);
                 lowest = std::min(lowest, altitude);
             }

@@ -200,5 +200,40 @@ TEST(PlanChartTest, TextIsMadeSafeForXml) {
     for (const auto& c : cases) EXPECT_EQ(XmlEscape(c.text), c.escaped) << c.text;
 }
 
+// One month of the chart as a document of its own: that month's rows of
+// the plan and of each target, and the figures they use.
+TEST(PlanChartTest, AMonthDrawnAlone) {
+    NightPlan run;
+    run.run.siteName = "Test site";
+    PlanNight night;
+    night.night.dark = {{6, 18}};
+    for (int day : {30, 31, 1, 2, 3}) {
+        night.night.date = {2024, day >= 30 ? 1 : 2, day};
+        night.start = night.end;
+        night.end = night.start + 1;
+        run.nights.push_back(night);
+    }
+    TargetPlan target;
+    target.target.label = "M 31";
+    target.reach = TargetReach::Reaches;
+    target.nights.resize(run.nights.size());
+    run.targets = {target};
+    const ChartFigures figures = ChartFiguresOf(run);
+    ASSERT_EQ(MonthsOf(run).size(), 2u);
+    const std::string february = PlanMonthChart(run, figures, 1);
+    EXPECT_EQ(february.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(Count(february, "<g class=\"night\""), 3u);
+    EXPECT_EQ(Count(february, "<g class=\"target-night\""), 3u);
+    EXPECT_EQ(Count(february, "data-date=\"2024-01-"), 0u);
+    EXPECT_EQ(Count(february, ">February 2024<"), 2u);  // over the plan's rows and the target's
+    EXPECT_EQ(Count(february, ">January 2024<"), 0u);
+    for (const char* used : {"hour-lines", "target-hour-lines", "sky-2", "over-sky-2"}) {
+        EXPECT_EQ(Count(february, std::string("<g id=\"") + used + "\">"), 1u) << used;
+    }
+    EXPECT_EQ(Count(february, "<g id=\"sky-1\">"), 0u);  // January's
+    // The whole chart holds both months.
+    EXPECT_EQ(Count(PlanChart(run, figures), "<g class=\"night\""), 5u);
+}
+
 }  // namespace
 }  // namespace vesperin

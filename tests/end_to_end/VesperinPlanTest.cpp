@@ -372,9 +372,17 @@ TEST(VesperinPlanTest, TheFolderIsNamedNotEntered) {
         EXPECT_FALSE(fs::exists(here.path() / name)) << name;
     }
 
-    fs::create_directory(here.path() / "plans" / "PLAN.CSV");
+    // An export of the earlier plan goes with the new one, in that folder too.
     std::vector<std::string> withCsv = plan;
     withCsv.push_back("--csv");
+    ASSERT_EQ(RunProgram("vesperin", withCsv, here.path(), "").exitStatus, 0);
+    ASSERT_TRUE(fs::exists(here.path() / "plans" / "PLAN.CSV"));
+    WriteWholeFile(here.path() / "PLAN.CSV", "not the plan's");
+    ASSERT_EQ(RunProgram("vesperin", plan, here.path(), "").exitStatus, 0);
+    EXPECT_FALSE(fs::exists(here.path() / "plans" / "PLAN.CSV"));
+    EXPECT_EQ(ReadWholeFile(here.path() / "PLAN.CSV"), "not the plan's");
+
+    fs::create_directory(here.path() / "plans" / "PLAN.CSV");
     const testing::ProgramRun failed = RunProgram("vesperin", withCsv, here.path(), "");
     EXPECT_EQ(failed.exitStatus, 1);
     EXPECT_EQ(failed.errors, "vesperin plan: Is a directory: plans/PLAN.CSV\n");

@@ -10,10 +10,13 @@ inch, a pixel a point) and reads its words with their places (pdftotext
 - on the first night of the README's worked example (1990-01-01 at 100 W,
   40 N, zone typed -7: the moon up from noon to 21:29, dark from 18:03 to
   05:25), found under its date and placed by the hours over the rows: the
-  moon's colour at 14:30 and 20:30 (beside the moon's altitude curve where
-  it crosses the band), the dark colour at 01:30, twilight at
+  moon's colour at 14:30 and 20:30 (beside the moon's altitude curve and
+  its dark edge where it crosses the band), the dark colour at 01:30, twilight at
   06:30, day at 09:30;
 - white margins: nothing drawn within 30 points of an edge;
+- a site name too wide for two lines (60 W's, the widest letter) is cut
+  with an ellipsis that stays inside the page's margins, as measured, not
+  estimated;
 - at Tromso in the midnight sun, the sun's mark beside the date and the
   words "midnight sun"; in the polar night, "polar night".
 
@@ -102,17 +105,36 @@ def check_worked_run(program):
 
     middle, _ = bar_middle(pixels, words, "1990-01-01", x_at(9.5), COLOURS["day"])
     for clock_hours, expected in [(14.5, "moon"), (20.5, "moon"), (1.5, "dark"), (6.5, "twilight"), (9.5, "day")]:
-        column = [pixels[middle + dy][x_at(clock_hours)] for dy in (0, -1, 1)]
-        seen = next((c for c in column if expected == "moon" and near(c, COLOURS["moon"])), column[0])
-        if not near(seen, COLOURS[expected]):
+        column = [pixels[middle + dy][x_at(clock_hours)] for dy in (0, -1, 1, -2, 2)]
+        # The band's pixels beside the curve blend a little with the curve's dark edge.
+        seen = next((c for c in column if expected == "moon" and near(c, COLOURS["moon"], 30)), column[0])
+        if not near(seen, COLOURS[expected], 30 if expected == "moon" else 10):
             failures.append("%05.2f h: %s, expected %s %s" % (clock_hours, seen, expected, COLOURS[expected]))
-    margin = 30
+    failures += margins_drawn(width, height, pixels)
+    return failures
+
+
+def margins_drawn(width, height, pixels, margin=30):
     drawn = [(x, y) for y in range(height) for x in range(width)
              if (x < margin or x >= width - margin or y < margin or y >= height - margin)
              and not all(c >= 250 for c in pixels[y][x])]
-    if drawn:
-        failures.append("%d pixels drawn in the margins, the first at %s" % (len(drawn), drawn[0]))
-    return failures
+    return ["%d pixels drawn in the margins, the first at %s" % (len(drawn), drawn[0])] if drawn else []
+
+
+def check_long_name(program):
+    failures = []
+    with tempfile.TemporaryDirectory() as work:
+        name = ["--name", "W" * 60]
+        pdf, _ = plan(program, work, WORKED[:-2] + name + ["--start", "1990-01-01", "--nights", "5", "--pdf"])
+        words = words_of(pdf, 1)
+        width, height, pixels = render(pdf, 1, work)
+    cut = [w for w in words if re.fullmatch("W+\u2026?", w[4])]
+    if not cut or not cut[-1][4].endswith("\u2026"):
+        failures.append("the long name is not cut with an ellipsis: %s" % [w[4] for w in cut])
+    for x0, _, x1, _, text in cut:
+        if x1 > width - 36 + 0.5:
+            failures.append("%r reaches %.1f points on a page %d wide" % (text, x1, width))
+    return failures + margins_drawn(width, height, pixels)
 
 
 def check_months_and_paper(program):
@@ -162,7 +184,8 @@ def check_polar(program):
 
 
 def main():
-    failures = check_worked_run(sys.argv[1]) + check_months_and_paper(sys.argv[1]) + check_polar(sys.argv[1])
+    failures = (check_worked_run(sys.argv[1]) + check_months_and_paper(sys.argv[1]) + check_long_name(sys.argv[1]) +
+                check_polar(sys.argv[1]))
     for failure in failures:
         print(failure)
     print("%d failures" % len(failures))
