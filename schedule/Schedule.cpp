@@ -108,7 +108,7 @@ NightGrid GridOf(const NightPlan& plan, int night) {
         for (int i = 0; i < grid.steps; ++i) {
             grid.usable[std::size_t(t)][std::size_t(i)] = StepInside(spans, grid.StartHours(i));
             grid.altitude[std::size_t(t)][std::size_t(i)] =
-                AltitudeDegreesAt(tonight, plan.run.latitude, grid.StartHours(i) + kStepHours / 2);
+                AltitudeDegreesAt(tonight, grid.StartHours(i) + kStepHours / 2);
         }
     }
     return grid;
@@ -352,8 +352,8 @@ RunSchedule ScheduleRun(const NightPlan& plan) {
                 block.endHours = grid.StartHours(chosen.end);
                 block.switchMinutes = switchMinutes;
                 const TargetNight& tonight = plan.targets[std::size_t(t)].nights[std::size_t(n)];
-                const double ends[] = {AltitudeDegreesAt(tonight, plan.run.latitude, block.beginHours),
-                                       AltitudeDegreesAt(tonight, plan.run.latitude, block.endHours)};
+                const double ends[] = {AltitudeDegreesAt(tonight, block.beginHours),
+                                       AltitudeDegreesAt(tonight, block.endHours)};
                 block.lowestDegrees = std::min(ends[0], ends[1]);
                 block.highestDegrees = std::max(ends[0], ends[1]);
                 if (tonight.transitHours && *tonight.transitHours > block.beginHours &&

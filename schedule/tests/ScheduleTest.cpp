@@ -133,7 +133,7 @@ TEST(Schedule, HoldsItsRulesOverRandomInputs) {
                 const TargetNight& night = target.nights[std::size_t(block.night)];
                 // Spans end at the nearest minute to a crossing: up to half a
                 // minute of the sky's turn (15 degrees an hour) below the limit.
-                EXPECT_GE(AltitudeDegreesAt(night, plan.run.latitude, step), target.limitDegrees - 0.13);
+                EXPECT_GE(AltitudeDegreesAt(night, step), target.limitDegrees - 0.13);
             }
             if (target.target.wishes.minAltitudeDegrees) {
                 EXPECT_EQ(target.limitDegrees, *target.target.wishes.minAltitudeDegrees);
