@@ -23,7 +23,7 @@ void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std
                     double nowDayNumber, FileSet& files, const RunSchedule* schedule) {
     files.Add(WholeFile(kPlanTextFileName, PlanText(plan, lines)));
     // What the chart and the printable calendar both show, computed once.
-    const ChartFigures figures = ChartFiguresOf(plan);
+    const ChartFigures figures = ChartFiguresOf(plan, schedule);
     files.Add(WholeFile(kPlanChartFileName, PlanChart(plan, figures)));
     if (exports.csv) files.Add(WholeFile(kPlanCsvFileName, PlanCsv(plan)));
     else files.Remove(kPlanCsvFileName);
@@ -31,7 +31,7 @@ void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std
     else files.Remove(kTargetCsvFileName);
     if (exports.csv && schedule) files.Add(WholeFile(kScheduleCsvFileName, ScheduleCsv(plan, *schedule)));
     else files.Remove(kScheduleCsvFileName);
-    if (exports.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, exports, nowDayNumber)));
+    if (exports.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, exports, nowDayNumber, schedule)));
     else files.Remove(kPlanCalendarFileName);
     if (exports.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, figures, exports.paper, nowDayNumber)));
     else files.Remove(kPlanPdfFileName);
