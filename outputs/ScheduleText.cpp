@@ -46,6 +46,9 @@ std::vector<std::string> ScheduleSummaryLines(const NightPlan& plan, const RunSc
         line += ", " + std::to_string(summary.nightsUsed) + (summary.nightsUsed == 1 ? " night" : " nights");
         line += ", priority " + std::to_string(target.wishes.priority) + ", " + FiltersOf(target);
         if (summary.goalHours && summary.scheduledHours + 1e-6 < *summary.goalHours) line += "; short of its goal";
+        if (summary.nightsUsed == 0) {
+            line += summary.usableHours > 0 ? "; never the best of the usable" : "; never usable";
+        }
         lines.push_back(line);
     }
     return lines;

@@ -270,6 +270,15 @@ std::string ReasonOf(const NightPlan& plan, const NightGrid& grid, const NightPr
         }
         if (defers[std::size_t(chosen.target)]) reason += ", though its goal can wait";
     }
+    // A block cut by the meridian flip says so.
+    const std::optional<int> pause = plan.options.schedule ? plan.options.schedule->flipPauseMinutes : std::nullopt;
+    const std::optional<double> transit =
+        plan.targets[std::size_t(chosen.target)].nights[std::size_t(block.night)].transitHours;
+    if (pause && transit) {
+        const double edge = *pause / 60.0 + kStepHours + kSlackHours;
+        if (block.endHours <= *transit && *transit - block.endHours <= edge) reason += "; stops for its meridian flip";
+        if (block.beginHours >= *transit && block.beginHours - *transit <= edge) reason += "; after its meridian flip";
+    }
     return reason;
 }
 
@@ -302,6 +311,9 @@ RunSchedule ScheduleRun(const NightPlan& plan) {
                 }
             }
             if (count == 1) aloneFrom[std::size_t(n)][std::size_t(only)] += kStepHours;
+            for (int t = 0; t < targets; ++t) {
+                if (grid.usable[std::size_t(t)][std::size_t(i)]) schedule.targets[std::size_t(t)].usableHours += kStepHours;
+            }
         }
     }
     std::vector<double> needHours(std::size_t(targets), std::numeric_limits<double>::infinity());
@@ -335,6 +347,8 @@ RunSchedule ScheduleRun(const NightPlan& plan) {
                 const int switchMinutes =
                     chosen.switched ? std::min(rules.switchCostMinutes, (chosen.end - chosen.begin) * kScheduleStepMinutes) : 0;
                 double gained = (chosen.end - chosen.begin) * kStepHours - switchMinutes / 60.0;
+                // A block no longer than its switch would shoot nothing.
+                if (gained <= kSlackHours) continue;
                 const bool met = gained >= needHours[std::size_t(t)] - kSlackHours;
                 if (met) {
                     // The goal is met in this block: it ends there, but no

@@ -39,6 +39,7 @@ struct TargetScheduleSummary {
     std::optional<double> goalHours;
     double scheduledHours = 0;    // its blocks' time, the switches at their starts left out
     int nightsUsed = 0;
+    double usableHours = 0;       // the run's steps in which it was usable, goal or not
 };
 
 struct RunSchedule {

@@ -119,6 +119,8 @@ TEST(Schedule, HoldsItsRulesOverRandomInputs) {
             SCOPED_TRACE("block " + std::to_string(b) + " of target " + std::to_string(block.target) + ", night " +
                          std::to_string(block.night));
             ASSERT_LT(block.beginHours, block.endHours);
+            EXPECT_GT(block.Minutes(), block.switchMinutes);  // it shoots something
+            EXPECT_FALSE(block.reason.empty());
             EXPECT_NEAR(block.beginHours / kStepHours, std::round(block.beginHours / kStepHours), 1e-6);
             EXPECT_NEAR(block.endHours / kStepHours, std::round(block.endHours / kStepHours), 1e-6);
             const bool lastOfNight = b + 1 == schedule.blocks.size() || schedule.blocks[b + 1].night != block.night;
