@@ -409,6 +409,101 @@ std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target
     return curves;
 }
 
+HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const TargetNight& target,
+                            const AltitudeLimit& limit) {
+    HorizonFigure figure;
+    const TargetTrack track = TrackOfNight(target);
+    const double windowHours = night.WindowHours();
+    const RowClock clock(night);
+    // Each instant the target passes a bend of the profile (either side of
+    // it for a vertical edge, drawn upright), and the window's ends; between two of
+    // those its limit is linear in its azimuth: a stretch whose ends and
+    // middle lie on one line is drawn straight, any other sampled every
+    // quarter hour.
+    struct Sample {
+        double hours = 0;
+        SkyDirection direction;
+        HorizonLimit at;
+    };
+    const auto sampled = [&](double hours) {
+        const SkyDirection d = DirectionAt(track, hours);
+        const HorizonLimit at = LimitAt(*limit.profile, d.azimuthRadians * kRadiansToDegrees);
+        return Sample{hours, d, {std::max(limit.floorDegrees, at.lowerDegrees), at.upperDegrees}};
+    };
+    std::vector<double> ends = {0};
+    for (const double bend : BendInstants(track, limit, 0, windowHours)) {
+        const double azimuth = DirectionAt(track, bend).azimuthRadians * kRadiansToDegrees;
+        const bool edge = std::any_of(limit.edges.begin(), limit.edges.end(), [&](double a) {
+            return std::fabs(std::remainder(a - azimuth, 360.0)) < 1e-6;
+        });
+        if (edge) {
+            ends.insert(ends.end(), {std::max(0.0, bend - kHorizonEdgeHours), std::min(windowHours, bend + kHorizonEdgeHours)});
+        } else {
+            ends.push_back(bend);
+        }
+    }
+    ends.push_back(windowHours);
+    std::vector<Sample> samples = {sampled(0)};
+    const auto offLine = [](const Sample& a, const Sample& m, const Sample& b) {
+        const auto off = [](double x, double y, double z) { return std::fabs(y - (x + z) / 2) > kCurveToleranceDegrees; };
+        return off(a.at.lowerDegrees, m.at.lowerDegrees, b.at.lowerDegrees) ||
+               off(a.at.upperDegrees, m.at.upperDegrees, b.at.upperDegrees) ||
+               off(a.direction.altitudeRadians * kRadiansToDegrees, m.direction.altitudeRadians * kRadiansToDegrees,
+                   b.direction.altitudeRadians * kRadiansToDegrees);
+    };
+    for (std::size_t k = 1; k < ends.size(); ++k) {
+        const Sample from = samples.back();
+        const Sample to = sampled(ends[k]);
+        if (ends[k] - from.hours > kMoonSampleHours) {
+            const Sample middle = sampled((from.hours + ends[k]) / 2);
+            if (offLine(from, middle, to)) {
+                for (double t = from.hours + kMoonSampleHours; t < ends[k]; t += kMoonSampleHours) {
+                    samples.push_back(sampled(t));
+                }
+            } else {
+                samples.push_back(middle);
+            }
+        }
+        samples.push_back(to);
+    }
+    // While the target is up, as its curve is drawn; the upper limit where
+    // it is below the zenith.
+    std::vector<Curve> lowers(1);
+    std::vector<Curve> uppers(1);
+    const auto cut = [](std::vector<Curve>& curves) {
+        if (!curves.back().empty()) curves.emplace_back();
+    };
+    for (const Sample& sample : samples) {
+        if (sample.direction.altitudeRadians < 0) {
+            cut(lowers);
+            cut(uppers);
+            continue;
+        }
+        lowers.back().push_back({sample.hours, sample.at.lowerDegrees});
+        if (sample.at.upperDegrees < kRowTopDegrees) {
+            uppers.back().push_back({sample.hours, sample.at.upperDegrees});
+        } else {
+            cut(uppers);
+        }
+    }
+    for (const Curve& lower : lowers) {
+        if (lower.size() < 2) continue;
+        for (const Curve& placed : clock.PlaceCurve(lower)) {
+            figure.lower.push_back(Simplified(placed, kCurveToleranceDegrees));
+        }
+    }
+    for (const Curve& upper : uppers) {
+        if (upper.size() < 2) continue;
+        for (const Curve& placed : clock.PlaceCurve(upper)) {
+            figure.upper.push_back(Simplified(placed, kCurveToleranceDegrees));
+        }
+    }
+    for (const Interval& span : target.hidden) {
+        for (const AxisSpan& placed : clock.Place(span)) figure.hidden.push_back(placed);
+    }
+    return figure;
+}
+
 std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
                                        std::size_t count, bool moonBand) {
     std::vector<LegendEntry> entries = {
@@ -444,13 +539,18 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
     return entries;
 }
 
-std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target) {
-    return {
+std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target, bool horizon) {
+    std::vector<LegendEntry> entries = {
         {Swatch::Line, kTargetCurveColour, "Altitude of " + ShownText(target.target.label), 0},
-        {Swatch::DashedLine, kTargetCurveColour, Tenths(target.limitDegrees) + " degrees, the limit", 0},
+        {Swatch::DashedLine, kTargetCurveColour,
+         horizon ? "The limit: " + Tenths(target.limitDegrees) + " degrees or the horizon at its azimuth"
+                 : Tenths(target.limitDegrees) + " degrees, the limit",
+         0},
         {Swatch::Fill, kTargetFreeColour, "High in the dark, the moon down", 0},
         {Swatch::Fill, kTargetHighColour, "High in the dark, the moon up", 0},
     };
+    if (horizon) entries.push_back({Swatch::Fill, kHiddenColour, "Hidden by the horizon", 0});
+    return entries;
 }
 
 bool HasChart(const TargetPlan& target) { return target.reach != TargetReach::NeverRises; }

@@ -6,6 +6,7 @@
 
 #include "files/Items.h"
 #include "files/ShownText.h"
+#include "outputs/HorizonPlot.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetText.h"
 
@@ -32,6 +33,8 @@ constexpr double kEventFontSize = 8;
 constexpr double kLabelGap = 3;
 constexpr std::size_t kTitleLines = 2;
 constexpr double kWidth = kLabelWidth + kWindowHours * kHourWidth + kTotalWidth;
+// The horizon profile's plot in the head.
+constexpr double kHorizonPlotRadius = 48;
 
 constexpr ChartColour kBlack{0, 0, 0};
 constexpr TextStyle kText{kFontSize, Face::Plain, kBlack, Align::Left};
@@ -196,6 +199,28 @@ void ChartLayout::Head(const std::vector<MonthOfNights>& months) {
         y += 14;
         Pen().Text(kLabelWidth, y, "Altitudes: the horizon at the foot of a row, the zenith at its top", kText);
     }
+    if (plan_.options.horizon) {
+        // The profile as read, beside its name and what it changes.
+        const HorizonProfile& profile = *plan_.options.horizon;
+        y += 14;
+        const double centreY = y + kHorizonPlotRadius + kFontSize;
+        DrawHorizonPlot(Pen(), profile, kLabelWidth + kHorizonPlotRadius + kFontSize, centreY, kHorizonPlotRadius,
+                        kText);
+        const double textX = kLabelWidth + 2 * (kHorizonPlotRadius + kFontSize) + 12;
+        const std::string lines[] = {
+            HorizonTitle(profile) + "; seen from above, north up",
+            "Brown: the sky it hides. A target counts as high only in the sky it leaves open;",
+            "the sun's and the moon's events stay at the true horizon.",
+        };
+        double line = centreY - kFontSize * 1.5;
+        for (const std::string& text : lines) {
+            for (const std::string& fitted : FittedText(Pen(), text, kText, kWidth - kMargin - textX, 1)) {
+                Pen().Text(textX, line, fitted, kText, {"horizon-note"});
+            }
+            line += kFontSize + 4;
+        }
+        y = centreY + kHorizonPlotRadius + kFontSize;
+    }
     y_ = y + 22;
 }
 
@@ -239,7 +264,8 @@ void ChartLayout::TargetRow(std::size_t chart, std::size_t i, double top) {
     Pen().Use(SkyOfNight(i), top);
     DrawTargetWindow(Pen(), frame_, targetRow_, figures_.targetWindows[chart][i], top);
     Pen().Use(OverSkyOfNight(i), top);
-    DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top);
+    DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top,
+                       figures_.targetHorizons.empty() ? nullptr : &figures_.targetHorizons[chart][i]);
     const double baseline = top + kTargetBarHeight / 2 + 4;
     Pen().Text(X(kWindowHours) + 8, baseline, DurationText(t.highHours), kText, {"high"});
     Pen().Text(X(kWindowHours) + 60, baseline, FreeHoursText(target, t), kText, {"high-free"});
@@ -332,7 +358,7 @@ std::string ChartLayout::Draw(const std::size_t* only) {
         top_ = y;
         if (charted) {
             targetCharts = true;
-            std::vector<LegendEntry> entries = TargetLegendEntries(target);
+            std::vector<LegendEntry> entries = TargetLegendEntries(target, plan_.options.horizon.has_value());
             if (curves_) entries.push_back({Swatch::EdgedLine, kMoonCurveColour, "Altitude of the moon", 0});
             y = DrawLegend(Pen(), legend_, row_, entries, kLabelWidth, kWidth - kMargin, y) + 10 + 14;
             Pen().Text(kLabelWidth, y, TargetChartNote(target), kText);

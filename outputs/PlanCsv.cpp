@@ -45,7 +45,11 @@ bool ReadsAsAFormula(std::string_view text) {
            !IsPlainNumber(text);
 }
 
-bool NeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+// One pass over the text (find_first_of looks each character up in the set
+// by a call of its own).
+bool NeedsQuotes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
 
 }  // namespace
 
@@ -85,7 +89,10 @@ std::vector<PlanSetting> CsvSettings(const NightPlan& plan) {
 
 std::string SheetTime(const NightPlan& plan, double dayNumber) {
     const LocalMinute local = plan.LocalAt(dayNumber);
-    return IsoDate(local.date) + " " + HoursAndMinutes(local.minutes);
+    std::string text = IsoDate(local.date);
+    text += ' ';
+    text += HoursAndMinutes(local.minutes);
+    return text;
 }
 
 std::string OffsetHours(int minutes) {
@@ -149,6 +156,11 @@ std::string PlanCsv(const NightPlan& plan) {
     for (const PlanSetting& setting : CsvSettings(plan)) {
         headings.push_back(setting.column);
         site.push_back(setting.value);
+    }
+    // The horizon profile's points, beside its file.
+    if (plan.options.horizon) {
+        headings.push_back("horizon_points");
+        site.push_back(HorizonPointsText(*plan.options.horizon));
     }
     std::string csv = CsvRow(headings);
     for (const PlanNight& night : plan.nights) {

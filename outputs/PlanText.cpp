@@ -185,6 +185,26 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
     AddPageLines(header, legend.window.empty()
                              ? "Each line runs from noon on the listed date to noon the next day, local time."
                              : legend.window);
+    if (plan.options.horizon) {
+        // The points as read, azimuth and altitude and any upper limit, degrees.
+        AddPageLines(header, HorizonTitle(*plan.options.horizon) + ", azimuth altitude [upper limit] in degrees:");
+        // As many points to a line as fit, never one cut.
+        const std::string points = HorizonPointsText(*plan.options.horizon) + "; ";
+        std::string line = " ";
+        for (std::size_t start = 0; start < points.size();) {
+            const std::size_t end = points.find("; ", start) + 2;
+            const std::string point = points.substr(start, end - start);
+            if (line.size() > 1 && line.size() + point.size() - 1 > kPageColumns) {
+                header.push_back(line.substr(0, line.size() - 1));
+                line = " ";
+            }
+            line += " " + point.substr(0, point.size() - 1);
+            start = end;
+        }
+        header.push_back(line.substr(0, line.size() - 1));
+        AddPageLines(header, "Targets count only in its open sky; the sun's and the moon's events stay at the true "
+                             "horizon, and a moon behind it still lights the sky.");
+    }
     header.push_back("");
     header.insert(header.end(), std::begin(kPrintoutFormat), std::end(kPrintoutFormat));
     const std::string kind = TwilightKindName(legend.twilight);
@@ -235,6 +255,27 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
     header.push_back(line);
     header.push_back("");
     return header;
+}
+
+std::string HorizonPointsText(const HorizonProfile& profile) {
+    std::string text;
+    char number[32];
+    for (const HorizonPoint& point : profile.points) {
+        if (!text.empty()) text += "; ";
+        std::snprintf(number, sizeof number, "%g %g", point.azimuthDegrees, point.altitudeDegrees);
+        text += number;
+        if (point.upperDegrees) {
+            std::snprintf(number, sizeof number, " %g", *point.upperDegrees);
+            text += number;
+        }
+    }
+    return text;
+}
+
+std::string HorizonTitle(const HorizonProfile& profile) {
+    const std::size_t n = profile.points.size();
+    return "Horizon: " + ShownText(profile.fileName) + ", " + std::to_string(n) + (n == 1 ? " point" : " points") +
+           (profile.format == HorizonFormat::Altitudes ? " (an altitude for each degree of azimuth)" : "");
 }
 
 PlanLegend LegendOf(const NightPlan& plan) {
@@ -318,6 +359,10 @@ std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vecto
     const int degrees = -int(TwilightAltitudeDegrees(legend.twilight));
     shown.push_back("Twilight: " + std::string(TwilightKindName(legend.twilight)) + ", the sun's centre " +
                     std::to_string(degrees) + " degrees below the horizon");
+    if (plan.options.horizon) {
+        AddPageLines(shown, HorizonTitle(*plan.options.horizon) +
+                                "; targets count only in its open sky, the sun and the moon at the true horizon");
+    }
     shown.push_back("Events: SS/SR sunset/sunrise, TE/TS twilight ends/starts, MR/MS moonrise/moonset");
     shown.push_back("All night: NODARK ALLDARK MOONUP MOONDOWN SUNUP SUNDOWN; VT moon-free dark time");
     if (legend.solved) {

@@ -53,6 +53,12 @@ PlanLegend LegendOf(const NightPlan& plan);
 
 // The header: site, longitude, latitude, zone, first date and the codes.
 std::vector<std::string> PlanHeader(const NightPlan& plan);
+
+// The horizon profile's points as the file gave them, "0 12; 40 12; 330 12 65",
+// so that a plan can be made again.
+std::string HorizonPointsText(const HorizonProfile& profile);
+// "Horizon: backyard.hrz, 16 points (...)", the file's name shown safe.
+std::string HorizonTitle(const HorizonProfile& profile);
 // The lines of every night of the plan, in order, then each target's table
 // (for PLAN.TXT and the screen alike; what outside text they hold, a
 // target's name, is shown text already).

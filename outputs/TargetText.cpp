@@ -180,15 +180,19 @@ struct Column {
 };
 constexpr Column kColumns[] = {{16, false}, {7, false}, {7, false}, {9, false}, {14, false}, {9, false},
                                {5, true},   {6, true},  {6, true},  {5, true},  {6, true}};
-constexpr std::size_t kColumnCount = std::size(kColumns);
+// With a horizon profile, the hours it hides after the dark hours above the
+// limit, and the first and last time above it after the longest span.
+constexpr Column kHorizonColumns[] = {{16, false}, {7, false}, {7, false}, {7, false}, {9, false}, {14, false},
+                                      {14, false}, {9, false}, {5, true},  {6, true},  {6, true},  {5, true},
+                                      {6, true}};
 
 // A table line, its cells written one after another into one buffer.
 class TableLine {
 public:
-    TableLine() { text_.reserve(96); }
+    explicit TableLine(bool horizon) : horizon_(horizon) { text_.reserve(horizon ? 120 : 96); }
     TableLine& Cell(std::string_view cell) {
-        const Column& column = kColumns[next_];
-        const bool last = ++next_ == kColumnCount;
+        const Column& column = horizon_ ? kHorizonColumns[next_] : kColumns[next_];
+        const bool last = ++next_ == (horizon_ ? std::size(kHorizonColumns) : std::size(kColumns));
         if (column.right && cell.size() < column.width - 1) text_.append(column.width - 1 - cell.size(), ' ');
         text_ += cell;
         const std::size_t used = std::max(cell.size(), column.right ? column.width - 1 : std::size_t(0));
@@ -197,7 +201,11 @@ public:
     }
     std::string Take() { return std::move(text_); }
 
+    // A cell of the horizon's columns, where the table has them.
+    TableLine& HorizonCell(std::string_view cell) { return horizon_ ? Cell(cell) : *this; }
+
 private:
+    bool horizon_ = false;
     std::string text_;
     std::size_t next_ = 0;
 };
@@ -222,8 +230,14 @@ void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vec
     lines.push_back("");
     lines.push_back(TargetTitle(target));
     if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) return;
-    lines.push_back(TableLine()
-                        .Cell("Date").Cell("High").Cell("Free").Cell("Moonlit").Cell("Longest free").Cell("Transit")
+    const bool horizon = plan.options.horizon.has_value();
+    if (horizon) {
+        lines.push_back("Hidden: the dark time above " + LimitText(target.limitDegrees) + " that the horizon hides");
+        lines.push_back("Above-below: rises above the limit at, sets below at (the first and last time in the dark)");
+    }
+    lines.push_back(TableLine(horizon)
+                        .Cell("Date").Cell("High").HorizonCell("Hidden").Cell("Free").Cell("Moonlit")
+                        .Cell("Longest free").HorizonCell("Above-below").Cell("Transit")
                         .Cell("Alt").Cell("Best").Cell("Sep").Cell("Moon").Cell("Sky")
                         .Take());
     std::vector<std::pair<double, std::size_t>> best;  // moon-free hours, night
@@ -237,12 +251,18 @@ void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vec
         const std::string longest =
             t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end)
                       : "--";
-        lines.push_back(TableLine()
+        const std::string aboveBelow =
+            horizon && !t.high.empty()
+                ? ClockText(plan, planned, t.high.front().begin) + "-" + ClockText(plan, planned, t.high.back().end)
+                : "--";
+        lines.push_back(TableLine(horizon)
                             .Cell(DateText(planned.night.date, planned.night.weekday))
                             .Cell(DurationText(t.highHours))
+                            .HorizonCell(DurationText(t.hiddenHours))
                             .Cell(DurationText(t.moonFreeHours))
                             .Cell(DurationText(t.usableMoonlitHours))
                             .Cell(longest)
+                            .HorizonCell(aboveBelow)
                             .Cell(t.transitHours ? ClockText(plan, planned, *t.transitHours) : "--")
                             .Cell(t.transitHours ? Rounded(t.transitAltitudeDegrees) : "--")
                             .Cell(Rounded(t.highestDarkDegrees))

@@ -58,6 +58,13 @@ void AddPlanOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed
         ->needs(pdf);
 }
 
+void AddHorizonOption(CLI::App& app, std::optional<std::string>& file) {
+    app.add_option("--horizon", file,
+                   "The observer's horizon: a file of azimuth and altitude pairs (degrees, an\n"
+                   "upper limit optional), or of 360 altitudes; targets count only in its open sky")
+        ->type_name("FILE");
+}
+
 namespace {
 
 // The targets of vesperin plan and how high they must stand, as typed;
@@ -95,6 +102,7 @@ void AddTargetRequest(CLI::App& plan, PlanRequest& request) {
                                            "zenith, 2 at 30 degrees)")
                                ->type_name("X");
     altitude->excludes(airmass);
+    AddHorizonOption(plan, request.horizonFile);
 }
 
 // The schedule of the targets and its rules; MakePlanJob reads them.

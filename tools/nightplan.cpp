@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
         "--as-filed", options.asFiled,
         "The events as MOON.DAT and SUN.DAT hold them, with astronomical twilight (the classic printout)");
     vesperin::AddPlanOptions(app, exports, typed);
+    std::optional<std::string> horizon;
+    vesperin::AddHorizonOption(app, horizon);
     filed->excludes(app.get_option("--tz"))->excludes(app.get_option("--twilight"));
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
     if (std::string refusal; !vesperin::CheckPlanOptions(typed, options, exports, refusal)) {
@@ -31,5 +33,5 @@ int main(int argc, char** argv) {
 
     const double now = vesperin::DayNumberOfInstant(std::chrono::system_clock::now());
     vesperin::TerminalConsole console;
-    return vesperin::RunNightplan(console, options, exports, now);
+    return vesperin::RunNightplan(console, options, exports, now, horizon);
 }
