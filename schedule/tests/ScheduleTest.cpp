@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "astro/Angles.h"
+#include "horizon/HorizonProfile.h"
+#include "nights/HorizonSpans.h"
 #include "nights/NightPlan.h"
 #include "schedule/Schedule.h"
 #include "testing/RunProgram.h"
@@ -100,6 +102,17 @@ RandomCase MakeCase(std::mt19937& random) {
     if (unit(random) < 0.5) rules.flipPauseMinutes = 5 + int(unit(random) * 30);
     c.options.schedule = rules;
     if (unit(random) < 0.5) c.options.moonAvoidance = MoonAvoidance{15, 6};
+    // A backyard of a few points, a roof edge over some of it.
+    if (unit(random) < 0.5) {
+        std::vector<HorizonPoint> points;
+        const int count = 1 + int(unit(random) * 6);
+        for (int i = 0; i < count; ++i) {
+            HorizonPoint point{unit(random) * 360, unit(random) * 40, std::nullopt};
+            if (unit(random) < 0.3) point.upperDegrees = 70 + unit(random) * 20;
+            points.push_back(point);
+        }
+        c.options.horizon = MakeHorizonProfile("backyard.hrz", points);
+    }
     return c;
 }
 
@@ -136,6 +149,17 @@ TEST(Schedule, HoldsItsRulesOverRandomInputs) {
                 // Spans end at the nearest minute to a crossing: up to half a
                 // minute of the sky's turn (15 degrees an hour) below the limit.
                 EXPECT_GE(AltitudeDegreesAt(night, step), target.limitDegrees - 0.13);
+            }
+            // Inside the open sky of the horizon profile: checked a minute
+            // inside the block's ends, clear of the rounding of its edges.
+            if (plan.options.horizon && !target.target.SolarSystem()) {
+                const TargetTrack track = TrackOfNight(target.nights[std::size_t(block.night)]);
+                for (double at = block.beginHours + 1.0 / 60; at <= block.endHours - 1.0 / 60 + 1e-9; at += 1.0 / 60) {
+                    const SkyDirection sky = DirectionAt(track, at);
+                    const HorizonLimit open = LimitAt(*plan.options.horizon, sky.azimuthRadians * kRadiansToDegrees);
+                    EXPECT_GE(sky.altitudeRadians * kRadiansToDegrees, open.lowerDegrees - 0.01) << "at " << at;
+                    EXPECT_LE(sky.altitudeRadians * kRadiansToDegrees, open.upperDegrees + 0.01) << "at " << at;
+                }
             }
             if (target.target.wishes.minAltitudeDegrees) {
                 EXPECT_EQ(target.limitDegrees, *target.target.wishes.minAltitudeDegrees);
