@@ -40,8 +40,11 @@ constexpr double kStepHours = kScheduleStepMinutes / 60.0;
 constexpr double kDeferMargin = 2;
 // The worth of a deferring target's step beside its full worth.
 constexpr double kDeferWorth = 0.01;
-// The worth lost by a step with no target: next to nothing.
+// The worth lost by a step with no target, and by a change of target on
+// top of its switch: next to nothing, so that of two ways worth the same
+// the one that shoots wins, and then the one that changes less.
 constexpr double kIdleCost = 1e-9;
+constexpr double kChangeCost = 1e-10;
 // Edges of spans are whole minutes: steps are compared with a little slack.
 constexpr double kSlackHours = 1e-6;
 
@@ -174,7 +177,7 @@ std::vector<StepBlock> SolveSteps(const NightProblem& problem, int from, int bef
             // A block starts after idle or after another target's whole block.
             take(block(t, 1), idle, gain, i);
             for (int u = 0; u < targets; ++u) {
-                if (u != t) take(block(t, 1), block(u, least), gain * (1 - problem.switchSteps), i);
+                if (u != t) take(block(t, 1), block(u, least), gain * (1 - problem.switchSteps) - kChangeCost, i);
             }
             // It goes on.
             for (int r = 2; r <= least; ++r) take(block(t, r), block(t, r - 1), gain, i);
@@ -333,7 +336,7 @@ RunSchedule ScheduleRun(const NightPlan& plan) {
         for (int t = 0; t < targets; ++t) {
             const double need = needHours[std::size_t(t)];
             problem.active.push_back(need > kSlackHours);
-            defers[std::size_t(t)] = std::isfinite(need) && need * kDeferMargin <= aloneFrom[std::size_t(n + 1)][std::size_t(t)];
+            defers[std::size_t(t)] = std::isfinite(need) && need * kDeferMargin <= aloneFrom[std::size_t(n + 1)][std::size_t(t)] + kSlackHours;
             problem.worth.push_back(plan.targets[std::size_t(t)].target.wishes.priority *
                                     (defers[std::size_t(t)] ? kDeferWorth : 1));
         }

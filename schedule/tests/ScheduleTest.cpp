@@ -242,3 +242,158 @@ TEST(Schedule, NarrowbandTargetsTakeTheNarrowbandMoonRules) {
 
 }  // namespace
 }  // namespace vesperin
+
+namespace vesperin {
+namespace {
+
+// Made-up nights, dark from 6 to 18 hours into the window, at the pole, so
+// that a target stands at its declination all night and is worth its
+// priority times the sine of it at every step.
+struct MadeUp {
+    NightPlan plan;
+    explicit MadeUp(int nights, ScheduleOptions rules = {}) {
+        plan.options.schedule = rules;
+        for (int n = 0; n < nights; ++n) {
+            PlanNight night;
+            night.night.dark = {{6, 18}};
+            night.start = 1000 + n;
+            night.end = 1001 + n;
+            plan.nights.push_back(night);
+        }
+    }
+    // A target usable in `spans` on every night, at `altitudeDegrees`.
+    int Add(const std::vector<Interval>& spans, double altitudeDegrees, int priority = 5,
+            std::optional<double> goalHours = std::nullopt) {
+        TargetPlan target;
+        target.target.label = target.target.key = "T" + std::to_string(plan.targets.size());
+        target.target.wishes.priority = priority;
+        target.target.wishes.goalHours = goalHours;
+        for (std::size_t n = 0; n < plan.nights.size(); ++n) {
+            TargetNight night;
+            night.high = night.moonFree = spans;
+            night.sinLatitude = 1;
+            night.cosLatitude = 0;
+            night.declinationRadians = altitudeDegrees * kDegreesToRadians;
+            night.sinAltitudeFixed = std::sin(night.declinationRadians);
+            night.sinAltitudeSwing = 0;
+            target.nights.push_back(night);
+        }
+        plan.targets.push_back(target);
+        return int(plan.targets.size()) - 1;
+    }
+};
+
+struct Shot {
+    int target;
+    double begin, end;
+};
+std::vector<Shot> ShotsOfNight(const RunSchedule& schedule, int night) {
+    std::vector<Shot> shots;
+    for (const ScheduledBlock& b : schedule.blocks) {
+        if (b.night == night) shots.push_back({b.target, b.beginHours, b.endHours});
+    }
+    return shots;
+}
+
+void ExpectShots(const std::vector<Shot>& got, const std::vector<Shot>& wanted) {
+    ASSERT_EQ(got.size(), wanted.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].target, wanted[i].target) << i;
+        EXPECT_NEAR(got[i].begin, wanted[i].begin, 1e-9) << i;
+        EXPECT_NEAR(got[i].end, wanted[i].end, 1e-9) << i;
+    }
+}
+
+// A target that sets is shot while it is up, the other before and after.
+TEST(ScheduleMadeUp, TheTargetThatSetsIsShotWhileUp) {
+    MadeUp m(1, {30, std::nullopt, 0});
+    const int staying = m.Add({{6, 18}}, 40);
+    const int setting = m.Add({{6, 10}}, 50);
+    const RunSchedule schedule = ScheduleRun(m.plan);
+    ExpectShots(ShotsOfNight(schedule, 0), {{setting, 6, 10}, {staying, 10, 18}});
+    EXPECT_EQ(schedule.blocks[0].reason, "highest of the usable (alt 50-50), sets first among priority 5");
+    EXPECT_EQ(schedule.blocks[1].reason, "the only one usable (alt 40-40)");
+}
+
+// Worth is priority times the sine of the altitude: a priority 6 at 20
+// degrees (2.05) loses to a priority 5 at 60 (4.33); at 80 it wins (5.91).
+TEST(ScheduleMadeUp, PriorityAndAltitudeWeighTogether) {
+    const struct {
+        double lowAltitude;
+        int winner;  // 0: the priority 5 one
+    } cases[] = {{20, 0}, {80, 1}};
+    for (const auto& c : cases) {
+        MadeUp m(1);
+        m.Add({{6, 18}}, 60, 5);
+        m.Add({{6, 18}}, c.lowAltitude, 6);
+        const RunSchedule schedule = ScheduleRun(m.plan);
+        ExpectShots(ShotsOfNight(schedule, 0), {{c.winner, 6, 18}});
+    }
+}
+
+// A usable span shorter than the least block is left unless it ends the
+// night; a night's last block may be short.
+TEST(ScheduleMadeUp, NoShortBlockButTheLast) {
+    MadeUp m(1, {30, std::nullopt, 0});
+    m.Add({{6, 12}, {17.75, 18}}, 40);
+    const int other = m.Add({{12, 12 + 20 / 60.0}, {13, 17.5}}, 40);
+    const RunSchedule schedule = ScheduleRun(m.plan);
+    ExpectShots(ShotsOfNight(schedule, 0), {{0, 6, 12}, {other, 13, 17.5}, {0, 17.75, 18}});
+}
+
+// Two targets at 50 degrees usable in turns of half an hour, a third at 45
+// all night: without a switch cost the schedule follows the two in turn (24
+// blocks); at 20 minutes a change costs more than it gains, and the third
+// keeps the night.
+TEST(ScheduleMadeUp, TheSwitchCostKeepsATargetOn) {
+    const struct {
+        int switchMinutes;
+        std::size_t blocks;
+    } cases[] = {{0, 24}, {20, 1}};
+    for (const auto& c : cases) {
+        MadeUp m(1, {30, std::nullopt, c.switchMinutes});
+        std::vector<Interval> even, odd;
+        for (int i = 0; i < 24; ++i) (i % 2 ? odd : even).push_back({6 + i * 0.5, 6.5 + i * 0.5});
+        m.Add(even, 50);
+        m.Add(odd, 50);
+        m.Add({{6, 18}}, 45);
+        const RunSchedule schedule = ScheduleRun(m.plan);
+        EXPECT_EQ(ShotsOfNight(schedule, 0).size(), c.blocks) << c.switchMinutes;
+    }
+}
+
+// A goal stops its target where it is met, and a goal that fits twice
+// over into later time no other target can use waits for that time.
+TEST(ScheduleMadeUp, GoalsStopAndWait) {
+    {
+        MadeUp m(2, {30, std::nullopt, 0});
+        const int goal = m.Add({{6, 18}}, 70, 8, 2.5);
+        const int rest = m.Add({{6, 18}}, 40, 5);
+        const RunSchedule schedule = ScheduleRun(m.plan);
+        ExpectShots(ShotsOfNight(schedule, 0), {{goal, 6, 8.5}, {rest, 8.5, 18}});
+        ExpectShots(ShotsOfNight(schedule, 1), {{rest, 6, 18}});
+        EXPECT_NEAR(schedule.targets[std::size_t(goal)].scheduledHours, 2.5, 1e-9);
+        EXPECT_EQ(schedule.targets[std::size_t(goal)].nightsUsed, 1);
+    }
+    {
+        // Alone from 15 on, three hours a night. A goal of 3 hours fits
+        // twice over into the later nights' 6 hours alone: tonight it takes
+        // only its own time and leaves the contested hours to the other. A
+        // goal of 4 would not, and it takes the best hours at once.
+        const struct {
+            double goalHours;
+            std::vector<Shot> first;
+        } cases[] = {{3, {{1, 6, 15}, {0, 15, 18}}}, {4, {{0, 6, 10}, {1, 10, 15}}}};
+        for (const auto& c : cases) {
+            MadeUp m(3, {30, std::nullopt, 0});
+            const int goal = m.Add({{6, 18}}, 70, 8, c.goalHours);
+            m.Add({{6, 15}}, 40, 5);
+            const RunSchedule schedule = ScheduleRun(m.plan);
+            ExpectShots(ShotsOfNight(schedule, 0), c.first);
+            EXPECT_NEAR(schedule.targets[std::size_t(goal)].scheduledHours, c.goalHours, 1e-9);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vesperin
