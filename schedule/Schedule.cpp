@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "astro/Angles.h"
+#include "files/ShownText.h"
 
 // How the schedule is chosen.
 //
@@ -223,10 +224,16 @@ std::string HoursText(double hours) {
 std::string ReasonOf(const NightPlan& plan, const NightGrid& grid, const NightProblem& problem,
                      const std::vector<char>& defers, const StepBlock& chosen, const ScheduledBlock& block) {
     const auto priority = [&](int t) { return plan.targets[std::size_t(t)].target.wishes.priority; };
+    // Over the block's steps in which the target is usable.
     const auto meanAltitude = [&](int t) {
         double sum = 0;
-        for (int i = chosen.begin; i < chosen.end; ++i) sum += grid.altitude[std::size_t(t)][std::size_t(i)];
-        return sum / (chosen.end - chosen.begin);
+        int count = 0;
+        for (int i = chosen.begin; i < chosen.end; ++i) {
+            if (!grid.usable[std::size_t(t)][std::size_t(i)]) continue;
+            sum += grid.altitude[std::size_t(t)][std::size_t(i)];
+            ++count;
+        }
+        return count > 0 ? sum / count : 0.0;
     };
     // The end of its usable time tonight, in steps, from the block on.
     const auto lastUsable = [&](int t) {
@@ -269,7 +276,20 @@ std::string ReasonOf(const NightPlan& plan, const NightGrid& grid, const NightPr
             if (setsFirst) reason += ", sets first among priority " + std::to_string(own);
             else reason += ", the best of priority " + std::to_string(own) + " by altitude and time left";
         } else {
-            reason += ", worth most by priority and altitude (priority " + std::to_string(own) + ")";
+            // Why the highest priority among the rivals gave way.
+            int better = rivals.front();
+            for (int u : rivals) {
+                if (priority(u) > priority(better)) better = u;
+            }
+            const std::string rival = ShownText(plan.targets[std::size_t(better)].target.label) + " (priority " +
+                                      std::to_string(priority(better));
+            if (defers[std::size_t(better)]) {
+                reason += ", while " + rival + ") keeps its goal for its time alone";
+            } else if (meanAltitude(better) < meanAltitude(chosen.target)) {
+                reason += ", " + rival + ") stands lower, at " + Degrees(meanAltitude(better));
+            } else {
+                reason += ", " + rival + ") is worth more at another time";
+            }
         }
         if (defers[std::size_t(chosen.target)]) reason += ", though its goal can wait";
     }

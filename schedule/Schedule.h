@@ -30,7 +30,7 @@ struct ScheduledBlock {
     double lowestDegrees = 0;  // its target's altitude over the block
     double highestDegrees = 0;
     bool moonUp = false;  // the moon up during part of it
-    std::string reason;   // why this target then, for people (the target's label is outside text)
+    std::string reason;   // why this target then, for people; the labels in it are shown text
     double Minutes() const { return (endHours - beginHours) * 60; }
 };
 
