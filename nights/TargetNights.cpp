@@ -219,6 +219,16 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
         result.usableMoonlit = WithoutSlivers(
             UsableMoonlit(nodes, site, startJd, Intersection(result.high, night.moonUp), direction, rules));
         result.usableMoonlitHours = TotalHours(result.usableMoonlit);
+        if (options.schedule) {
+            for (const Interval& span : result.usableMoonlit) {
+                for (double hours = span.begin;; hours = std::min(hours + kMoonSampleHours, span.end)) {
+                    const MoonlightAt light =
+                        MoonlightAtPoint(nodes, site, startJd + hours / kHoursPerDay, direction, options.sky);
+                    result.moonlitBrightening.push_back({hours, light.brighteningMagnitudes});
+                    if (hours >= span.end) break;
+                }
+            }
+        }
         plan.nights.push_back(std::move(result));
     }
     plan.reach = ReachOver(plan.nights, plan.limitDegrees);

@@ -56,18 +56,14 @@ std::vector<std::string> ScheduleSummaryLines(const NightPlan& plan, const RunSc
 
 std::string ScheduleCsv(const NightPlan& plan, const RunSchedule& schedule) {
     std::string csv = CsvRow({"date", "start", "end", "target", "filters", "altitude_lowest", "altitude_highest",
-                              "moon", "moon_brightening_at_most", "minutes", "switch_minutes", "priority", "reason"});
+                              "moon", "moon_brightening", "minutes", "switch_minutes", "priority", "reason"});
     for (const ScheduledBlock& block : schedule.blocks) {
         const PlanNight& planned = plan.nights[std::size_t(block.night)];
         const TargetPlace& target = plan.targets[std::size_t(block.target)].target;
         const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-        // The most the moon may brighten the sky at the target in the block,
-        // by its kind's rule; a planet's or the Moon's time has none.
-        std::string brightening;
-        if (block.moonUp && !target.SolarSystem()) {
-            brightening = Tenths(target.wishes.narrowband ? plan.options.narrowbandBrighteningLimit
-                                                           : plan.options.moonBrighteningLimit);
-        }
+        // The most the moon brightens the sky at the target in the block.
+        char brightening[16] = "";
+        if (block.brighteningMagnitudes) std::snprintf(brightening, sizeof brightening, "%.2f", *block.brighteningMagnitudes);
         csv += CsvRow(std::vector<std::string>{IsoDate(planned.night.date), at(block.beginHours), at(block.endHours),
                        ShownText(target.label), FiltersOf(target), Rounded(block.lowestDegrees),
                        Rounded(block.highestDegrees), block.moonUp ? "up" : "down", brightening,

@@ -21,7 +21,9 @@ std::vector<std::string> ScheduleNightLines(const NightPlan& plan, const RunSche
 // against its goal and nights used.
 std::vector<std::string> ScheduleSummaryLines(const NightPlan& plan, const RunSchedule& schedule);
 // PLAN-SCHEDULE.CSV: date, start, end, target, filters, altitude range,
-// the moon, the brightening the block's moon rule allows, minutes, reason.
+// whether the moon is up, the most it brightens the sky at the target in
+// the block (magnitudes, two decimals), minutes, switch minutes, priority,
+// reason.
 std::string ScheduleCsv(const NightPlan& plan, const RunSchedule& schedule);
 
 }  // namespace vesperin

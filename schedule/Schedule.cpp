@@ -305,6 +305,27 @@ std::string ReasonOf(const NightPlan& plan, const NightGrid& grid, const NightPr
     return reason;
 }
 
+// The most of the target's brightening samples within the block, its
+// ends taken between their neighbours; none where the moon is down.
+std::optional<double> MostBrightening(const TargetNight& night, const ScheduledBlock& block) {
+    const std::vector<TargetNight::Brightening>& samples = night.moonlitBrightening;
+    std::optional<double> most;
+    const auto take = [&](double magnitudes) { most = std::max(most.value_or(magnitudes), magnitudes); };
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const TargetNight::Brightening& s = samples[i];
+        if (s.hours >= block.beginHours - kSlackHours && s.hours <= block.endHours + kSlackHours) take(s.magnitudes);
+        if (i + 1 == samples.size()) continue;
+        const TargetNight::Brightening& next = samples[i + 1];
+        if (next.hours - s.hours > kMoonSampleHours + kSlackHours) continue;  // another span
+        for (const double edge : {block.beginHours, block.endHours}) {
+            if (edge > s.hours && edge < next.hours) {
+                take(s.magnitudes + (next.magnitudes - s.magnitudes) * (edge - s.hours) / (next.hours - s.hours));
+            }
+        }
+    }
+    return most;
+}
+
 }  // namespace
 
 bool UsableStep(const NightPlan& plan, int target, int night, double stepHours) {
@@ -398,6 +419,7 @@ RunSchedule ScheduleRun(const NightPlan& plan) {
                     block.highestDegrees = std::max(block.highestDegrees, tonight.transitAltitudeDegrees);
                 }
                 block.moonUp = OverlapHours({{block.beginHours, block.endHours}}, planned.night.moonUp) > 0;
+                block.brighteningMagnitudes = MostBrightening(tonight, block);
                 block.reason = ReasonOf(plan, grid, problem, defers, chosen, block);
                 needHours[std::size_t(t)] -= gained;
                 TargetScheduleSummary& summary = schedule.targets[std::size_t(t)];

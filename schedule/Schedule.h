@@ -30,6 +30,9 @@ struct ScheduledBlock {
     double lowestDegrees = 0;  // its target's altitude over the block
     double highestDegrees = 0;
     bool moonUp = false;  // the moon up during part of it
+    // The most the moon brightens the sky at the target in the block (a
+    // fixed place in its moonlit time), magnitudes; none with the moon down.
+    std::optional<double> brighteningMagnitudes;
     std::string reason;   // why this target then, for people; the labels in it are shown text
     double Minutes() const { return (endHours - beginHours) * 60; }
 };

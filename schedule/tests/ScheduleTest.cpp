@@ -164,6 +164,13 @@ TEST(Schedule, HoldsItsRulesOverRandomInputs) {
             if (target.target.wishes.minAltitudeDegrees) {
                 EXPECT_EQ(target.limitDegrees, *target.target.wishes.minAltitudeDegrees);
             }
+            // The moon's brightening at the target, by its kind's limit.
+            if (!target.target.SolarSystem()) {
+                EXPECT_EQ(block.moonUp, block.brighteningMagnitudes.has_value());
+                const double limit = target.target.wishes.narrowband ? plan.options.narrowbandBrighteningLimit
+                                                                     : plan.options.moonBrighteningLimit;
+                if (block.brighteningMagnitudes) EXPECT_LE(*block.brighteningMagnitudes, limit + 0.02);
+            }
             given[std::size_t(block.target)] += (block.Minutes() - block.switchMinutes) / 60;
             lastBlock[std::size_t(block.target)] = block.Minutes() / 60;
         }
