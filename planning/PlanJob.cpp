@@ -221,6 +221,10 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
         if (!RangeOption("--max-airmass", *request.maxAirmass, 1, 40, "1 to 40", airmass, usageError)) return false;
         options.maxAirmass = airmass;
     }
+    if (request.schedule && options.targets.empty()) {
+        usageError = "--schedule: no targets to schedule (--target, --targets)";
+        return false;
+    }
     if (request.schedule) {
         ScheduleOptions rules;
         const std::tuple<const char*, const std::optional<std::string>*, double, double, int*> minutes[] = {

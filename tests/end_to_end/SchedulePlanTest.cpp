@@ -110,6 +110,15 @@ TEST(SchedulePlan, RefusesBadLinesAndRulesWritingNothing) {
         {kSeason, {"--min-block", "30"}, 2, "--min-block requires --schedule"},
         {kSeason, {"--narrowband-avoidance", "60"}, 2, "is not DIST,WIDTH"},
     };
+    // Nothing to schedule.
+    {
+        TemporaryDirectory folder;
+        const testing::ProgramRun run =
+            RunProgram("vesperin", {"plan", "--lat", "52.52", "--lon", "13.41", "--zone", "1", "--schedule"}, folder.path(), "");
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.errors.find("--schedule: no targets to schedule (--target, --targets)"), std::string::npos)
+            << run.errors;
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         TemporaryDirectory folder;
