@@ -139,9 +139,9 @@ double LimitAltitudeDegrees(const PlanOptions& options) {
 }
 
 TargetNight SolveTargetHours(const SkyNodes& nodes, const SiteFrame& site, const TargetWindow& window,
-                             const TargetPlace& target, const PlanOptions& options,
+                             const TargetPlace& target, const PlanOptions& rules, double limitDegrees,
                              const std::optional<AltitudeLimit>& horizon) {
-    const double limit = LimitAltitudeDegrees(options) * kDegreesToRadians;
+    const double limit = limitDegrees * kDegreesToRadians;
     const double startJd = JulianDateFromDayNumber(window.start);
     const double endJd = JulianDateFromDayNumber(window.end);
     const double windowHours = (window.end - window.start) * kHoursPerDay;
@@ -180,7 +180,7 @@ TargetNight SolveTargetHours(const SkyNodes& nodes, const SiteFrame& site, const
     const std::vector<Interval> moonlitHigh = Intersection(result.high, night.moonUp);
     if (!moonlitHigh.empty()) {
         result.usableMoonlit = WithoutSlivers(UsableMoonlit(
-            nodes, site, startJd, moonlitHigh, DirectionOf(star.rightAscension, star.declination), options));
+            nodes, site, startJd, moonlitHigh, DirectionOf(star.rightAscension, star.declination), rules));
         result.usableMoonlitHours = TotalHours(result.usableMoonlit);
     }
     return result;
@@ -210,12 +210,22 @@ void AddTargetFigures(const SkyNodes& nodes, const SiteFrame& site, const Target
         best *= kRadiansToDegrees;
         if (!result.highestDarkDegrees || best > *result.highestDarkDegrees) result.highestDarkDegrees = best;
     }
+    const Vector3 direction = DirectionOf(result.rightAscensionRadians, result.declinationRadians);
+    if (options.schedule) {
+        for (const Interval& span : result.usableMoonlit) {
+            for (double hours = span.begin;; hours = std::min(hours + kMoonSampleHours, span.end)) {
+                const MoonlightAt light =
+                    MoonlightAtPoint(nodes, site, startJd + hours / kHoursPerDay, direction, options.sky);
+                result.moonlitBrightening.push_back({hours, light.brighteningMagnitudes});
+                if (hours >= span.end) break;
+            }
+        }
+    }
     const Interval* widest = nullptr;
     for (const Interval& span : result.high) {
         if (widest == nullptr || span.end - span.begin > widest->end - widest->begin) widest = &span;
     }
     if (widest == nullptr) return;
-    const Vector3 direction = DirectionOf(result.rightAscensionRadians, result.declinationRadians);
     const double middle = (widest->begin + widest->end) / 2;
     const double middleJd = startJd + middle / kHoursPerDay;
     result.moonSeparationDegrees = MoonSeparationDegrees(TopocentricMoon(nodes, site, middleJd), direction);
@@ -252,12 +262,13 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
                        const TargetPlace& target, const PlanOptions& options) {
     TargetPlan plan;
     plan.target = target;
-    plan.limitDegrees = LimitAltitudeDegrees(options);
+    plan.limitDegrees = target.wishes.minAltitudeDegrees.value_or(LimitAltitudeDegrees(options));
+    const PlanOptions rules = MoonRulesFor(options, target);
     plan.nights.reserve(windows.size());
     std::optional<AltitudeLimit> horizon;
     if (options.horizon) horizon = MakeAltitudeLimit(*options.horizon, plan.limitDegrees);
     for (const TargetWindow& window : windows) {
-        TargetNight night = SolveTargetHours(nodes, site, window, target, options, horizon);
+        TargetNight night = SolveTargetHours(nodes, site, window, target, rules, plan.limitDegrees, horizon);
         AddTargetFigures(nodes, site, window, options, night);
         plan.nights.push_back(std::move(night));
     }

@@ -53,6 +53,14 @@ struct TargetNight {
     // and with moon avoidance far enough from the moon.
     std::vector<Interval> usableMoonlit;
     double usableMoonlitHours = 0;
+    // With a schedule asked for: the moon's brightening of the sky at the
+    // target through that time, at each span's ends and every
+    // kMoonSampleHours between, in time order (none otherwise).
+    struct Brightening {
+        double hours = 0;        // from the window's start
+        double magnitudes = 0;
+    };
+    std::vector<Brightening> moonlitBrightening;
     // Its apparent place of the night and its hour angle at the window's
     // start, from which AltitudeDegreesAt gives its altitude at any hour; a
     // planet's place moves through the night at these rates (zero for a
@@ -122,10 +130,12 @@ struct TargetWindow {
 
 // A fixed target's hours on one night: its place of the night, high,
 // moon-free, the longest moon-free span and the usable moonlit time, the
-// figures a ranking sums. The nodes cover the window; `horizon` is the
-// options' profile made once for their limit (MakeAltitudeLimit), none without.
+// figures a ranking sums. The nodes cover the window. `rules` are the
+// options its moonlit time is judged by (MoonRulesFor), `limitDegrees` the
+// altitude it must reach, and `horizon` the options' profile made once for
+// that limit (MakeAltitudeLimit), none without.
 TargetNight SolveTargetHours(const SkyNodes& nodes, const SiteFrame& site, const TargetWindow& window,
-                             const TargetPlace& target, const PlanOptions& options,
+                             const TargetPlace& target, const PlanOptions& rules, double limitDegrees,
                              const std::optional<AltitudeLimit>& horizon);
 
 // The rest of a fixed target's night, from its hours: the extremes of the

@@ -161,6 +161,8 @@ Ranking RankObjects(const SolvedNights& solved, const PlanOptions& options, doub
     // The horizon only takes time away: the skip by the limit alone holds.
     std::optional<AltitudeLimit> horizon;
     if (options.horizon) horizon = MakeAltitudeLimit(*options.horizon, ranking.limitDegrees);
+    // The catalogue's objects have no wishes of their own: one set of rules.
+    const PlanOptions rules = MoonRulesFor(options, TargetPlace{});
     const double skipBelow = ranking.limitDegrees - kSkipMarginDegrees;
     for (const CatalogueEntry& entry : catalogue.entries()) {
         if (!judged(entry)) continue;
@@ -194,7 +196,8 @@ Ranking RankObjects(const SolvedNights& solved, const PlanOptions& options, doub
         if (transitDegrees >= skipBelow) {
             for (std::size_t n = 0; n < run.windows.size(); ++n) {
                 if (HighestDarkDegreesNear(solved.site, run.windows[n], near) < skipBelow) continue;
-                const TargetNight night = SolveTargetHours(solved.nodes, solved.site, run.windows[n], place, options, horizon);
+                const TargetNight night = SolveTargetHours(solved.nodes, solved.site, run.windows[n], place, rules,
+                                                           ranking.limitDegrees, horizon);
                 sum.Add(n, night.moonFreeHours + night.usableMoonlitHours, night.moonFreeHours);
             }
         }
