@@ -12,6 +12,10 @@ inline constexpr double kPi = kTwoPi / 2;
 inline constexpr double kDegreesToRadians = 0.017453292519943295;
 inline constexpr double kRadiansToDegrees = 1 / kDegreesToRadians;
 
+// The Earth's rotation, radians a day of UT (the Earth rotation angle's
+// rate): the rate of a fixed place's hour angle.
+inline constexpr double kRotationPerDay = kTwoPi * 1.00273781191135448;
+
 // The astronomical unit, kilometres (IAU 2012, exact; ERFA's DAU).
 inline constexpr double kKilometresPerAu = 149597870.7;
 // The mean synodic month, days (new moon to new moon).

@@ -5,13 +5,15 @@
 beside the same plan without targets and with the seven planets
 (Mercury to Neptune, each a body whose place the ephemeris gives through the
 night: a planet should cost about what a catalogue target costs, plus its
-places). Berlin (13.4 E, 52.5 N, tz
+places), and the Messier objects with a horizon profile of 72 points.
+Berlin (13.4 E, 52.5 N, tz
 Europe/Berlin), from 2024-01-01, astronomical twilight, targets at 30
 degrees or higher (Vesperin's default --min-altitude); per night and target
 the dark minutes above the limit and of those the moon-free ones.
 
     target_timing.py [BIN_DIR, default build] [--runs R] [--nights N] [--quick]
                      [--astroplan-nights M] [--pyephem-nights M] [--step MINUTES]
+                     [--vesperin-only]
 
 Each program runs as a whole process; its CPU time is user + system from
 os.wait4 (plan_timing.run), the medians of R turns (astroplan once: it takes
@@ -26,6 +28,7 @@ the partner's, and the largest differences. A sanity check, not a test.
 """
 
 import argparse
+import math
 import os
 import subprocess
 import tempfile
@@ -37,6 +40,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
 
 
+def write_horizon(path):
+    """A backyard of 72 points, one every 5 degrees: trees and houses from
+    5 to 48 degrees, above 30 over a third of the turn, and a roof hiding
+    the sky above 70 degrees over the south."""
+    with open(path, "w") as f:
+        for step in range(72):
+            azimuth = 5 * step
+            a = math.radians(azimuth)
+            altitude = 24 + 14 * math.sin(2 * a + 1) + 8 * math.cos(5 * a)
+            upper = " 70" if 160 <= azimuth <= 240 else ""
+            f.write("%d %.1f%s\n" % (azimuth, max(5, altitude), upper))
+
+
 MESSIER = ["M%d" % number for number in range(1, 111)]
 PLANETS = ["Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"]
 # As many catalogue targets as planets, each charted as the planets are (the
@@ -44,13 +60,15 @@ PLANETS = ["Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"]
 SEVEN = ["M1", "M13", "M27", "M31", "M42", "M45", "M57"]
 
 
-def vesperin_plan(bin_dir, folder, nights, targets):
+def vesperin_plan(bin_dir, folder, nights, targets, horizon=None):
     os.makedirs(folder, exist_ok=True)
     command = [os.path.join(bin_dir, "vesperin"), "plan", "--lon", str(tn.LONGITUDE), "--lat", str(tn.LATITUDE),
                "--tz", tn.TZ, "--name", tn.NAME, "--start", tn.FIRST.isoformat(), "--nights", str(nights),
                "--twilight", "astronomical", "--csv", "--dir", folder]
     for name in targets:
         command += ["--target", name]
+    if horizon:
+        command += ["--horizon", horizon]
     return run(command, folder)
 
 
@@ -140,6 +158,7 @@ def main():
     parser.add_argument("--pyephem-nights", type=int, help="nights PyEphem computes; default all")
     parser.add_argument("--step", type=float, default=10.0, help="astroplan's grid step, minutes; default 10")
     parser.add_argument("--quick", action="store_true", help="a smoke run: one turn, astroplan 5 nights, PyEphem 40")
+    parser.add_argument("--vesperin-only", action="store_true", help="no partners: Vesperin with and without a horizon")
     arguments = parser.parse_args()
     if arguments.quick:
         arguments.runs = arguments.astroplan_runs = 1
@@ -149,26 +168,33 @@ def main():
     bin_dir = programs(arguments.bin_dir)
 
     partners = []
-    if have_astroplan():
+    if arguments.vesperin_only:
+        astroplan = pyephem = None
+    elif have_astroplan():
         astroplan = Partner("astroplan", "astroplan_targets.py", arguments.astroplan_nights or nights, nights,
                             ["%g" % arguments.step])
         partners.append(astroplan)
     else:
         astroplan = None
         print("astroplan left out: %s cannot import astroplan (apt-get install python3-astroplan)" % PYTHON)
-    if have_pyephem():
+    if arguments.vesperin_only:
+        pass
+    elif have_pyephem():
         pyephem = Partner("PyEphem", "pyephem_targets.py", arguments.pyephem_nights or nights, nights)
         partners.append(pyephem)
     else:
         pyephem = None
         print("PyEphem left out: %s cannot import ephem (apt-get install python3-ephem)" % PYTHON)
 
-    plain, targets, planets, seven = [], [], [], []
+    plain, targets, planets, seven, horizon = [], [], [], [], []
     with tempfile.TemporaryDirectory() as parent:
+        profile = os.path.join(parent, "backyard.hrz")
+        write_horizon(profile)
         for turn in range(arguments.runs):
             plain.append(vesperin_plan(bin_dir, os.path.join(parent, "plain"), nights, []))
             targets.append(vesperin_plan(bin_dir, os.path.join(parent, "targets"), nights, MESSIER))
             planets.append(vesperin_plan(bin_dir, os.path.join(parent, "planets"), nights, PLANETS))
+            horizon.append(vesperin_plan(bin_dir, os.path.join(parent, "horizon"), nights, MESSIER, profile))
             seven.append(vesperin_plan(bin_dir, os.path.join(parent, "seven"), nights, SEVEN))
             for partner in partners:
                 if partner is not astroplan or turn < arguments.astroplan_runs:
@@ -182,6 +208,8 @@ def main():
                    "seven": medians(seven)}
         print("%-40s %s %s" % ("(a) vesperin plan, no targets", *map(ms, figures["plain"])))
         print("%-40s %s %s" % ("(b) vesperin plan, 110 targets", *map(ms, figures["targets"])))
+        figures["horizon"] = medians(horizon)
+        print("%-40s %s %s" % ("(b') the same, a 72-point horizon", *map(ms, figures["horizon"])))
         print("%-40s %s %s" % ("(e) vesperin plan, the seven planets", *map(ms, figures["planets"])))
         print("%-40s %s %s" % ("(f) vesperin plan, seven Messier targets", *map(ms, figures["seven"])))
         for letter, partner in zip("cd", partners):
@@ -197,6 +225,9 @@ def main():
         print("CPU time: 110 targets over no targets %.1f (the targets' own %.0f ms, %.2f ms a target)"
               % (cpu["targets"] / cpu["plain"], (cpu["targets"] - cpu["plain"]) * 1e3,
                  (cpu["targets"] - cpu["plain"]) * 1e3 / 110))
+        print("CPU time of the targets' part with a 72-point horizon over without: %.2f (%.0f ms against %.0f ms)"
+              % ((cpu["horizon"] - cpu["plain"]) / (cpu["targets"] - cpu["plain"]),
+                 (cpu["horizon"] - cpu["plain"]) * 1e3, (cpu["targets"] - cpu["plain"]) * 1e3))
         planet = (cpu["planets"] - cpu["plain"]) / len(PLANETS)
         charted = (cpu["seven"] - cpu["plain"]) / len(SEVEN)
         print("CPU time: a planet's own %.2f ms, a charted catalogue target's %.2f ms (%.1f times), the planet's "

@@ -16,6 +16,7 @@
 #include <map>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <span>
 #include <sstream>
 #include <tuple>
@@ -34,11 +35,14 @@
 #include "files/NumberText.h"
 #include "files/SafeFile.h"
 #include "files/ShownText.h"
+#include "horizon/HorizonProfile.h"
 #include "nights/NightPlan.h"
 #include "nights/SolvedNights.h"
 #include "outputs/PlanCalendar.h"
 #include "outputs/PlanChart.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanHtml.h"
+#include "outputs/PlanJson.h"
 #include "outputs/PlanText.h"
 #include "planning/PlanJob.h"
 #include "tools/CommandLine.h"
@@ -332,6 +336,125 @@ std::string CheckItemStream(std::string_view bytes) {
         position = expected.next;
     }
     return "more items than bytes in '" + Shown(content) + "'";
+}
+
+namespace {
+
+// The profile's rules read plainly: its points, or the line refused (0 for
+// the whole file).
+struct HorizonByRules {
+    std::vector<HorizonPoint> points;
+    int refusedLine = -1;
+};
+
+HorizonByRules ReadHorizonByRules(std::string_view bytes) {
+    HorizonByRules read;
+    const std::string n = R"([+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?)";
+    const std::string gap = R"((?:[ \t\r]+|[ \t\r]*[,;][ \t\r]*))";
+    const std::regex line("[ \t\r]*(?:(" + n + ")(?:" + gap + "(" + n + "))?(?:" + gap + "(" + n + "))?)?[ \t\r]*");
+    int lineNumber = 0;
+    std::optional<bool> alone;  // the file's points are altitudes alone
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        std::string text(bytes.substr(start, end - start));
+        start = end + 1;
+        ++lineNumber;
+        text = text.substr(0, text.find('#'));
+        std::smatch parts;
+        const auto refuse = [&] {
+            read.refusedLine = lineNumber;
+            return read;
+        };
+        if (!std::regex_match(text, parts, line)) return refuse();
+        if (!parts[1].matched) continue;
+        if (parts[3].matched && !parts[2].matched) return refuse();
+        std::vector<double> values;
+        for (int i = 1; i <= 3 && parts[i].matched; ++i) {
+            const std::string cell = parts[i].str();
+            errno = 0;
+            const double value = std::strtod(cell.c_str(), nullptr);
+            if (errno == ERANGE || !std::isfinite(value) || cell.rfind("+-", 0) == 0) return refuse();
+            values.push_back(value);
+        }
+        const bool one = values.size() == 1;
+        if (alone && *alone != one) return refuse();
+        alone = one;
+        HorizonPoint p;
+        p.azimuthDegrees = one ? double(read.points.size()) : values[0];
+        p.altitudeDegrees = one ? values[0] : values[1];
+        if (values.size() == 3) p.upperDegrees = values[2];
+        const auto within = [](double v) { return v >= -90 && v <= 90; };
+        if (!(p.azimuthDegrees >= 0 && p.azimuthDegrees <= 360) || !within(p.altitudeDegrees) ||
+            (p.upperDegrees && (!within(*p.upperDegrees) || *p.upperDegrees < p.altitudeDegrees)) ||
+            (one && read.points.size() == 360)) {
+            return refuse();
+        }
+        read.points.push_back(p);
+    }
+    if (read.points.empty() || (alone && *alone && read.points.size() != 360)) read.refusedLine = 0;
+    return read;
+}
+
+int LineOfRefusal(const RunError& error) {
+    const std::size_t at = error.message.rfind(" in line ");
+    return at == std::string::npos ? 0 : std::atoi(error.message.c_str() + at + 9);
+}
+
+}  // namespace
+
+std::string CheckHorizonFile(std::string_view bytes) {
+    const std::string name = "fuzz.hrz";
+    if (!WriteFile(name.c_str(), bytes)) return "cannot write " + name;
+    const std::string what = "horizon file '" + Shown(bytes) + "'";
+    HorizonProfile profile;
+    RunError error;
+    const bool ok = ReadHorizonFile(name, profile, error);
+    const HorizonByRules rules = ReadHorizonByRules(bytes);
+    if (!ok) {
+        if (rules.refusedLine < 0) return what + ": refused (" + error.message + "), the rules take it";
+        if (LineOfRefusal(error) != rules.refusedLine) {
+            return what + ": refused as '" + error.message + "', the rules refuse line " +
+                   std::to_string(rules.refusedLine);
+        }
+        if (error.subject != name) return what + ": the refusal names '" + Shown(error.subject) + "'";
+        return "";
+    }
+    if (rules.refusedLine >= 0) return what + ": read, the rules refuse line " + std::to_string(rules.refusedLine);
+    if (profile.points.size() != rules.points.size()) return what + ": a different number of points";
+    double lowest = 90, highest = -90, upperLeast = 90;
+    for (std::size_t i = 0; i < rules.points.size(); ++i) {
+        const HorizonPoint& a = profile.points[i];
+        const HorizonPoint& b = rules.points[i];
+        if (a.azimuthDegrees != b.azimuthDegrees || a.altitudeDegrees != b.altitudeDegrees ||
+            a.upperDegrees != b.upperDegrees) {
+            return what + ": point " + std::to_string(i + 1) + " read otherwise";
+        }
+        lowest = std::min(lowest, a.altitudeDegrees);
+        highest = std::max(highest, a.altitudeDegrees);
+        if (a.upperDegrees) upperLeast = std::min(upperLeast, *a.upperDegrees);
+    }
+    // Between points the limits lie between the points' own.
+    for (double azimuth = -360; azimuth <= 720; azimuth += 7.25) {
+        const HorizonLimit limit = LimitAt(profile, azimuth);
+        if (!(limit.lowerDegrees >= lowest - 1e-9 && limit.lowerDegrees <= highest + 1e-9) ||
+            !(limit.upperDegrees >= upperLeast - 1e-9 && limit.upperDegrees <= 90 + 1e-9)) {
+            return what + ": the limits at azimuth " + std::to_string(azimuth) + " lie outside the points'";
+        }
+    }
+    // A target's night against it: the open sky within the spans given, in order.
+    const TargetTrack track{std::sin(0.9), std::cos(0.9), std::sin(0.3), std::cos(0.3), -1.0};
+    const std::vector<Interval> spans = {{0.5, 3.25}, {4, 11.5}};
+    const std::vector<Interval> open = OpenSkySpans(track, MakeAltitudeLimit(profile, 10), spans);
+    double last = -1;
+    for (const Interval& span : open) {
+        const bool inside = std::any_of(spans.begin(), spans.end(), [&](const Interval& given) {
+            return span.begin >= given.begin && span.end <= given.end;
+        });
+        if (!inside || !(span.begin < span.end) || span.begin < last) return what + ": open sky outside the spans";
+        last = span.end;
+    }
+    return "";
 }
 
 std::string CheckLocationFile(std::string_view bytes) {
@@ -693,6 +816,8 @@ std::vector<Printout> Printouts(const NightPlan& plan) {
             {"the screen", screen},
             {kPlanChartFileName, PlanChart(plan)},
             {kPlanCsvFileName, PlanCsv(plan)},
+            {kPlanJsonFileName, PlanJson(plan)},
+            {kPlanHtmlFileName, PlanHtml(plan)},
             {kPlanCalendarFileName, PlanCalendar(plan, PlanExports{}, kStampDayNumber)}};
 }
 
@@ -1083,7 +1208,8 @@ std::string CheckPlanExports(std::string_view bytes) {
         const std::string_view text = printouts[i].text;
         std::string kind = printouts[i].name;
         const bool calendar = kind == kPlanCalendarFileName;
-        const bool chart = kind == kPlanChartFileName;
+        // The page holds the chart of the plan's one month.
+        const bool chart = kind == kPlanChartFileName || kind == kPlanHtmlFileName;
         const std::size_t linesNow = calendar ? UnfoldedLines(printouts[i].text).size() : LineFeeds(text);
         const std::size_t linesBefore = calendar ? UnfoldedLines(unnamed[i].text).size() : LineFeeds(unnamed[i].text);
         // PLAN.TXT and the screen break a long name over lines of 80 columns
@@ -1093,7 +1219,10 @@ std::string CheckPlanExports(std::string_view bytes) {
         if (linesNow > linesBefore + (chart ? 1 : 0) + wrapped) {
             return what + ", " + kind + ": " + std::to_string(linesNow) + " lines, not " + std::to_string(linesBefore);
         }
-        if (text.size() > unnamed[i].text.size() + 24 * name.size()) {
+        // The page names the site five times (its title and heading, its
+        // header, its chart's title and heading), each byte at worst ten.
+        const std::size_t bytesPerByte = kind == kPlanHtmlFileName ? 60 : 24;
+        if (text.size() > unnamed[i].text.size() + bytesPerByte * name.size()) {
             return what + ", " + kind + ": " + std::to_string(text.size()) + " bytes";
         }
     }

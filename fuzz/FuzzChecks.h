@@ -23,6 +23,12 @@ std::string CheckItemStream(std::string_view bytes);
 // The bytes as a location file "fuzz.loc" in the current directory.
 std::string CheckLocationFile(std::string_view bytes);
 
+// The bytes as a horizon profile "fuzz.hrz" in the current directory: read
+// beside a plain reading of its rules (the same points, or a refusal of the
+// same line), its limits between its points' extremes at any azimuth, and
+// the open sky of a target's night against it within the spans given.
+std::string CheckHorizonFile(std::string_view bytes);
+
 // The bytes as INITAL.DAT in the current directory.
 std::string CheckInitialFile(std::string_view bytes);
 

@@ -17,7 +17,7 @@ constexpr double kSynodicDegreesPerDay = 360 / kSynodicMonthDays;
 // which the verdict cannot change (SteadyHours), up to kLongestStepHours.
 constexpr double kSampleHours = 10.0 / 60;
 constexpr double kBoundaryHours = 3.0 / 3600;
-constexpr double kLongestStepHours = 1;
+constexpr double kLongestStepHours = 3;
 // Inside a cell whose ends agree, the shortest step of the search for a span
 // between them: a span shorter than this may be missed, hours.
 constexpr double kShortestStepHours = 1.0 / 60;

@@ -8,6 +8,7 @@
 
 #include "civil/CivilZone.h"
 #include "ephemeris/SkyEvents.h"
+#include "horizon/HorizonProfile.h"
 #include "moonlight/SkyBrightness.h"
 #include "targets/TargetPlace.h"
 
@@ -38,6 +39,9 @@ struct PlanOptions {
     std::vector<TargetPlace> targets;
     double minAltitudeDegrees = 30;
     std::optional<double> maxAirmass;
+    // The observer's horizon: a target counts as high only in its open sky.
+    // The sun's and the moon's events stay at the true horizon.
+    std::optional<HorizonProfile> horizon;
     // Moonlit dark time still good: the moon brightens the sky at the point
     // (the target, or the zenith) by at most this many magnitudes.
     double moonBrighteningLimit = 0.3;

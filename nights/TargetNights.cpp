@@ -7,13 +7,12 @@
 #include "astro/Calendar.h"
 #include "ephemeris/TopocentricMoon.h"
 #include "moonlight/SkyBrightness.h"
+#include "nights/HorizonSpans.h"
 #include "nights/MoonlitHours.h"
 
 namespace vesperin {
 namespace {
 
-// The Earth's rotation, radians a day of UT (the Earth rotation angle's rate).
-constexpr double kRotationPerDay = kTwoPi * 1.00273781191135448;
 
 // An angle into (-pi, pi].
 double Wrapped(double radians) {
@@ -123,6 +122,17 @@ double AltitudeDegreesAt(const TargetNight& night, double hours) {
     return sky.AltitudeRadians(hours) * kRadiansToDegrees;
 }
 
+TargetTrack TrackOfNight(const TargetNight& night) {
+    return {night.sinLatitude, night.cosLatitude, std::sin(night.declinationRadians),
+            std::cos(night.declinationRadians), night.hourAngleAtStartRadians};
+}
+
+std::vector<Interval> SpansAbove(const TargetTrack& track, double altitudeDegrees, double windowHours) {
+    const Sky sky{track.sinLatitude, track.cosLatitude, track.sinDeclination, track.cosDeclination,
+                  track.hourAngleAtStartRadians};
+    return AboveSpans(sky, altitudeDegrees * kDegreesToRadians, windowHours);
+}
+
 double LimitAltitudeDegrees(const PlanOptions& options) {
     if (options.maxAirmass) return 90 - std::acos(1 / *options.maxAirmass) * kRadiansToDegrees;
     return options.minAltitudeDegrees;
@@ -135,6 +145,8 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
     plan.limitDegrees = LimitAltitudeDegrees(options);
     const double limit = plan.limitDegrees * kDegreesToRadians;
     plan.nights.reserve(windows.size());
+    std::optional<AltitudeLimit> horizon;
+    if (options.horizon) horizon = MakeAltitudeLimit(*options.horizon, plan.limitDegrees);
     for (const TargetWindow& window : windows) {
         const double startJd = JulianDateFromDayNumber(window.start);
         const double endJd = JulianDateFromDayNumber(window.end);
@@ -156,6 +168,15 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
         result.highestDegrees = highest * kRadiansToDegrees;
         result.lowestDegrees = lowest * kRadiansToDegrees;
         result.high = WithoutSlivers(Intersection(AtWholeMinutes(AboveSpans(sky, limit, windowHours)), night.dark));
+        if (horizon) {
+            // Of those spans, the profile's open sky; its crossings rounded alike.
+            const TargetTrack track{sky.sinLatitude, sky.cosLatitude, sky.sinDeclination, sky.cosDeclination,
+                                    sky.hourAngleAtStart};
+            const std::vector<Interval> above = result.high;
+            result.high = WithoutSlivers(AtWholeMinutes(OpenSkySpans(track, *horizon, above)));
+            result.hidden = Difference(above, result.high);
+            result.hiddenHours = TotalHours(result.hidden);
+        }
         result.moonFree = WithoutSlivers(Difference(result.high, night.moonUp));
         result.highHours = TotalHours(result.high);
         result.moonFreeHours = TotalHours(result.moonFree);

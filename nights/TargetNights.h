@@ -19,6 +19,7 @@
 #include "ephemeris/Planets.h"
 #include "ephemeris/SkyEvents.h"
 #include "ephemeris/SkyNodes.h"
+#include "nights/HorizonSpans.h"
 #include "nights/NightWindow.h"
 #include "nights/PlanOptions.h"
 
@@ -30,6 +31,9 @@ struct TargetNight {
     std::vector<Interval> high;      // dark, and at or above the limit
     std::vector<Interval> moonFree;  // of those, the moon down
     double highHours = 0;
+    // Dark time at or above the limit that the horizon profile hides.
+    std::vector<Interval> hidden;
+    double hiddenHours = 0;
     double moonFreeHours = 0;
     std::optional<Interval> longest;            // the longest moon-free span
     std::optional<double> transitHours;         // the upper transit, where it falls in the window
@@ -74,6 +78,12 @@ struct TargetNight {
 // The target's altitude `hours` after the window's start, degrees, at the
 // plan's site.
 double AltitudeDegreesAt(const TargetNight& night, double hours);
+// Its path through the night, for its azimuth too (DirectionAt): a fixed
+// place's of the night.
+TargetTrack TrackOfNight(const TargetNight& night);
+// The spans of [0, windowHours) in which a fixed place on its track stands
+// at or above `altitudeDegrees`, worked out from its hour angle.
+std::vector<Interval> SpansAbove(const TargetTrack& track, double altitudeDegrees, double windowHours);
 
 // What holds at the site on every night of the plan, from the nights' own
 // highest and lowest altitudes (the apparent place moves with precession,

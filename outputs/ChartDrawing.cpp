@@ -69,6 +69,15 @@ ChartFigures ChartFiguresOf(const NightPlan& plan) {
             windows.push_back(std::move(window));
         }
         figures.targetWindows.push_back(std::move(windows));
+        if (plan.options.horizon) {
+            const AltitudeLimit limit = MakeAltitudeLimit(*plan.options.horizon, target.limitDegrees);
+            std::vector<HorizonFigure> horizons;
+            horizons.reserve(plan.nights.size());
+            for (std::size_t i = 0; i < plan.nights.size(); ++i) {
+                horizons.push_back(TargetHorizon(plan, plan.nights[i], target.nights[i], limit));
+            }
+            figures.targetHorizons.push_back(std::move(horizons));
+        }
     }
     return figures;
 }
@@ -192,11 +201,24 @@ void DrawTargetWindow(ChartCanvas& canvas, const ChartFrame& frame, const RowMea
 }
 
 void DrawTargetAltitude(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, double limitDegrees,
-                        const std::vector<Curve>& curves, double top) {
-    const double limit = top + m.barHeight * (1 - HeightShare(limitDegrees));
+                        const std::vector<Curve>& curves, double top, const HorizonFigure* horizon) {
     Stroke dashed = m.limit;
     dashed.colour = kTargetCurveColour;
-    canvas.Segments({{{frame.X(0), limit}, {frame.X(kWindowHours), limit}}}, dashed, {"limit", layer::kLimit});
+    if (horizon != nullptr) {
+        for (const AxisSpan& hidden : horizon->hidden) {
+            const BandPlace band = LaneBand(hidden.lane, top, m.barHeight, m.barHeight, m.barHeight / 2);
+            canvas.FillRect(frame.X(hidden.axis.begin), band.top, (hidden.axis.end - hidden.axis.begin) * frame.hourWidth,
+                            band.height, kHiddenColour, {"hidden", layer::kHidden});
+        }
+        for (const std::vector<Curve>* limits : {&horizon->lower, &horizon->upper}) {
+            for (const Curve& curve : *limits) {
+                canvas.Polyline(PointsOf(frame, curve, top, m.barHeight), dashed, {"horizon-limit", layer::kLimit});
+            }
+        }
+    } else {
+        const double limit = top + m.barHeight * (1 - HeightShare(limitDegrees));
+        canvas.Segments({{{frame.X(0), limit}, {frame.X(kWindowHours), limit}}}, dashed, {"limit", layer::kLimit});
+    }
     for (const Curve& curve : curves) {
         canvas.Polyline(PointsOf(frame, curve, top, m.barHeight), {kTargetCurveColour, m.targetCurveWidth},
                         {"target-curve", layer::kTargetCurve});

@@ -25,6 +25,9 @@ struct ChartFigures {
     // usable window: the spans high in the dark, the moon down or up.
     std::vector<std::vector<std::vector<Curve>>> targetCurves;
     std::vector<std::vector<std::vector<ShadedSpan>>> targetWindows;
+    // With a horizon profile, per charted target, per night, its limit and
+    // the hours the profile hides; empty without one.
+    std::vector<std::vector<HorizonFigure>> targetHorizons;
 };
 ChartFigures ChartFiguresOf(const NightPlan& plan);
 
@@ -41,6 +44,7 @@ inline constexpr int kDay = 2;
 inline constexpr int kTwilight = 3;
 inline constexpr int kDark = 4;
 inline constexpr int kMoonlit = 5;  // and one more for each shade step
+inline constexpr int kHidden = 29;
 inline constexpr int kSkipped = 30;
 inline constexpr int kMoonBand = 31;
 inline constexpr int kMoonEdge = 32;
@@ -122,9 +126,10 @@ void DrawRowLabels(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasur
 // the hour lines and the moon's curve).
 void DrawTargetWindow(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m,
                       const std::vector<ShadedSpan>& window, double top);
-// A target's limit and curves over its bar.
+// A target's limit and curves over its bar; with a horizon profile the
+// hours it hides shaded and the limit following it.
 void DrawTargetAltitude(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, double limitDegrees,
-                        const std::vector<Curve>& curves, double top);
+                        const std::vector<Curve>& curves, double top, const HorizonFigure* horizon = nullptr);
 
 // The names of a night's sky and of what goes over it, as a target's row
 // shows them (figures used by each target's row of that night).

@@ -409,6 +409,98 @@ std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target
     return curves;
 }
 
+HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const TargetNight& target,
+                            const AltitudeLimit& limit) {
+    HorizonFigure figure;
+    const TargetTrack track = TrackOfNight(target);
+    const double windowHours = night.WindowHours();
+    const RowClock clock(night);
+    // Each instant the target passes a bend of the profile (either side of
+    // it for a vertical edge, drawn upright), and its rising and setting;
+    // between two of those its limit is linear in its azimuth: a stretch
+    // whose ends and middle lie on one line is drawn straight, any other
+    // sampled every quarter hour.
+    struct Sample {
+        double hours = 0;
+        SkyDirection direction;
+        HorizonLimit at;
+    };
+    const auto sampled = [&](double hours) {
+        const SkyDirection d = DirectionAt(track, hours);
+        const HorizonLimit at = LimitAt(*limit.profile, d.azimuthRadians * kRadiansToDegrees);
+        return Sample{hours, d, {std::max(limit.floorDegrees, at.lowerDegrees), at.upperDegrees}};
+    };
+    const auto offLine = [](const Sample& a, const Sample& m, const Sample& b) {
+        const auto off = [](double x, double y, double z) { return std::fabs(y - (x + z) / 2) > kCurveToleranceDegrees; };
+        return off(a.at.lowerDegrees, m.at.lowerDegrees, b.at.lowerDegrees) ||
+               off(a.at.upperDegrees, m.at.upperDegrees, b.at.upperDegrees);
+    };
+    // While the target is up, as its curve is drawn: a lower curve for each
+    // span it is up, the upper limit where it is below the zenith.
+    std::vector<Curve> lowers;
+    std::vector<Curve> uppers(1);
+    for (const Interval& up : SpansAbove(track, 0, windowHours)) {
+        std::vector<double> ends = {up.begin};
+        for (const double bend : BendInstants(track, limit, up.begin, up.end)) {
+            const auto atEdge = [&] {
+                const double azimuth = DirectionAt(track, bend).azimuthRadians * kRadiansToDegrees;
+                return std::any_of(limit.edges.begin(), limit.edges.end(), [&](double e) {
+                    return std::fabs(std::remainder(e - azimuth, 360.0)) < 1e-6;
+                });
+            };
+            if (!limit.edges.empty() && atEdge()) {
+                ends.insert(ends.end(),
+                            {std::max(up.begin, bend - kHorizonEdgeHours), std::min(up.end, bend + kHorizonEdgeHours)});
+            } else {
+                ends.push_back(bend);
+            }
+        }
+        ends.push_back(up.end);
+        std::vector<Sample> samples = {sampled(up.begin)};
+        for (std::size_t k = 1; k < ends.size(); ++k) {
+            const Sample from = samples.back();
+            const Sample to = sampled(ends[k]);
+            if (ends[k] - from.hours > kMoonSampleHours) {
+                const Sample middle = sampled((from.hours + ends[k]) / 2);
+                if (offLine(from, middle, to)) {
+                    for (double t = from.hours + kMoonSampleHours; t < ends[k]; t += kMoonSampleHours) {
+                        samples.push_back(sampled(t));
+                    }
+                } else {
+                    samples.push_back(middle);
+                }
+            }
+            samples.push_back(to);
+        }
+        lowers.emplace_back();
+        if (!uppers.back().empty()) uppers.emplace_back();
+        for (const Sample& sample : samples) {
+            lowers.back().push_back({sample.hours, sample.at.lowerDegrees});
+            if (sample.at.upperDegrees < kRowTopDegrees) {
+                uppers.back().push_back({sample.hours, sample.at.upperDegrees});
+            } else if (!uppers.back().empty()) {
+                uppers.emplace_back();
+            }
+        }
+    }
+    for (const Curve& lower : lowers) {
+        if (lower.size() < 2) continue;
+        for (const Curve& placed : clock.PlaceCurve(lower)) {
+            figure.lower.push_back(Simplified(placed, kCurveToleranceDegrees));
+        }
+    }
+    for (const Curve& upper : uppers) {
+        if (upper.size() < 2) continue;
+        for (const Curve& placed : clock.PlaceCurve(upper)) {
+            figure.upper.push_back(Simplified(placed, kCurveToleranceDegrees));
+        }
+    }
+    for (const Interval& span : target.hidden) {
+        for (const AxisSpan& placed : clock.Place(span)) figure.hidden.push_back(placed);
+    }
+    return figure;
+}
+
 std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
                                        std::size_t count, bool moonBand) {
     std::vector<LegendEntry> entries = {
@@ -444,13 +536,18 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
     return entries;
 }
 
-std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target) {
-    return {
+std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target, bool horizon) {
+    std::vector<LegendEntry> entries = {
         {Swatch::Line, kTargetCurveColour, "Altitude of " + ShownText(target.target.label), 0},
-        {Swatch::DashedLine, kTargetCurveColour, Tenths(target.limitDegrees) + " degrees, the limit", 0},
+        {Swatch::DashedLine, kTargetCurveColour,
+         horizon ? "The limit: " + Tenths(target.limitDegrees) + " degrees or the horizon at its azimuth"
+                 : Tenths(target.limitDegrees) + " degrees, the limit",
+         0},
         {Swatch::Fill, kTargetFreeColour, "High in the dark, the moon down", 0},
         {Swatch::Fill, kTargetHighColour, "High in the dark, the moon up", 0},
     };
+    if (horizon) entries.push_back({Swatch::Fill, kHiddenColour, "Hidden by the horizon", 0});
+    return entries;
 }
 
 bool HasChart(const TargetPlan& target) { return target.reach != TargetReach::NeverRises; }

@@ -44,6 +44,10 @@ inline constexpr ChartColour kTargetCurveColour{0x3c, 0xe0, 0x5a};
 // and the moon down, and high in the dark with the moon up.
 inline constexpr ChartColour kTargetFreeColour{0x1f, 0xb8, 0x3c};
 inline constexpr ChartColour kTargetHighColour{0xa6, 0xe8, 0xb2};
+// The hours and the sky the observer's horizon hides: the brown of earth
+// and bark, apart from every blue of the sky and from the curves.
+inline constexpr ChartColour kHiddenColour{0x6b, 0x50, 0x34};
+inline constexpr ChartColour kHiddenEdgeColour{0x3d, 0x2b, 0x18};
 
 enum class Sky { Day, Twilight, Dark };
 ChartColour SkyColour(Sky sky);
@@ -190,6 +194,22 @@ ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
 // A target's altitude through a night where it is up, on the row's axis.
 std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target);
 
+// A target's limit through a night against the observer's horizon, on the
+// row's axis, where the target is up: the larger of the plan's and the
+// profile's at its azimuth, the profile's upper limit where it hides the
+// sky from above; and the dark hours above the plan's limit the profile
+// hides.
+struct HorizonFigure {
+    std::vector<Curve> lower;
+    std::vector<Curve> upper;
+    std::vector<AxisSpan> hidden;
+};
+HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const TargetNight& target,
+                            const AltitudeLimit& limit);
+// Either side of an instant at which the limit bends its curve has a point
+// this far from it, hours (a second).
+inline constexpr double kHorizonEdgeHours = 1.0 / 3600;
+
 // The targets that get a chart of their own, at most: a chart of a hundred
 // targets over a year would be tens of megabytes that nobody reads; every
 // target stays in PLAN.TXT and PLAN-TARGETS.CSV.
@@ -209,8 +229,9 @@ struct LegendEntry {
 // marks those rows have; without the moon band for a target's rows.
 std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<ChartRow>& rows, std::size_t first,
                                        std::size_t count, bool moonBand = true);
-// The curves of a target's chart and its limit.
-std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target);
+// The curves of a target's chart and its limit; with a horizon profile the
+// limit follows it, and the hours it hides are shaded.
+std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target, bool horizon = false);
 // Whether a target has a chart: it rises at the site.
 bool HasChart(const TargetPlan& target);
 

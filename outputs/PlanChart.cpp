@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "files/Items.h"
 #include "files/ShownText.h"
+#include "outputs/HorizonPlot.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetText.h"
 
@@ -32,6 +34,8 @@ constexpr double kEventFontSize = 8;
 constexpr double kLabelGap = 3;
 constexpr std::size_t kTitleLines = 2;
 constexpr double kWidth = kLabelWidth + kWindowHours * kHourWidth + kTotalWidth;
+// The horizon profile's plot in the head.
+constexpr double kHorizonPlotRadius = 48;
 
 constexpr ChartColour kBlack{0, 0, 0};
 constexpr TextStyle kText{kFontSize, Face::Plain, kBlack, Align::Left};
@@ -121,6 +125,14 @@ SvgCanvas ChartCanvasOf() {
                       {"clock", {kFontSize, Face::Plain, kBlack, Align::Centre}}});
 }
 
+// What a drawing holds: the head and the plan's rows, and the targets' charts
+// (all, or one: an index into plan.targets).
+struct ChartParts {
+    bool nights = true;
+    bool targets = true;
+    std::optional<std::size_t> target;
+};
+
 // The chart drawn: its head, then each month of the plan's rows and of each
 // charted target's, in columns no taller than kTallestDrawing.
 class ChartLayout {
@@ -129,8 +141,8 @@ public:
         : plan_(plan), figures_(figures), canvas_(ChartCanvasOf()),
           rows_(PlacedRows(figures, canvas_, row_.label, kHourWidth, kLabelGap)) {}
 
-    // The whole chart, or the one month `only`.
-    std::string Draw(const std::size_t* only);
+    // The whole chart, or the one month `only`; the parts asked for.
+    std::string Draw(const std::size_t* only, const ChartParts& parts = {});
 
 private:
     const ChartFrame frame_{kMargin, kLabelWidth, kHourWidth};
@@ -195,6 +207,28 @@ void ChartLayout::Head(const std::vector<MonthOfNights>& months) {
         y += 14;
         Pen().Text(kLabelWidth, y, "Altitudes: the horizon at the foot of a row, the zenith at its top", kText);
     }
+    if (plan_.options.horizon) {
+        // The profile as read, beside its name and what it changes.
+        const HorizonProfile& profile = *plan_.options.horizon;
+        y += 14;
+        const double centreY = y + kHorizonPlotRadius + kFontSize;
+        DrawHorizonPlot(Pen(), profile, kLabelWidth + kHorizonPlotRadius + kFontSize, centreY, kHorizonPlotRadius,
+                        kText);
+        const double textX = kLabelWidth + 2 * (kHorizonPlotRadius + kFontSize) + 12;
+        const std::string lines[] = {
+            HorizonTitle(profile) + "; seen from above, north up",
+            "Brown: the sky it hides. A target counts as high only in the sky it leaves open;",
+            "the sun's and the moon's events stay at the true horizon.",
+        };
+        double line = centreY - kFontSize * 1.5;
+        for (const std::string& text : lines) {
+            for (const std::string& fitted : FittedText(Pen(), text, kText, kWidth - kMargin - textX, 1)) {
+                Pen().Text(textX, line, fitted, kText, {"horizon-note"});
+            }
+            line += kFontSize + 4;
+        }
+        y = centreY + kHorizonPlotRadius + kFontSize;
+    }
     y_ = y + 22;
 }
 
@@ -237,7 +271,8 @@ void ChartLayout::TargetRow(std::size_t chart, std::size_t i, double top) {
     Pen().Use(SkyOfNight(i), top);
     DrawTargetWindow(Pen(), frame_, targetRow_, figures_.targetWindows[chart][i], top);
     Pen().Use(OverSkyOfNight(i), top);
-    DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top);
+    DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top,
+                       figures_.targetHorizons.empty() ? nullptr : &figures_.targetHorizons[chart][i]);
     const double baseline = top + kTargetBarHeight / 2 + 4;
     Pen().Text(X(kWindowHours) + 8, baseline, DurationText(t.highHours), kText, {"high"});
     Pen().Text(X(kWindowHours) + 60, baseline, FreeHoursText(target, t), kText, {"high-free"});
@@ -270,19 +305,25 @@ void ChartLayout::Close(std::string& out) {
     out += columnsText_;
 }
 
-std::string ChartLayout::Draw(const std::size_t* only) {
+std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) {
     const RunParameters& v = plan_.run;
     std::vector<MonthOfNights> months = MonthsOf(plan_);
     if (only != nullptr) months = {months.at(*only)};
-    Head(months);
     const std::string planHeading = "Night plan: " + ShownText(v.siteName);
-
-    // Each month's rows under a clock of their own, so that a long run
-    // keeps the hours in view.
-    double y = y_;
-    if (months.empty()) Clock(nullptr, y, "Free", "Moon");
-    top_ = y + 6;
-    for (std::size_t m = 0; m < months.size(); ++m) {
+    curves_ = std::any_of(rows_.begin(), rows_.end(), [](const ChartRow& row) { return !row.moonCurve.empty(); });
+    double y = 0;
+    if (parts.nights) {
+        Head(months);
+        // Each month's rows under a clock of their own, so that a long run
+        // keeps the hours in view.
+        y = y_;
+        if (months.empty()) Clock(nullptr, y, "Free", "Moon");
+        top_ = y + 6;
+    } else {
+        // A target's title where the head's would stand.
+        top_ = kMargin + kTitleFontSize + 4 - kSectionGap;
+    }
+    for (std::size_t m = 0; m < months.size() && parts.nights; ++m) {
         double height = 6;
         for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) height += RowHeight(row_, rows_[i]);
         if (m > 0) {
@@ -301,9 +342,14 @@ std::string ChartLayout::Draw(const std::size_t* only) {
     // never rises has its title alone.
     bool targetCharts = false;
     std::size_t chart = 0;
-    for (std::size_t t = 0; t < plan_.targets.size(); ++t) {
+    for (std::size_t t = 0; t < plan_.targets.size() && parts.targets; ++t) {
         const TargetPlan& target = plan_.targets[t];
-        if (t == kMostTargetCharts) {
+        const bool charted = chart < figures_.charted.size() && figures_.charted[chart] == t;
+        if (parts.target && t != *parts.target) {
+            if (charted) ++chart;
+            continue;
+        }
+        if (t == kMostTargetCharts && !parts.target) {
             y = top_ + kSectionGap;
             Pen().Text(kMargin, y,
                          "Charts of the first " + std::to_string(kMostTargetCharts) + " targets; PLAN.TXT and " +
@@ -312,7 +358,6 @@ std::string ChartLayout::Draw(const std::size_t* only) {
             top_ = y + 10;
             break;
         }
-        const bool charted = chart < figures_.charted.size() && figures_.charted[chart] == t;
         const std::vector<std::string> title = Lines(TargetTitle(target), kTitle, kTitleLines);
         // Its title, legend and first month stay together.
         const double first = charted && !months.empty()
@@ -330,7 +375,7 @@ std::string ChartLayout::Draw(const std::size_t* only) {
         top_ = y;
         if (charted) {
             targetCharts = true;
-            std::vector<LegendEntry> entries = TargetLegendEntries(target);
+            std::vector<LegendEntry> entries = TargetLegendEntries(target, plan_.options.horizon.has_value());
             if (curves_) entries.push_back({Swatch::EdgedLine, kMoonCurveColour, "Altitude of the moon", 0});
             y = DrawLegend(Pen(), legend_, row_, entries, kLabelWidth, kWidth - kMargin, y) + 10 + 14;
             Pen().Text(kLabelWidth, y, TargetChartNote(target), kText);
@@ -424,6 +469,15 @@ std::string PlanChart(const NightPlan& plan, const ChartFigures& figures) {
 
 std::string PlanMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month) {
     return ChartLayout(plan, figures).Draw(&month);
+}
+
+std::string NightsMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month) {
+    return ChartLayout(plan, figures).Draw(&month, {true, false, std::nullopt});
+}
+
+std::string TargetMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month,
+                             std::size_t target) {
+    return ChartLayout(plan, figures).Draw(&month, {false, true, target});
 }
 
 }  // namespace vesperin

@@ -21,8 +21,19 @@ constexpr struct {
     {EventCode::Moonrise, "moonrise"},       {EventCode::Moonset, "moonset"},
     {EventCode::TwilightStarts, "twilight_starts"}, {EventCode::Sunrise, "sunrise"},
 };
+// The columns of each kind on every plan: a moon that rises later each night
+// rises twice in some, and at the edge of the polar night the sun sets just
+// after noon and again just before the next noon (so may twilight end twice).
+constexpr std::size_t kColumnsOfEachKind = 2;
 
 }  // namespace
+
+const char* EventName(EventCode code) {
+    for (const auto& column : kEventColumns) {
+        if (column.code == code) return column.heading;
+    }
+    return "";
+}
 
 namespace {
 
@@ -45,7 +56,11 @@ bool ReadsAsAFormula(std::string_view text) {
            !IsPlainNumber(text);
 }
 
-bool NeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+// One pass over the text (find_first_of looks each character up in the set
+// by a call of its own).
+bool NeedsQuotes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
 
 }  // namespace
 
@@ -85,7 +100,10 @@ std::vector<PlanSetting> CsvSettings(const NightPlan& plan) {
 
 std::string SheetTime(const NightPlan& plan, double dayNumber) {
     const LocalMinute local = plan.LocalAt(dayNumber);
-    return IsoDate(local.date) + " " + HoursAndMinutes(local.minutes);
+    std::string text = IsoDate(local.date);
+    text += ' ';
+    text += HoursAndMinutes(local.minutes);
+    return text;
 }
 
 std::string OffsetHours(int minutes) {
@@ -103,18 +121,9 @@ std::string OffsetField(int minutes) {
     return text;
 }
 
-// The markers of what holds all night, as PLAN.TXT shows them.
 std::string AllNight(const Night& night) {
     std::string markers;
-    const auto add = [&markers](bool holds, const char* marker) {
-        if (holds) markers += (markers.empty() ? "" : " ") + std::string(marker);
-    };
-    add(night.NoDarkness(), "NODARK");
-    add(night.DarkThroughout(), "ALLDARK");
-    add(night.MoonUpThroughout(), "MOONUP");
-    add(night.MoonDownThroughout(), "MOONDOWN");
-    add(night.MidnightSun(), "SUNUP");
-    add(night.PolarNight(), "SUNDOWN");
+    for (const char* marker : AllNightMarkers(night)) markers += (markers.empty() ? "" : " ") + std::string(marker);
     return markers;
 }
 
@@ -122,11 +131,13 @@ std::string AllNight(const Night& night) {
 }  // namespace
 
 std::string PlanCsv(const NightPlan& plan) {
-    // As many columns of a kind as the most events of that kind in a night
-    // (a second moonrise gets "moonrise_2"), at least one.
+    // The same columns for every plan, so that a sheet's formulas keep
+    // theirs: a second moonrise goes in "moonrise_2", empty on most nights.
+    // A night with more events of a kind than that (none is known) gets
+    // more columns rather than lose one.
     std::vector<std::size_t> columns;
     for (const auto& column : kEventColumns) {
-        std::size_t most = 1;
+        std::size_t most = kColumnsOfEachKind;
         for (const PlanNight& night : plan.nights) {
             most = std::max<std::size_t>(most, std::count_if(night.night.events.begin(), night.night.events.end(),
                                                              [&](const NightEvent& e) { return e.code == column.code; }));
@@ -149,6 +160,11 @@ std::string PlanCsv(const NightPlan& plan) {
     for (const PlanSetting& setting : CsvSettings(plan)) {
         headings.push_back(setting.column);
         site.push_back(setting.value);
+    }
+    // The horizon profile's points, beside its file.
+    if (plan.options.horizon) {
+        headings.push_back("horizon_points");
+        site.push_back(HorizonPointsText(*plan.options.horizon));
     }
     std::string csv = CsvRow(headings);
     for (const PlanNight& night : plan.nights) {

@@ -16,6 +16,7 @@
 #include "outputs/ChartDrawing.h"
 #include "outputs/ChartRows.h"
 #include "outputs/PlanChart.h"
+#include "outputs/HorizonPlot.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetText.h"
 
@@ -40,6 +41,8 @@ constexpr double kLabelGap = 1.5;
 constexpr double kMonthFontSize = 16;
 constexpr double kNameFontSize = 10;
 constexpr double kTextFontSize = 7.5;
+// The horizon profile's plot on the first page, points.
+constexpr double kHorizonPlotRadius = 30;
 constexpr double kAxisFontSize = 7;
 constexpr double kLabelFontSize = 5.5;
 constexpr double kFooterFontSize = 6.5;
@@ -212,7 +215,8 @@ void DrawTargetRow(PageKit& kit, std::size_t chart, std::size_t i, double top) {
     canvas.Use(SkyOfNight(i), top);
     DrawTargetWindow(canvas, frame, kit.targetRow, kit.figures.targetWindows[chart][i], top);
     canvas.Use(OverSkyOfNight(i), top);
-    DrawTargetAltitude(canvas, frame, kit.targetRow, target.limitDegrees, kit.figures.targetCurves[chart][i], top);
+    DrawTargetAltitude(canvas, frame, kit.targetRow, target.limitDegrees, kit.figures.targetCurves[chart][i], top,
+                       kit.figures.targetHorizons.empty() ? nullptr : &kit.figures.targetHorizons[chart][i]);
     const TargetNight& t = target.nights[i];
     const double sums = kit.at.PlotRight() + 6;
     const double baseline = top + kTargetBarHeight / 2 + 2.5;
@@ -229,7 +233,19 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
     const RunParameters& v = plan.run;
     const Columns& at = kit.at;
     const TargetPlan* target = chart != nullptr ? &plan.targets[kit.figures.charted[*chart]] : nullptr;
-    const double width = at.right - at.left;
+    // The first page shows the horizon profile at its top right, the head beside it.
+    const bool horizonPlot = pageNumber == 1 && plan.options.horizon.has_value();
+    const double plotRoom = horizonPlot ? 2 * (kHorizonPlotRadius + kTextFontSize) + 6 : 0;
+    const double width = at.right - at.left - plotRoom;
+    double plotFoot = 0;
+    if (horizonPlot) {
+        const double centreX = at.right - kHorizonPlotRadius - kTextFontSize;
+        const double centreY = kPageMargin + kHorizonPlotRadius + kTextFontSize;
+        DrawHorizonPlot(canvas, *plan.options.horizon, centreX, centreY, kHorizonPlotRadius, Style(kAxisFontSize));
+        const TextStyle caption = Style(kAxisFontSize - 0.5, Face::Plain, kTextColour, Align::Centre);
+        plotFoot = centreY + kHorizonPlotRadius + kTextFontSize + kAxisFontSize;
+        canvas.Text(centreX, plotFoot, "Horizon, north up", caption);
+    }
 
     double y = kPageMargin + kMonthFontSize;
     canvas.Text(at.left, y, MonthTitle(month), Style(kMonthFontSize, Face::Bold));
@@ -253,9 +269,11 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
     }
     std::vector<LegendEntry> entries = LegendEntries(plan, kit.rows, month.first, month.count, target == nullptr);
     if (target != nullptr) {
-        for (const LegendEntry& entry : TargetLegendEntries(*target)) entries.push_back(entry);
+        for (const LegendEntry& entry : TargetLegendEntries(*target, plan.options.horizon.has_value())) {
+            entries.push_back(entry);
+        }
     }
-    y = DrawLegend(canvas, kit.legend, kit.planRow, entries, at.left, at.right, y + 14);
+    y = DrawLegend(canvas, kit.legend, kit.planRow, entries, at.left, at.right - plotRoom, y + 14);
     y += 11;
     const TextStyle note = Style(kAxisFontSize - 0.5);
     const bool curves = std::any_of(kit.rows.begin() + std::ptrdiff_t(month.first),
@@ -274,6 +292,15 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
         canvas.Text(at.left, y, "Altitudes: the horizon at the foot of a row, the zenith at its top", note);
     }
 
+    if (horizonPlot) {
+        const std::string words = "Brown: hidden by the horizon (" + HorizonTitle(*plan.options.horizon) +
+                                  "); the sun's and the moon's events stay at the true horizon";
+        for (const std::string& line : FittedText(canvas, words, note, width, 2)) {
+            y += kAxisFontSize + 2;
+            canvas.Text(at.left, y, line, note);
+        }
+        y = std::max(y, plotFoot);
+    }
     // The clock over the rows.
     y += 16;
     const double rowsTop = y + 4;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "files/ShownText.h"
+
 namespace vesperin {
 namespace {
 
@@ -26,6 +28,7 @@ std::vector<PlanSetting> PlanSettings(const NightPlan& plan) {
              ? Shortest(options.moonAvoidance->distanceDegrees) + "," + Shortest(options.moonAvoidance->widthDays)
              : ""},
     };
+    if (options.horizon) settings.push_back({"--horizon", "horizon", ShownText(options.horizon->fileName)});
     if (!options.targets.empty()) {
         if (options.maxAirmass) {
             settings.push_back({"--max-airmass", "max_airmass", Shortest(*options.maxAirmass)});

@@ -17,8 +17,9 @@ struct PlanSetting {
 };
 
 // --tz, --twilight, --extinction, --dark-sky, --moon-brightening,
-// --moon-avoidance, and for a plan with targets --min-altitude or
-// --max-airmass, in that order; numbers in the fewest digits that read back
+// --moon-avoidance, --horizon where one is given (its file's name shown
+// safe), and for a plan with targets --min-altitude or --max-airmass, in
+// that order; numbers in the fewest digits that read back
 // as the value the plan used ("0.172", "21.6", "15,6").
 std::vector<PlanSetting> PlanSettings(const NightPlan& plan);
 

@@ -51,6 +51,20 @@ std::string ZoneText(float zoneHours) {
     return std::string(zoneHours > 0 ? "UT-" : "UT+") + NumberText(std::fabs(zoneHours));
 }
 
+std::vector<const char*> AllNightMarkers(const Night& night) {
+    std::vector<const char*> markers;
+    const auto add = [&markers](bool holds, const char* marker) {
+        if (holds) markers.push_back(marker);
+    };
+    add(night.NoDarkness(), "NODARK");
+    add(night.DarkThroughout(), "ALLDARK");
+    add(night.MoonUpThroughout(), "MOONUP");
+    add(night.MoonDownThroughout(), "MOONDOWN");
+    add(night.MidnightSun(), "SUNUP");
+    add(night.PolarNight(), "SUNDOWN");
+    return markers;
+}
+
 std::string ClockText(const NightPlan& plan, const PlanNight& night, double hours) {
     return HoursAndMinutes(plan.LocalAt(night.start + hours / kHoursPerDay).minutes);
 }
@@ -68,12 +82,7 @@ std::string EventsLine(const NightPlan& plan, const PlanNight& planned) {
         const bool rise = code == EventCode::Moonrise || code == EventCode::Sunrise;
         tokens.push_back(std::string(rise ? "--:--" : "??:??") + CodeLetters(code));
     }
-    if (night.NoDarkness()) tokens.push_back("NODARK");
-    if (night.DarkThroughout()) tokens.push_back("ALLDARK");
-    if (night.MoonUpThroughout()) tokens.push_back("MOONUP");
-    if (night.MoonDownThroughout()) tokens.push_back("MOONDOWN");
-    if (night.MidnightSun()) tokens.push_back("SUNUP");
-    if (night.PolarNight()) tokens.push_back("SUNDOWN");
+    for (const char* marker : AllNightMarkers(night)) tokens.push_back(marker);
 
     std::string events;
     for (const std::string& token : tokens) events += (events.empty() ? "" : " ") + token;
@@ -183,6 +192,26 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
     AddPageLines(header, legend.window.empty()
                              ? "Each line runs from noon on the listed date to noon the next day, local time."
                              : legend.window);
+    if (plan.options.horizon) {
+        // The points as read, azimuth and altitude and any upper limit, degrees.
+        AddPageLines(header, HorizonTitle(*plan.options.horizon) + ", azimuth altitude [upper limit] in degrees:");
+        // As many points to a line as fit, never one cut.
+        const std::string points = HorizonPointsText(*plan.options.horizon) + "; ";
+        std::string line = " ";
+        for (std::size_t start = 0; start < points.size();) {
+            const std::size_t end = points.find("; ", start) + 2;
+            const std::string point = points.substr(start, end - start);
+            if (line.size() > 1 && line.size() + point.size() - 1 > kPageColumns) {
+                header.push_back(line.substr(0, line.size() - 1));
+                line = " ";
+            }
+            line += " " + point.substr(0, point.size() - 1);
+            start = end;
+        }
+        header.push_back(line.substr(0, line.size() - 1));
+        AddPageLines(header, "Targets count only in its open sky; the sun's and the moon's events stay at the true "
+                             "horizon, and a moon behind it still lights the sky.");
+    }
     header.push_back("");
     header.insert(header.end(), std::begin(kPrintoutFormat), std::end(kPrintoutFormat));
     const std::string kind = TwilightKindName(legend.twilight);
@@ -233,6 +262,27 @@ std::vector<std::string> PlanHeader(const NightPlan& plan) {
     header.push_back(line);
     header.push_back("");
     return header;
+}
+
+std::string HorizonPointsText(const HorizonProfile& profile) {
+    std::string text;
+    char number[32];
+    for (const HorizonPoint& point : profile.points) {
+        if (!text.empty()) text += "; ";
+        std::snprintf(number, sizeof number, "%g %g", point.azimuthDegrees, point.altitudeDegrees);
+        text += number;
+        if (point.upperDegrees) {
+            std::snprintf(number, sizeof number, " %g", *point.upperDegrees);
+            text += number;
+        }
+    }
+    return text;
+}
+
+std::string HorizonTitle(const HorizonProfile& profile) {
+    const std::size_t n = profile.points.size();
+    return "Horizon: " + ShownText(profile.fileName) + ", " + std::to_string(n) + (n == 1 ? " point" : " points") +
+           (profile.format == HorizonFormat::Altitudes ? " (an altitude for each degree of azimuth)" : "");
 }
 
 PlanLegend LegendOf(const NightPlan& plan) {
@@ -308,6 +358,10 @@ std::vector<std::string> PlanScreenLines(const NightPlan& plan, const std::vecto
     const int degrees = -int(TwilightAltitudeDegrees(legend.twilight));
     shown.push_back("Twilight: " + std::string(TwilightKindName(legend.twilight)) + ", the sun's centre " +
                     std::to_string(degrees) + " degrees below the horizon");
+    if (plan.options.horizon) {
+        AddPageLines(shown, HorizonTitle(*plan.options.horizon) +
+                                "; targets count only in its open sky, the sun and the moon at the true horizon");
+    }
     shown.push_back("Events: SS/SR sunset/sunrise, TE/TS twilight ends/starts, MR/MS moonrise/moonset");
     shown.push_back("All night: NODARK ALLDARK MOONUP MOONDOWN SUNUP SUNDOWN; VT moon-free dark time");
     if (legend.solved) {

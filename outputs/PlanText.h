@@ -28,6 +28,10 @@ std::string PlaceText(float longitude, float latitude);
 // How local time follows from universal time: "UT-7", "UT+10", "UT".
 std::string ZoneText(float zoneHours);
 
+// The markers of what holds all night, in this order: "NODARK", "ALLDARK",
+// "MOONUP", "MOONDOWN", "SUNUP", "SUNDOWN".
+std::vector<const char*> AllNightMarkers(const Night& night);
+
 // "HH:MM" on the plan's clock, `hours` after the night's window start.
 std::string ClockText(const NightPlan& plan, const PlanNight& night, double hours);
 
@@ -52,6 +56,12 @@ PlanLegend LegendOf(const NightPlan& plan);
 
 // The header: site, longitude, latitude, zone, first date and the codes.
 std::vector<std::string> PlanHeader(const NightPlan& plan);
+
+// The horizon profile's points as the file gave them, "0 12; 40 12; 330 12 65",
+// so that a plan can be made again.
+std::string HorizonPointsText(const HorizonProfile& profile);
+// "Horizon: backyard.hrz, 16 points (...)", the file's name shown safe.
+std::string HorizonTitle(const HorizonProfile& profile);
 // The lines of every night of the plan, in order, then each target's table
 // (for PLAN.TXT and the screen alike; what outside text they hold, a
 // target's name, is shown text already).

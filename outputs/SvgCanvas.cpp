@@ -68,8 +68,11 @@ void AppendRectStart(std::string& out, double x, double y, double width, double 
 void AppendStep(std::string& out, char command, double dx, double dy) {
     out += command;
     AppendSvgNumber(out, dx);
-    if (dy >= 0) out += ' ';
+    // A blank before the second number unless its minus sign parts them; a
+    // tiny negative step is written "0", and needs the blank too.
+    const std::size_t second = out.size();
     AppendSvgNumber(out, dy);
+    if (out[second] != '-') out.insert(second, 1, ' ');
 }
 
 }  // namespace

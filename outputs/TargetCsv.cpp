@@ -52,9 +52,17 @@ std::string TargetCsv(const NightPlan& plan) {
         "moon_separation", "sky_brightness_at_target", "moon_illuminated_percent", "limit_altitude", "reach", "site",
         "longitude", "latitude", "twilight", "magnitude", "diameter_arcsec", "illuminated_percent", "elongation",
         "elongation_side"};
+    // With a horizon profile: the minutes it hides and the first and last
+    // time above the limit in the dark each night; after the settings (its
+    // file's name among them) the number of its points, which PLAN.TXT and
+    // PLAN.CSV list.
+    const std::optional<HorizonProfile>& horizon = plan.options.horizon;
+    if (horizon) headings.insert(headings.end(), {"hidden_minutes", "above_limit_from", "below_limit_at"});
     // The settings last, as PLAN.CSV gives them after its twilight.
     const std::vector<PlanSetting> settings = CsvSettings(plan);
     for (const PlanSetting& setting : settings) headings.push_back(setting.column);
+    if (horizon) headings.push_back("horizon_points");
+    const std::string horizonPoints = horizon ? std::to_string(horizon->points.size()) : "";
     std::string csv = CsvRow(headings);
     // What every row repeats, worked out once.
     const std::string siteName = ShownText(plan.run.siteName);
@@ -79,6 +87,7 @@ std::string TargetCsv(const NightPlan& plan) {
     // The row's own cells, in two lists reused from row to row.
     std::vector<std::string> first(15);
     std::vector<std::string> figures(5);
+    std::vector<std::string> hidden(3);
     for (const TargetPlan& target : plan.targets) {
         const std::string label = ShownText(target.target.label);
         // A planet's or the Moon's window ends with civil twilight, whatever the plan's.
@@ -117,9 +126,22 @@ std::string TargetCsv(const NightPlan& plan) {
             csv += middleCells;
             csv += ',';
             AppendCsvCells(csv, figures);
+            if (horizon) {
+                // A planet or the Moon moves through the night: the profile is
+                // not held against it, and its cells stay empty.
+                hidden[0] = bright ? "" : std::to_string(std::lround(t.hiddenHours * 60));
+                hidden[1] = bright || t.high.empty() ? "" : at(t.high.front().begin);
+                hidden[2] = bright || t.high.empty() ? "" : at(t.high.back().end);
+                csv += ',';
+                AppendCsvCells(csv, hidden);
+            }
             if (!settingValues.empty()) {
                 csv += ',';
                 csv += settingCells;
+            }
+            if (horizon) {
+                csv += ',';
+                csv += horizonPoints;
             }
             csv += "\r\n";
         }

@@ -52,21 +52,13 @@ const char* MoonPhaseName(const PlanetFigures& moon) {
     return moon.east ? "waxing gibbous" : "waning gibbous";
 }
 
-// "Event: opposition 2026-01-10 (180 degrees from the sun)", on the plan's clock.
-std::string EventLine(const NightPlan& plan, const PlanetEvent& event) {
-    const long degrees = std::lround(event.elongationDegrees);
-    return std::string("Event: ") + PlanetEventName(event.kind) + " " +
-           IsoDate(plan.LocalAt(DayNumberFromJulianDate(event.jdUt)).date) + " (" + std::to_string(degrees) +
-           (degrees == 1 ? " degree" : " degrees") + " from the sun)";
-}
-
 // A planet's or the Moon's table: its hours high with the sun 6 degrees
 // down, and its figures at the middle of its longest span; the season's
 // events of a planet after the summary.
 std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& target) {
     std::vector<std::string> lines = {"", TargetTitle(target)};
     if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) {
-        for (const PlanetEvent& event : target.events) lines.push_back(EventLine(plan, event));
+        for (const PlanetEvent& event : target.events) lines.push_back(PlanetEventLine(plan, event));
         return lines;
     }
     const bool moon = target.target.kind == TargetKind::Moon;
@@ -82,8 +74,6 @@ std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& targ
                              "Diam", "Lit", "Elong"},
                             widths, 5));
     }
-    std::vector<std::pair<double, std::size_t>> best;  // hours, night
-    std::map<std::pair<int, int>, bool> months;
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
@@ -108,24 +98,20 @@ std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& targ
                                  lit, f ? std::to_string(std::lround(f->elongationDegrees)) + (f->east ? "E" : "W") : "--"},
                                 widths, 5));
         }
-        best.push_back({t.highHours, k});
-        bool& observable = months[{planned.night.date.year, planned.night.date.month}];
-        observable = observable || t.highHours >= kShortestObservingHours;
     }
-    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const TargetSummary summary = SummarizeTarget(plan, target);
     std::string bestText;
-    for (std::size_t i = 0; i < best.size() && i < kBestNights && best[i].first >= kShortestObservingHours; ++i) {
-        const PlanNight& planned = plan.nights[best[i].second];
-        bestText += (bestText.empty() ? "" : ", ") + IsoDate(planned.night.date) + " (" + DurationText(best[i].first) + ")";
+    for (const std::size_t k : summary.bestNights) {
+        bestText += (bestText.empty() ? "" : ", ") + IsoDate(plan.nights[k].night.date) + " (" +
+                    DurationText(target.nights[k].highHours) + ")";
     }
     lines.push_back("Best nights: " + (bestText.empty() ? std::string("none with 30 minutes high") : bestText));
     std::string monthsText;
-    for (const auto& [month, observable] : months) {
-        if (observable) monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month.second - 1]) + " " +
-                                      std::to_string(month.first);
+    for (const auto& [year, month] : summary.observableMonths) {
+        monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month - 1]) + " " + std::to_string(year);
     }
     lines.push_back("Observable (30 minutes high or more a night): " + (monthsText.empty() ? "no month" : monthsText));
-    for (const PlanetEvent& event : target.events) lines.push_back(EventLine(plan, event));
+    for (const PlanetEvent& event : target.events) lines.push_back(PlanetEventLine(plan, event));
     return lines;
 }
 
@@ -180,15 +166,19 @@ struct Column {
 };
 constexpr Column kColumns[] = {{16, false}, {7, false}, {7, false}, {9, false}, {14, false}, {9, false},
                                {5, true},   {6, true},  {6, true},  {5, true},  {6, true}};
-constexpr std::size_t kColumnCount = std::size(kColumns);
+// With a horizon profile, the hours it hides after the dark hours above the
+// limit, and the first and last time above it after the longest span.
+constexpr Column kHorizonColumns[] = {{16, false}, {7, false}, {7, false}, {7, false}, {9, false}, {14, false},
+                                      {14, false}, {9, false}, {5, true},  {6, true},  {6, true},  {5, true},
+                                      {6, true}};
 
 // A table line, its cells written one after another into one buffer.
 class TableLine {
 public:
-    TableLine() { text_.reserve(96); }
+    explicit TableLine(bool horizon) : horizon_(horizon) { text_.reserve(horizon ? 120 : 96); }
     TableLine& Cell(std::string_view cell) {
-        const Column& column = kColumns[next_];
-        const bool last = ++next_ == kColumnCount;
+        const Column& column = horizon_ ? kHorizonColumns[next_] : kColumns[next_];
+        const bool last = ++next_ == (horizon_ ? std::size(kHorizonColumns) : std::size(kColumns));
         if (column.right && cell.size() < column.width - 1) text_.append(column.width - 1 - cell.size(), ' ');
         text_ += cell;
         const std::size_t used = std::max(cell.size(), column.right ? column.width - 1 : std::size_t(0));
@@ -197,7 +187,11 @@ public:
     }
     std::string Take() { return std::move(text_); }
 
+    // A cell of the horizon's columns, where the table has them.
+    TableLine& HorizonCell(std::string_view cell) { return horizon_ ? Cell(cell) : *this; }
+
 private:
+    bool horizon_ = false;
     std::string text_;
     std::size_t next_ = 0;
 };
@@ -214,6 +208,38 @@ std::string Rounded(std::optional<double> value) { return value ? std::to_string
 
 }  // namespace
 
+std::string PlanetEventLine(const NightPlan& plan, const PlanetEvent& event) {
+    const long degrees = std::lround(event.elongationDegrees);
+    return std::string("Event: ") + PlanetEventName(event.kind) + " " +
+           IsoDate(plan.LocalAt(DayNumberFromJulianDate(event.jdUt)).date) + " (" + std::to_string(degrees) +
+           (degrees == 1 ? " degree" : " degrees") + " from the sun)";
+}
+
+double SummaryHours(const TargetPlan& target, const TargetNight& night) {
+    return target.target.SolarSystem() ? night.highHours : night.moonFreeHours;
+}
+
+TargetSummary SummarizeTarget(const NightPlan& plan, const TargetPlan& target) {
+    std::vector<std::pair<double, std::size_t>> best;  // hours, night
+    best.reserve(target.nights.size());
+    std::map<std::pair<int, int>, bool> months;  // year and month of the nights: observable
+    for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
+        const double free = SummaryHours(target, target.nights[k]);
+        best.push_back({free, k});
+        bool& observable = months[{plan.nights[k].night.date.year, plan.nights[k].night.date.month}];
+        observable = observable || free >= kShortestObservingHours;
+    }
+    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    TargetSummary summary;
+    for (std::size_t i = 0; i < best.size() && i < kBestNights && best[i].first >= kShortestObservingHours; ++i) {
+        summary.bestNights.push_back(best[i].second);
+    }
+    for (const auto& [month, observable] : months) {
+        if (observable) summary.observableMonths.push_back(month);
+    }
+    return summary;
+}
+
 void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vector<std::string>& lines) {
     if (target.target.SolarSystem()) {
         for (std::string& line : BodyLines(plan, target)) lines.push_back(std::move(line));
@@ -222,13 +248,16 @@ void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vec
     lines.push_back("");
     lines.push_back(TargetTitle(target));
     if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) return;
-    lines.push_back(TableLine()
-                        .Cell("Date").Cell("High").Cell("Free").Cell("Moonlit").Cell("Longest free").Cell("Transit")
+    const bool horizon = plan.options.horizon.has_value();
+    if (horizon) {
+        lines.push_back("Hidden: the dark time above " + LimitText(target.limitDegrees) + " that the horizon hides");
+        lines.push_back("Above-below: rises above the limit at, sets below at (the first and last time in the dark)");
+    }
+    lines.push_back(TableLine(horizon)
+                        .Cell("Date").Cell("High").HorizonCell("Hidden").Cell("Free").Cell("Moonlit")
+                        .Cell("Longest free").HorizonCell("Above-below").Cell("Transit")
                         .Cell("Alt").Cell("Best").Cell("Sep").Cell("Moon").Cell("Sky")
                         .Take());
-    std::vector<std::pair<double, std::size_t>> best;  // moon-free hours, night
-    best.reserve(target.nights.size());
-    std::map<std::pair<int, int>, bool> months;        // year and month of the nights: observable
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
@@ -237,12 +266,18 @@ void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vec
         const std::string longest =
             t.longest ? ClockText(plan, planned, t.longest->begin) + "-" + ClockText(plan, planned, t.longest->end)
                       : "--";
-        lines.push_back(TableLine()
+        const std::string aboveBelow =
+            horizon && !t.high.empty()
+                ? ClockText(plan, planned, t.high.front().begin) + "-" + ClockText(plan, planned, t.high.back().end)
+                : "--";
+        lines.push_back(TableLine(horizon)
                             .Cell(DateText(planned.night.date, planned.night.weekday))
                             .Cell(DurationText(t.highHours))
+                            .HorizonCell(DurationText(t.hiddenHours))
                             .Cell(DurationText(t.moonFreeHours))
                             .Cell(DurationText(t.usableMoonlitHours))
                             .Cell(longest)
+                            .HorizonCell(aboveBelow)
                             .Cell(t.transitHours ? ClockText(plan, planned, *t.transitHours) : "--")
                             .Cell(t.transitHours ? Rounded(t.transitAltitudeDegrees) : "--")
                             .Cell(Rounded(t.highestDarkDegrees))
@@ -250,22 +285,17 @@ void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vec
                             .Cell(percent)
                             .Cell(sky)
                             .Take());
-        best.push_back({t.moonFreeHours, k});
-        bool& observable = months[{planned.night.date.year, planned.night.date.month}];
-        observable = observable || t.moonFreeHours >= kShortestObservingHours;
     }
-    // The best nights: most moon-free hours above the limit, in date order among equals.
-    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const TargetSummary summary = SummarizeTarget(plan, target);
     std::string bestText;
-    for (std::size_t i = 0; i < best.size() && i < kBestNights && best[i].first >= kShortestObservingHours; ++i) {
-        const PlanNight& planned = plan.nights[best[i].second];
-        bestText += (bestText.empty() ? "" : ", ") + IsoDate(planned.night.date) + " (" + DurationText(best[i].first) + ")";
+    for (const std::size_t k : summary.bestNights) {
+        bestText += (bestText.empty() ? "" : ", ") + IsoDate(plan.nights[k].night.date) + " (" +
+                    DurationText(target.nights[k].moonFreeHours) + ")";
     }
     lines.push_back("Best nights: " + (bestText.empty() ? std::string("none with 30 moon-free minutes") : bestText));
     std::string monthsText;
-    for (const auto& [month, observable] : months) {
-        if (observable) monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month.second - 1]) + " " +
-                                      std::to_string(month.first);
+    for (const auto& [year, month] : summary.observableMonths) {
+        monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month - 1]) + " " + std::to_string(year);
     }
     lines.push_back("Observable (30 moon-free minutes or more a night): " + (monthsText.empty() ? "no month" : monthsText));
 }

@@ -17,6 +17,7 @@
 #include "files/NearestNames.h"
 #include "files/NumberText.h"
 #include "files/SafeFile.h"
+#include "horizon/HorizonProfile.h"
 #include "nights/NightPlan.h"
 #include "outputs/PlanFiles.h"
 #include "outputs/PlanText.h"
@@ -291,6 +292,11 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     made.directory = options.directory;
     made.now = now;
     if (!TargetOptions(options, made.options, usageError, fileError, made.notes)) return false;
+    if (options.horizonFile) {
+        HorizonProfile profile;
+        if (!ReadHorizonFile(*options.horizonFile, profile, fileError)) return false;
+        made.options.horizon = std::move(profile);
+    }
 
     if (!options.site.empty()) {
         // Held to the ranges of the options, before anything is written.

@@ -38,6 +38,7 @@ struct PlanRequest {
     std::vector<std::string> targets;
     std::optional<std::string> rightAscension, declination, targetName, targetsFile;
     std::optional<std::string> minAltitude, maxAirmass;
+    std::optional<std::string> horizonFile;  // the observer's horizon profile (--horizon)
     std::vector<std::string> cataloguePaths = CataloguePaths();  // read only for a target's name
 };
 
@@ -62,8 +63,8 @@ double DayNumberOfInstant(std::chrono::system_clock::time_point instant);
 // options in the order --target, --ra and --dec, --targets. False with a
 // message that names the option (a usage error: an unknown name, with the
 // nearest ones), or with `fileError` set when the site file, the file of
-// targets or the catalogue cannot be read, or a line of the file of targets
-// is refused.
+// targets, the horizon profile or the catalogue cannot be read, or a line
+// of the file of targets or of the profile is refused.
 bool MakePlanJob(const PlanRequest& request, std::chrono::system_clock::time_point now, PlanJob& job,
                  std::string& usageError, RunError& fileError);
 

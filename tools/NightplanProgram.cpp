@@ -7,6 +7,7 @@
 #include "files/FileSet.h"
 #include "files/InitialFile.h"
 #include "files/SafeFile.h"
+#include "horizon/HorizonProfile.h"
 #include "nights/NightPlan.h"
 #include "outputs/PlanFiles.h"
 #include "outputs/PlanText.h"
@@ -25,9 +26,15 @@ bool MadeFromTheRun(FileSet& files, RunError& error) {
     return true;
 }
 
-int Nightplan(Console& console, const PlanOptions& options, const PlanExports& exports, double nowDayNumber) {
+int Nightplan(Console& console, PlanOptions options, const PlanExports& exports, double nowDayNumber,
+              const std::optional<std::string>& horizonFile) {
     console.WriteLine("Night plan");
     RunError error;
+    if (horizonFile) {
+        HorizonProfile profile;
+        if (!ReadHorizonFile(*horizonFile, profile, error)) return ReportRunError(console, error);
+        options.horizon = std::move(profile);
+    }
     NightPlan plan;
     FileSet files;
     bool read = false;
@@ -51,8 +58,10 @@ int Nightplan(Console& console, const PlanOptions& options, const PlanExports& e
 
 }  // namespace
 
-int RunNightplan(Console& console, const PlanOptions& options, const PlanExports& exports, double nowDayNumber) {
-    return ReportingExceptions(console, [&] { return Nightplan(console, options, exports, nowDayNumber); });
+int RunNightplan(Console& console, const PlanOptions& options, const PlanExports& exports, double nowDayNumber,
+                 const std::optional<std::string>& horizonFile) {
+    return ReportingExceptions(console,
+                               [&] { return Nightplan(console, options, exports, nowDayNumber, horizonFile); });
 }
 
 }  // namespace vesperin

@@ -53,9 +53,22 @@ void AddPlanOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed
     CLI::Option* pdf = app.add_flag("--pdf", exports.pdf,
                                     "Write PLAN.PDF as well: a printable calendar, a page per month, and\n"
                                     "a page per month for each target");
+    app.add_flag("--json", exports.json,
+                 "Write PLAN.JSON as well: the whole plan as data for scripts (its schema:\n"
+                 "docs/plan.schema.json)");
+    app.add_flag("--html", exports.html,
+                 "Write PLAN.HTML as well: a page to browse the season, each month's chart and\n"
+                 "table and each target's, self-contained and readable offline");
     AddPlanValue(app, PlanValue::Paper, typed.paper, "The paper of PLAN.PDF: a4 or letter; default: a4")
         ->type_name("SIZE")
         ->needs(pdf);
+}
+
+void AddHorizonOption(CLI::App& app, std::optional<std::string>& file) {
+    app.add_option("--horizon", file,
+                   "The observer's horizon: a file of azimuth and altitude pairs (degrees, an\n"
+                   "upper limit optional), or of 360 altitudes; targets count only in its open sky")
+        ->type_name("FILE");
 }
 
 namespace {
@@ -95,6 +108,7 @@ void AddTargetRequest(CLI::App& plan, PlanRequest& request) {
                                            "zenith, 2 at 30 degrees)")
                                ->type_name("X");
     altitude->excludes(airmass);
+    AddHorizonOption(plan, request.horizonFile);
 }
 
 }  // namespace

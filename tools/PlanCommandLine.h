@@ -21,6 +21,9 @@ namespace vesperin {
 // for CheckPlanOptions.
 void AddPlanOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed);
 
+// --horizon FILE, the observer's horizon profile, read before the plan is made.
+void AddHorizonOption(CLI::App& app, std::optional<std::string>& file);
+
 // vesperin plan's options, the plan's among them.
 void AddPlanRequest(CLI::App& plan, PlanRequest& request);
 

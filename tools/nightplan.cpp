@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
                               "moonset, sunrise, the moon's illumination and the moon-free dark time.",
                               "Reads, in the current folder: INITAL.DAT, MOON.DAT (moonrise), SUN.DAT (sunrise).\n"
                               "Writes, in the current folder: PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv,\n"
-                              "PLAN.ICS with --ics, PLAN.PDF with --pdf.");
+                              "PLAN.ICS with --ics, PLAN.PDF with --pdf, PLAN.JSON with --json,\n"
+                              "PLAN.HTML with --html.");
     vesperin::PlanOptions options;
     vesperin::PlanExports exports;
     vesperin::TypedPlanOptions typed;
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         "--as-filed", options.asFiled,
         "The events as MOON.DAT and SUN.DAT hold them, with astronomical twilight (the classic printout)");
     vesperin::AddPlanOptions(app, exports, typed);
+    std::optional<std::string> horizon;
+    vesperin::AddHorizonOption(app, horizon);
     filed->excludes(app.get_option("--tz"))->excludes(app.get_option("--twilight"));
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
     if (std::string refusal; !vesperin::CheckPlanOptions(typed, options, exports, refusal)) {
@@ -31,5 +34,5 @@ int main(int argc, char** argv) {
 
     const double now = vesperin::DayNumberOfInstant(std::chrono::system_clock::now());
     vesperin::TerminalConsole console;
-    return vesperin::RunNightplan(console, options, exports, now);
+    return vesperin::RunNightplan(console, options, exports, now, horizon);
 }

@@ -352,3 +352,55 @@ TEST(ChartRowsTest, MoonlitDarkTimeShadedByTheMoonsBrightening) {
 
 }  // namespace
 }  // namespace vesperin
+
+namespace vesperin {
+namespace {
+
+// A target's limit against a horizon on its row: at every point drawn, the
+// larger of the plan's limit and the profile at the target's azimuth then;
+// a vertical edge drawn upright (two points a second apart); the hidden
+// hours shaded where the night says.
+TEST(ChartRowsTest, HorizonLimitFollowsTheProfile) {
+    NightPlan plan;
+    // A wall of 50 degrees from azimuth 100 to 140, 20 degrees elsewhere.
+    plan.options.horizon = MakeHorizonProfile(
+        "wall", {{0, 20, {}}, {100, 20, {}}, {100, 50, {}}, {140, 50, {}}, {140, 20, {}}});
+    const PlanNight night = PlainNight();
+    TargetNight target;
+    target.declinationRadians = 10 * kDegreesToRadians;
+    target.hourAngleAtStartRadians = -2.5;  // rising in the east a few hours in
+    target.sinLatitude = std::sin(40 * kDegreesToRadians);
+    target.cosLatitude = std::cos(40 * kDegreesToRadians);
+    target.hidden = {{3, 4.5}};
+    const double floor = 30;
+    const HorizonFigure figure =
+        TargetHorizon(plan, night, target, MakeAltitudeLimit(*plan.options.horizon, floor));
+    ASSERT_FALSE(figure.lower.empty());
+    const TargetTrack track = TrackOfNight(target);
+    bool upright = false;
+    for (const Curve& curve : figure.lower) {
+        for (std::size_t i = 0; i < curve.size(); ++i) {
+            const SkyDirection d = DirectionAt(track, curve[i].axis);
+            EXPECT_GE(d.altitudeRadians, 0) << "drawn only while the target is up";
+            const double expected =
+                std::max(floor, LimitAt(*plan.options.horizon, d.azimuthRadians / kDegreesToRadians).lowerDegrees);
+            // Beside an edge the point a second off may stand on either side.
+            if (i > 0 && curve[i].axis - curve[i - 1].axis < 2.5 / 3600) {
+                upright = upright || std::fabs(curve[i].degrees - curve[i - 1].degrees) > 15;
+                continue;
+            }
+            EXPECT_NEAR(curve[i].degrees, expected, 1e-9) << curve[i].axis;
+        }
+    }
+    EXPECT_TRUE(upright) << "the wall's edge";
+    // It rises about 3 hours in (cos H = -tan 40 tan 10): the line starts
+    // within a quarter hour of it.
+    EXPECT_LT(figure.lower.front().front().axis, 3.3);
+    EXPECT_TRUE(figure.upper.empty()) << "no upper limit in the profile";
+    ASSERT_EQ(figure.hidden.size(), 1u);
+    EXPECT_NEAR(figure.hidden[0].axis.begin, 3, kTolerance);
+    EXPECT_NEAR(figure.hidden[0].axis.end, 4.5, kTolerance);
+}
+
+}  // namespace
+}  // namespace vesperin

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "outputs/HorizonPlot.h"
 #include "outputs/PlanChart.h"
+#include "outputs/SvgCanvas.h"
 #include "outputs/TargetText.h"
 
 namespace vesperin {
@@ -183,6 +185,44 @@ TEST(PlanChartTest, AChartForEachTargetThatRises) {
     EXPECT_EQ(Count(chart, "<path class=\"limit\""), 6u);
 }
 
+// A page shows the plan's rows of a month and each target's apart: each
+// drawing holds its own month's rows and skies, and one target at most.
+TEST(PlanChartTest, AMonthsNightsAndEachTargetsMonthDrawnApart) {
+    NightPlan run;
+    for (const CivilDate date : {CivilDate{2024, 1, 30}, CivilDate{2024, 1, 31}, CivilDate{2024, 2, 1}}) {
+        PlanNight night;
+        night.start = 100 + double(run.nights.size());
+        night.end = night.start + 1;
+        night.night.date = date;
+        night.night.dark = {{6, 18}};
+        run.nights.push_back(night);
+    }
+    for (const char* label : {"M 31", "M 42"}) {
+        TargetPlan target;
+        target.target.label = label;
+        target.nights.resize(run.nights.size());
+        run.targets.push_back(target);
+    }
+    const ChartFigures figures = ChartFiguresOf(run);
+    ASSERT_EQ(MonthsOf(run).size(), 2u);
+
+    const std::string nights = NightsMonthChart(run, figures, 0);
+    EXPECT_EQ(Count(nights, "<g class=\"night\""), 2u);
+    EXPECT_EQ(Count(nights, "data-date=\"2024-02-01\""), 0u);
+    EXPECT_EQ(Count(nights, "<g class=\"target\""), 0u);
+    EXPECT_EQ(Count(nights, "sky-"), 0u);
+
+    const std::string target = TargetMonthChart(run, figures, 1, 1);
+    EXPECT_EQ(Count(target, "<g class=\"target\" data-label=\"M 42\">"), 1u);
+    EXPECT_EQ(Count(target, "data-label=\"M 31\""), 0u);
+    EXPECT_EQ(Count(target, "<g class=\"night\""), 0u);
+    EXPECT_EQ(Count(target, "<g class=\"target-night\" data-date=\"2024-02-01\">"), 1u);
+    EXPECT_EQ(Count(target, "<g class=\"target-night\""), 1u);
+    // The sky of its one night, none of the other month's.
+    EXPECT_EQ(Count(target, "<g id=\"sky-2\">"), 1u);
+    EXPECT_EQ(Count(target, "<g id=\"sky-"), 1u);
+}
+
 TEST(PlanChartTest, TextIsMadeSafeForXml) {
     const struct {
         std::string text;
@@ -233,6 +273,42 @@ TEST(PlanChartTest, AMonthDrawnAlone) {
     EXPECT_EQ(Count(february, "<g id=\"sky-1\">"), 0u);  // January's
     // The whole chart holds both months.
     EXPECT_EQ(Count(PlanChart(run, figures), "<g class=\"night\""), 5u);
+}
+
+}  // namespace
+}  // namespace vesperin
+
+namespace vesperin {
+namespace {
+
+// A step whose second number rounds to zero from below is written "0" and
+// keeps the blank before it: "m24.07 0", not "m24.070".
+TEST(SvgCanvasSteps, ASecondNumberRoundedToZeroKeepsItsBlank) {
+    SvgCanvas canvas({11, Face::Plain, {}, Align::Left}, {}, {});
+    canvas.Segments({{{0, 0}, {1, 2}}, {{25.07, 1.999}, {26, 3}}}, {{}, 1}, {});
+    std::string body;
+    canvas.TakeBody(body);
+    EXPECT_NE(body.find("m24.07 0l"), std::string::npos) << body;
+}
+
+// The horizon's plot: the hidden sky as strokes from the rim to the
+// profile's altitude (a wall of 45 degrees over the east), and from the
+// zenith to its upper limit.
+TEST(HorizonPlotTest, StrokesReachTheProfile) {
+    SvgCanvas canvas({11, Face::Plain, {}, Align::Left}, {}, {});
+    const HorizonProfile profile =
+        MakeHorizonProfile("yard", {{0, 0, {}}, {80, 0, {}}, {80, 45, {}}, {100, 45, {}}, {100, 0, 60.0}});
+    DrawHorizonPlot(canvas, profile, 100, 100, 90, {8, Face::Plain, {}, Align::Left});
+    std::string svg;
+    canvas.TakeBody(svg);
+    const std::size_t hatch = svg.find("class=\"horizon-hidden\" d=\"M");
+    ASSERT_NE(hatch, std::string::npos) << svg;
+    // The first stroke is at azimuth 81 degrees, the wall's first of every
+    // 3: from the rim, 100 + 90 (sin 81, -cos 81) = (188.89, 85.92), in by
+    // half the radius to 45 degrees.
+    EXPECT_EQ(svg.substr(hatch + 26, 26), "M188.89 85.92l-44.45 7.04m") << svg.substr(hatch, 80);
+    EXPECT_NE(svg.find("<g class=\"horizon-plot\">"), std::string::npos);
+    for (const char* compass : {">N<", ">E<", ">S<", ">W<"}) EXPECT_NE(svg.find(compass), std::string::npos);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using fuzzing::CheckCommitRecord;
 using fuzzing::CheckEventFile;
+using fuzzing::CheckHorizonFile;
 using fuzzing::CheckInitialFile;
 using fuzzing::CheckItemStream;
 using fuzzing::CheckKeyboardLine;
@@ -45,6 +46,7 @@ struct Target {
 constexpr Target kTargets[] = {
     {"item_stream", CheckItemStream},
     {"location_file", CheckLocationFile},
+    {"horizon_file", CheckHorizonFile},
     {"initial_file", CheckInitialFile},
     {"keyboard_answer", CheckKeyboardLine},
     {"event_file", CheckEventFile},
@@ -160,7 +162,10 @@ TEST_F(ReaderChecks, GeneratedInputs) {
     }
     const std::vector<std::string> locations = Corpus("location_file");
     const std::vector<std::string> initials = Corpus("initial_file");
+    const std::vector<std::string> horizons = Corpus("horizon_file");
     for (int i = 0; i < rounds / 4; ++i) {
+        ASSERT_EQ(CheckHorizonFile(random.Mutate(horizons[std::size_t(random.Below(int(horizons.size())))])), "");
+        ASSERT_EQ(CheckHorizonFile(random.FileBytes()), "");
         ASSERT_EQ(CheckLocationFile(random.Mutate(locations[std::size_t(random.Below(int(locations.size())))])), "");
         ASSERT_EQ(CheckInitialFile(random.Mutate(initials[std::size_t(random.Below(int(initials.size())))])), "");
         ASSERT_EQ(CheckLocationFile(random.FileBytes()), "");
