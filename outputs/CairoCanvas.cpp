@@ -109,35 +109,27 @@ void CairoCanvas::SetStroke(const Stroke& stroke, bool roundJoin) {
     }
 }
 
-double CairoCanvas::Advance(const std::string& text) {
-    std::string key = std::to_string(int(font_.face)) + ' ' + std::to_string(font_.size) + ' ' + text;
-    const auto found = advances_.find(key);
-    if (found != advances_.end()) return found->second;
+const CairoCanvas::Run& CairoCanvas::RunOf(const std::string& text) {
+    std::unordered_map<std::string, Run>& runs = runs_[{int(font_.face), font_.size}];
+    const auto found = runs.find(text);
+    if (found != runs.end()) return found->second;
+    Run run;
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, text.c_str(), &extents);
-    advances_.emplace(std::move(key), extents.x_advance);
-    return extents.x_advance;
-}
-
-const CairoCanvas::Run& CairoCanvas::RunOf(const std::string& text) {
-    std::string key = std::to_string(int(font_.face)) + ' ' + std::to_string(font_.size) + ' ' + text;
-    const auto found = runs_.find(key);
-    if (found != runs_.end()) return found->second;
-    Run run;
+    run.advance = extents.x_advance;
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr_), 0, 0, text.data(), int(text.size()), &glyphs,
-                                         &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+    if (Ascii(text) && cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr_), 0, 0, text.data(), int(text.size()),
+                                                        &glyphs, &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
         run.glyphs.assign(glyphs, glyphs + count);
     }
     cairo_glyph_free(glyphs);
-    run.advance = Advance(text);
-    return runs_.emplace(std::move(key), std::move(run)).first->second;
+    return runs.emplace(text, std::move(run)).first->second;
 }
 
 double CairoCanvas::TextWidth(const std::string& text, const TextStyle& style) {
     SetFont(style);
-    return Advance(text);
+    return RunOf(text).advance;
 }
 
 void CairoCanvas::Add(Shape shape) {
@@ -396,8 +388,9 @@ void CairoCanvas::PaintTexts(const std::vector<Shape>& shapes) {
     SetColour(shapes.front().text.colour);
     std::vector<cairo_glyph_t> glyphs;
     for (const Shape& s : shapes) {
-        const bool plain = Ascii(s.words);
-        const double advance = plain ? RunOf(s.words).advance : Advance(s.words);
+        const Run& run = RunOf(s.words);
+        const bool plain = !run.glyphs.empty() || s.words.empty();
+        const double advance = run.advance;
         double x = s.x;
         if (s.text.align != Align::Left) x -= s.text.align == Align::Centre ? advance / 2 : advance;
         if (!plain) {
@@ -405,7 +398,7 @@ void CairoCanvas::PaintTexts(const std::vector<Shape>& shapes) {
             cairo_show_text(cr_, s.words.c_str());
             continue;
         }
-        for (cairo_glyph_t glyph : RunOf(s.words).glyphs) {
+        for (cairo_glyph_t glyph : run.glyphs) {
             glyph.x += x;
             glyph.y += s.y;
             glyphs.push_back(glyph);

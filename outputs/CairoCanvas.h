@@ -65,7 +65,7 @@ private:
         std::vector<Shape> shapes;  // one layer, kind and style
     };
 
-    // A text's glyphs from its origin, and its advance.
+    // A text's advance, and its glyphs from its origin where it is plain.
     struct Run {
         std::vector<cairo_glyph_t> glyphs;
         double advance = 0;
@@ -75,13 +75,12 @@ private:
     void MergeUnderCover();
     void PaintFills(const std::vector<Shape>& shapes, double scale);
     void PaintTexts(const std::vector<Shape>& shapes);
+    // The run of a text in the font set, measured once: a calendar shows
+    // the same few times and dates on every page.
     const Run& RunOf(const std::string& text);
     void Paint(const std::vector<Shape>& shapes, bool layered);
     void PaintLines(const std::vector<Shape>& shapes);
     void SetFont(const TextStyle& style);
-    // The advance of a text in the font set, measured once: a calendar
-    // shows the same few times and dates on every page.
-    double Advance(const std::string& text);
     void SetColour(ChartColour colour);
     void SetStroke(const Stroke& stroke, bool roundJoin);
     static bool SameStyle(const Shape& a, const Shape& b);
@@ -96,8 +95,7 @@ private:
     // The font set last, so that the same is not set again.
     bool fontSet_ = false;
     TextStyle font_;
-    std::unordered_map<std::string, double> advances_;  // by face, size and text
-    std::unordered_map<std::string, Run> runs_;         // by face, size and text
+    std::map<std::pair<int, double>, std::unordered_map<std::string, Run>> runs_;  // by face and size, by text
 };
 
 }  // namespace vesperin
