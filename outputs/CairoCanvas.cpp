@@ -341,6 +341,44 @@ void CairoCanvas::PaintLines(const std::vector<Shape>& shapes) {
             }
         }
     }
+    // Dashed level lines that all run from one left end to one right end
+    // (a target's limit in every row of its page): solid lines seen through
+    // the dashes' columns as a clip. cairo works out the outline of every
+    // dash of a dashed line, twice; so it works out a few lines and one
+    // clip of rectangles.
+    const bool level = others.size() >= 2 && stroke.dashOn > 0 && stroke.dashOff > 0 &&
+                       std::all_of(others.begin(), others.end(), [&](const std::pair<Point, Point>& line) {
+                           const auto& [a, b] = line;
+                           return a.y == b.y && a.x == others.front().first.x && b.x == others.front().second.x &&
+                                  a.x < b.x;
+                       });
+    if (level) {
+        const double left = others.front().first.x;
+        const double right = others.front().second.x;
+        double top = others.front().first.y;
+        double foot = top;
+        for (const auto& [a, b] : others) {
+            top = std::min(top, a.y);
+            foot = std::max(foot, a.y);
+        }
+        cairo_save(cr_);
+        cairo_new_path(cr_);
+        const double period = stroke.dashOn + stroke.dashOff;
+        for (double x = left; x < right; x += period) {
+            cairo_rectangle(cr_, x, top - stroke.width, std::min(stroke.dashOn, right - x), foot - top + 2 * stroke.width);
+        }
+        cairo_clip(cr_);
+        Stroke solid = stroke;
+        solid.dashOn = solid.dashOff = 0;
+        SetStroke(solid, true);
+        for (const auto& [a, b] : others) {
+            cairo_move_to(cr_, a.x, a.y);
+            cairo_line_to(cr_, b.x, b.y);
+        }
+        cairo_stroke(cr_);
+        cairo_restore(cr_);
+        others.clear();
+    }
     SetStroke(stroke, true);
     for (const auto& [a, b] : others) {
         cairo_move_to(cr_, a.x, a.y);
