@@ -409,8 +409,7 @@ std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target
     return curves;
 }
 
-HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const TargetNight& target,
-                            const AltitudeLimit& limit) {
+HorizonFigure TargetHorizon(const PlanNight& night, const TargetNight& target, const AltitudeLimit& limit) {
     HorizonFigure figure;
     const TargetTrack track = TrackOfNight(target);
     const double windowHours = night.WindowHours();
