@@ -5,7 +5,8 @@
 # file; strip and readelf are binutils'.
 vesperin_packages="cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   liberfa-dev libcli11-dev libhowardhinnant-date-dev tzdata libical-dev librsvg2-bin libcairo2-dev
-  fonts-dejavu-core poppler-utils groff man-db libgeonames-dev strace dpkg-dev file binutils lintian"
+  fonts-dejavu-core poppler-utils groff man-db libgeonames-dev nlohmann-json3-dev python3-jsonschema chromium tidy
+  strace dpkg-dev file binutils lintian"
 
 # Installs what is missing when run as root (as on a fresh machine or in CI);
 # otherwise names the missing packages and the one line that installs them,

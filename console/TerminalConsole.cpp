@@ -188,7 +188,9 @@ void TerminalConsole::Write(std::string_view text) {
 }
 
 void TerminalConsole::WriteLine(std::string_view text) {
-    Write(text);
+    // No column to count: the next line starts at the first (a plan of a
+    // hundred targets writes some 44,000 lines).
+    Emit(text);
     NewLine();
 }
 

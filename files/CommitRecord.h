@@ -21,7 +21,7 @@ inline constexpr const char* kCommitRecordTemporaryName = ".vesperin-commit.tmp"
 // these programs; a new file of the plan's set is added here.
 inline constexpr const char* kSetFileNames[] = {
     "INITAL.DAT", "MOON.DAT", "SUN.DAT",          //
-    "PLAN.TXT",   "PLAN.SVG", "PLAN.CSV", "PLAN-TARGETS.CSV", "PLAN.ICS", "PLAN.PDF",
+    "PLAN.TXT",   "PLAN.SVG", "PLAN.CSV", "PLAN-TARGETS.CSV", "PLAN.ICS", "PLAN.PDF", "PLAN.JSON", "PLAN.HTML",
 };
 bool IsSetFileName(std::string_view name);
 

@@ -41,6 +41,8 @@
 #include "outputs/PlanCalendar.h"
 #include "outputs/PlanChart.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanHtml.h"
+#include "outputs/PlanJson.h"
 #include "outputs/PlanText.h"
 #include "planning/PlanJob.h"
 #include "tools/CommandLine.h"
@@ -814,6 +816,8 @@ std::vector<Printout> Printouts(const NightPlan& plan) {
             {"the screen", screen},
             {kPlanChartFileName, PlanChart(plan)},
             {kPlanCsvFileName, PlanCsv(plan)},
+            {kPlanJsonFileName, PlanJson(plan)},
+            {kPlanHtmlFileName, PlanHtml(plan)},
             {kPlanCalendarFileName, PlanCalendar(plan, PlanExports{}, kStampDayNumber)}};
 }
 
@@ -1204,7 +1208,8 @@ std::string CheckPlanExports(std::string_view bytes) {
         const std::string_view text = printouts[i].text;
         std::string kind = printouts[i].name;
         const bool calendar = kind == kPlanCalendarFileName;
-        const bool chart = kind == kPlanChartFileName;
+        // The page holds the chart of the plan's one month.
+        const bool chart = kind == kPlanChartFileName || kind == kPlanHtmlFileName;
         const std::size_t linesNow = calendar ? UnfoldedLines(printouts[i].text).size() : LineFeeds(text);
         const std::size_t linesBefore = calendar ? UnfoldedLines(unnamed[i].text).size() : LineFeeds(unnamed[i].text);
         // PLAN.TXT and the screen break a long name over lines of 80 columns
@@ -1214,7 +1219,10 @@ std::string CheckPlanExports(std::string_view bytes) {
         if (linesNow > linesBefore + (chart ? 1 : 0) + wrapped) {
             return what + ", " + kind + ": " + std::to_string(linesNow) + " lines, not " + std::to_string(linesBefore);
         }
-        if (text.size() > unnamed[i].text.size() + 24 * name.size()) {
+        // The page names the site five times (its title and heading, its
+        // header, its chart's title and heading), each byte at worst ten.
+        const std::size_t bytesPerByte = kind == kPlanHtmlFileName ? 60 : 24;
+        if (text.size() > unnamed[i].text.size() + bytesPerByte * name.size()) {
             return what + ", " + kind + ": " + std::to_string(text.size()) + " bytes";
         }
     }

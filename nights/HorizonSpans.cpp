@@ -13,6 +13,9 @@ constexpr double kHoursPerTurn = kTwoPi / kRotationPerDay * kHoursPerDay;
 // The tangent of the altitude in the bounds stops short of the zenith; a
 // target passing closer still is sampled at the solver's shortest step.
 constexpr double kSteepestAltitudeRadians = 89.99 * kDegreesToRadians;
+// A stretch's ends less than this apart in azimuth have their middle on the
+// shorter way round, degrees; one farther is looked at halfway in time.
+constexpr double kShortestTurnDegrees = 170;
 
 double AzimuthDegrees(const SkyDirection& d) {
     const double degrees = d.azimuthRadians * kRadiansToDegrees;
@@ -95,7 +98,13 @@ void Append(std::vector<Interval>& spans, const Interval& span) {
 void OpenInBracket(const TargetTrack& track, const AltitudeLimit& limit, double begin, const SkyDirection& first,
                    double end, const SkyDirection& last, std::vector<Interval>& open) {
     const double floorDegrees = limit.floorDegrees;
-    const HorizonSegment segment = SegmentAt(*limit.profile, AzimuthDegrees(DirectionAt(track, (begin + end) / 2)));
+    // The segment of the stretch holds the azimuth halfway between its ends
+    // (it passes no bend; within a piece it turns by half a turn at most).
+    const double a0 = AzimuthDegrees(first);
+    const double turn = std::remainder(AzimuthDegrees(last) - a0, 360.0);
+    const double middle =
+        std::fabs(turn) < kShortestTurnDegrees ? a0 + turn / 2 : AzimuthDegrees(DirectionAt(track, (begin + end) / 2));
+    const HorizonSegment segment = SegmentAt(*limit.profile, middle);
     const double length = segment.toDegrees - segment.fromDegrees;
     // The azimuth within the segment, degrees from its start.
     const auto along = [&](const SkyDirection& d) {

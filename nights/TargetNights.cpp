@@ -127,6 +127,12 @@ TargetTrack TrackOfNight(const TargetNight& night) {
             std::cos(night.declinationRadians), night.hourAngleAtStartRadians};
 }
 
+std::vector<Interval> SpansAbove(const TargetTrack& track, double altitudeDegrees, double windowHours) {
+    const Sky sky{track.sinLatitude, track.cosLatitude, track.sinDeclination, track.cosDeclination,
+                  track.hourAngleAtStartRadians};
+    return AboveSpans(sky, altitudeDegrees * kDegreesToRadians, windowHours);
+}
+
 double LimitAltitudeDegrees(const PlanOptions& options) {
     if (options.maxAirmass) return 90 - std::acos(1 / *options.maxAirmass) * kRadiansToDegrees;
     return options.minAltitudeDegrees;

@@ -81,6 +81,9 @@ double AltitudeDegreesAt(const TargetNight& night, double hours);
 // Its path through the night, for its azimuth too (DirectionAt): a fixed
 // place's of the night.
 TargetTrack TrackOfNight(const TargetNight& night);
+// The spans of [0, windowHours) in which a fixed place on its track stands
+// at or above `altitudeDegrees`, worked out from its hour angle.
+std::vector<Interval> SpansAbove(const TargetTrack& track, double altitudeDegrees, double windowHours);
 
 // What holds at the site on every night of the plan, from the nights' own
 // highest and lowest altitudes (the apparent place moves with precession,

@@ -409,17 +409,16 @@ std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target
     return curves;
 }
 
-HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const TargetNight& target,
-                            const AltitudeLimit& limit) {
+HorizonFigure TargetHorizon(const PlanNight& night, const TargetNight& target, const AltitudeLimit& limit) {
     HorizonFigure figure;
     const TargetTrack track = TrackOfNight(target);
     const double windowHours = night.WindowHours();
     const RowClock clock(night);
     // Each instant the target passes a bend of the profile (either side of
-    // it for a vertical edge, drawn upright), and the window's ends; between two of
-    // those its limit is linear in its azimuth: a stretch whose ends and
-    // middle lie on one line is drawn straight, any other sampled every
-    // quarter hour.
+    // it for a vertical edge, drawn upright), and its rising and setting;
+    // between two of those its limit is linear in its azimuth: a stretch
+    // whose ends and middle lie on one line is drawn straight, any other
+    // sampled every quarter hour.
     struct Sample {
         double hours = 0;
         SkyDirection direction;
@@ -430,60 +429,57 @@ HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const
         const HorizonLimit at = LimitAt(*limit.profile, d.azimuthRadians * kRadiansToDegrees);
         return Sample{hours, d, {std::max(limit.floorDegrees, at.lowerDegrees), at.upperDegrees}};
     };
-    std::vector<double> ends = {0};
-    for (const double bend : BendInstants(track, limit, 0, windowHours)) {
-        const double azimuth = DirectionAt(track, bend).azimuthRadians * kRadiansToDegrees;
-        const bool edge = std::any_of(limit.edges.begin(), limit.edges.end(), [&](double a) {
-            return std::fabs(std::remainder(a - azimuth, 360.0)) < 1e-6;
-        });
-        if (edge) {
-            ends.insert(ends.end(), {std::max(0.0, bend - kHorizonEdgeHours), std::min(windowHours, bend + kHorizonEdgeHours)});
-        } else {
-            ends.push_back(bend);
-        }
-    }
-    ends.push_back(windowHours);
-    std::vector<Sample> samples = {sampled(0)};
     const auto offLine = [](const Sample& a, const Sample& m, const Sample& b) {
         const auto off = [](double x, double y, double z) { return std::fabs(y - (x + z) / 2) > kCurveToleranceDegrees; };
         return off(a.at.lowerDegrees, m.at.lowerDegrees, b.at.lowerDegrees) ||
-               off(a.at.upperDegrees, m.at.upperDegrees, b.at.upperDegrees) ||
-               off(a.direction.altitudeRadians * kRadiansToDegrees, m.direction.altitudeRadians * kRadiansToDegrees,
-                   b.direction.altitudeRadians * kRadiansToDegrees);
+               off(a.at.upperDegrees, m.at.upperDegrees, b.at.upperDegrees);
     };
-    for (std::size_t k = 1; k < ends.size(); ++k) {
-        const Sample from = samples.back();
-        const Sample to = sampled(ends[k]);
-        if (ends[k] - from.hours > kMoonSampleHours) {
-            const Sample middle = sampled((from.hours + ends[k]) / 2);
-            if (offLine(from, middle, to)) {
-                for (double t = from.hours + kMoonSampleHours; t < ends[k]; t += kMoonSampleHours) {
-                    samples.push_back(sampled(t));
-                }
+    // While the target is up, as its curve is drawn: a lower curve for each
+    // span it is up, the upper limit where it is below the zenith.
+    std::vector<Curve> lowers;
+    std::vector<Curve> uppers(1);
+    for (const Interval& up : SpansAbove(track, 0, windowHours)) {
+        std::vector<double> ends = {up.begin};
+        for (const double bend : BendInstants(track, limit, up.begin, up.end)) {
+            const auto atEdge = [&] {
+                const double azimuth = DirectionAt(track, bend).azimuthRadians * kRadiansToDegrees;
+                return std::any_of(limit.edges.begin(), limit.edges.end(), [&](double e) {
+                    return std::fabs(std::remainder(e - azimuth, 360.0)) < 1e-6;
+                });
+            };
+            if (!limit.edges.empty() && atEdge()) {
+                ends.insert(ends.end(),
+                            {std::max(up.begin, bend - kHorizonEdgeHours), std::min(up.end, bend + kHorizonEdgeHours)});
             } else {
-                samples.push_back(middle);
+                ends.push_back(bend);
             }
         }
-        samples.push_back(to);
-    }
-    // While the target is up, as its curve is drawn; the upper limit where
-    // it is below the zenith.
-    std::vector<Curve> lowers(1);
-    std::vector<Curve> uppers(1);
-    const auto cut = [](std::vector<Curve>& curves) {
-        if (!curves.back().empty()) curves.emplace_back();
-    };
-    for (const Sample& sample : samples) {
-        if (sample.direction.altitudeRadians < 0) {
-            cut(lowers);
-            cut(uppers);
-            continue;
+        ends.push_back(up.end);
+        std::vector<Sample> samples = {sampled(up.begin)};
+        for (std::size_t k = 1; k < ends.size(); ++k) {
+            const Sample from = samples.back();
+            const Sample to = sampled(ends[k]);
+            if (ends[k] - from.hours > kMoonSampleHours) {
+                const Sample middle = sampled((from.hours + ends[k]) / 2);
+                if (offLine(from, middle, to)) {
+                    for (double t = from.hours + kMoonSampleHours; t < ends[k]; t += kMoonSampleHours) {
+                        samples.push_back(sampled(t));
+                    }
+                } else {
+                    samples.push_back(middle);
+                }
+            }
+            samples.push_back(to);
         }
-        lowers.back().push_back({sample.hours, sample.at.lowerDegrees});
-        if (sample.at.upperDegrees < kRowTopDegrees) {
-            uppers.back().push_back({sample.hours, sample.at.upperDegrees});
-        } else {
-            cut(uppers);
+        lowers.emplace_back();
+        if (!uppers.back().empty()) uppers.emplace_back();
+        for (const Sample& sample : samples) {
+            lowers.back().push_back({sample.hours, sample.at.lowerDegrees});
+            if (sample.at.upperDegrees < kRowTopDegrees) {
+                uppers.back().push_back({sample.hours, sample.at.upperDegrees});
+            } else if (!uppers.back().empty()) {
+                uppers.emplace_back();
+            }
         }
     }
     for (const Curve& lower : lowers) {

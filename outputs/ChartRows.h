@@ -204,8 +204,7 @@ struct HorizonFigure {
     std::vector<Curve> upper;
     std::vector<AxisSpan> hidden;
 };
-HorizonFigure TargetHorizon(const NightPlan& plan, const PlanNight& night, const TargetNight& target,
-                            const AltitudeLimit& limit);
+HorizonFigure TargetHorizon(const PlanNight& night, const TargetNight& target, const AltitudeLimit& limit);
 // Either side of an instant at which the limit bends its curve has a point
 // this far from it, hours (a second).
 inline constexpr double kHorizonEdgeHours = 1.0 / 3600;

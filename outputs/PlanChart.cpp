@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "files/Items.h"
 #include "files/ShownText.h"
@@ -124,6 +125,14 @@ SvgCanvas ChartCanvasOf() {
                       {"clock", {kFontSize, Face::Plain, kBlack, Align::Centre}}});
 }
 
+// What a drawing holds: the head and the plan's rows, and the targets' charts
+// (all, or one: an index into plan.targets).
+struct ChartParts {
+    bool nights = true;
+    bool targets = true;
+    std::optional<std::size_t> target;
+};
+
 // The chart drawn: its head, then each month of the plan's rows and of each
 // charted target's, in columns no taller than kTallestDrawing.
 class ChartLayout {
@@ -132,8 +141,8 @@ public:
         : plan_(plan), figures_(figures), canvas_(ChartCanvasOf()),
           rows_(PlacedRows(figures, canvas_, row_.label, kHourWidth, kLabelGap)) {}
 
-    // The whole chart, or the one month `only`.
-    std::string Draw(const std::size_t* only);
+    // The whole chart, or the one month `only`; the parts asked for.
+    std::string Draw(const std::size_t* only, const ChartParts& parts = {});
 
 private:
     const ChartFrame frame_{kMargin, kLabelWidth, kHourWidth};
@@ -263,7 +272,7 @@ void ChartLayout::TargetRow(std::size_t chart, std::size_t i, double top) {
     DrawTargetWindow(Pen(), frame_, targetRow_, figures_.targetWindows[chart][i], top);
     Pen().Use(OverSkyOfNight(i), top);
     DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top,
-                       figures_.targetHorizons.empty() ? nullptr : &figures_.targetHorizons[chart][i]);
+                       HorizonOf(figures_, chart, i));
     const double baseline = top + kTargetBarHeight / 2 + 4;
     Pen().Text(X(kWindowHours) + 8, baseline, DurationText(t.highHours), kText, {"high"});
     Pen().Text(X(kWindowHours) + 60, baseline, FreeHoursText(target, t), kText, {"high-free"});
@@ -296,19 +305,25 @@ void ChartLayout::Close(std::string& out) {
     out += columnsText_;
 }
 
-std::string ChartLayout::Draw(const std::size_t* only) {
+std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) {
     const RunParameters& v = plan_.run;
     std::vector<MonthOfNights> months = MonthsOf(plan_);
     if (only != nullptr) months = {months.at(*only)};
-    Head(months);
     const std::string planHeading = "Night plan: " + ShownText(v.siteName);
-
-    // Each month's rows under a clock of their own, so that a long run
-    // keeps the hours in view.
-    double y = y_;
-    if (months.empty()) Clock(nullptr, y, "Free", "Moon");
-    top_ = y + 6;
-    for (std::size_t m = 0; m < months.size(); ++m) {
+    curves_ = std::any_of(rows_.begin(), rows_.end(), [](const ChartRow& row) { return !row.moonCurve.empty(); });
+    double y = 0;
+    if (parts.nights) {
+        Head(months);
+        // Each month's rows under a clock of their own, so that a long run
+        // keeps the hours in view.
+        y = y_;
+        if (months.empty()) Clock(nullptr, y, "Free", "Moon");
+        top_ = y + 6;
+    } else {
+        // A target's title where the head's would stand.
+        top_ = kMargin + kTitleFontSize + 4 - kSectionGap;
+    }
+    for (std::size_t m = 0; m < months.size() && parts.nights; ++m) {
         double height = 6;
         for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) height += RowHeight(row_, rows_[i]);
         if (m > 0) {
@@ -327,9 +342,14 @@ std::string ChartLayout::Draw(const std::size_t* only) {
     // never rises has its title alone.
     bool targetCharts = false;
     std::size_t chart = 0;
-    for (std::size_t t = 0; t < plan_.targets.size(); ++t) {
+    for (std::size_t t = 0; t < plan_.targets.size() && parts.targets; ++t) {
         const TargetPlan& target = plan_.targets[t];
-        if (t == kMostTargetCharts) {
+        const bool charted = chart < figures_.charted.size() && figures_.charted[chart] == t;
+        if (parts.target && t != *parts.target) {
+            if (charted) ++chart;
+            continue;
+        }
+        if (t == kMostTargetCharts && !parts.target) {
             y = top_ + kSectionGap;
             Pen().Text(kMargin, y,
                          "Charts of the first " + std::to_string(kMostTargetCharts) + " targets; PLAN.TXT and " +
@@ -338,7 +358,6 @@ std::string ChartLayout::Draw(const std::size_t* only) {
             top_ = y + 10;
             break;
         }
-        const bool charted = chart < figures_.charted.size() && figures_.charted[chart] == t;
         const std::vector<std::string> title = Lines(TargetTitle(target), kTitle, kTitleLines);
         // Its title, legend and first month stay together.
         const double first = charted && !months.empty()
@@ -356,7 +375,7 @@ std::string ChartLayout::Draw(const std::size_t* only) {
         top_ = y;
         if (charted) {
             targetCharts = true;
-            std::vector<LegendEntry> entries = TargetLegendEntries(target, plan_.options.horizon.has_value());
+            std::vector<LegendEntry> entries = TargetLegendEntries(target, plan_.options.horizon && !target.target.SolarSystem());
             if (curves_) entries.push_back({Swatch::EdgedLine, kMoonCurveColour, "Altitude of the moon", 0});
             y = DrawLegend(Pen(), legend_, row_, entries, kLabelWidth, kWidth - kMargin, y) + 10 + 14;
             Pen().Text(kLabelWidth, y, TargetChartNote(target), kText);
@@ -450,6 +469,15 @@ std::string PlanChart(const NightPlan& plan, const ChartFigures& figures) {
 
 std::string PlanMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month) {
     return ChartLayout(plan, figures).Draw(&month);
+}
+
+std::string NightsMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month) {
+    return ChartLayout(plan, figures).Draw(&month, {true, false, std::nullopt});
+}
+
+std::string TargetMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month,
+                             std::size_t target) {
+    return ChartLayout(plan, figures).Draw(&month, {false, true, target});
 }
 
 }  // namespace vesperin

@@ -46,5 +46,12 @@ std::string PlanChart(const NightPlan& plan, const ChartFigures& figures);
 // "over-sky-N" for night N of the plan: two months' documents share the
 // first two, the same figure in each.
 std::string PlanMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month);
+// Its parts alone, for a page that shows the plan's nights and each target
+// apart: the head and the plan's rows of the month; or one target's title,
+// legend and rows of the month (`target` an index into plan.targets; only
+// its title when it has no chart, see ChartFigures::charted).
+std::string NightsMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month);
+std::string TargetMonthChart(const NightPlan& plan, const ChartFigures& figures, std::size_t month,
+                             std::size_t target);
 
 }  // namespace vesperin

@@ -21,8 +21,19 @@ constexpr struct {
     {EventCode::Moonrise, "moonrise"},       {EventCode::Moonset, "moonset"},
     {EventCode::TwilightStarts, "twilight_starts"}, {EventCode::Sunrise, "sunrise"},
 };
+// The columns of each kind on every plan: a moon that rises later each night
+// rises twice in some, and at the edge of the polar night the sun sets just
+// after noon and again just before the next noon (so may twilight end twice).
+constexpr std::size_t kColumnsOfEachKind = 2;
 
 }  // namespace
+
+const char* EventName(EventCode code) {
+    for (const auto& column : kEventColumns) {
+        if (column.code == code) return column.heading;
+    }
+    return "";
+}
 
 namespace {
 
@@ -110,18 +121,9 @@ std::string OffsetField(int minutes) {
     return text;
 }
 
-// The markers of what holds all night, as PLAN.TXT shows them.
 std::string AllNight(const Night& night) {
     std::string markers;
-    const auto add = [&markers](bool holds, const char* marker) {
-        if (holds) markers += (markers.empty() ? "" : " ") + std::string(marker);
-    };
-    add(night.NoDarkness(), "NODARK");
-    add(night.DarkThroughout(), "ALLDARK");
-    add(night.MoonUpThroughout(), "MOONUP");
-    add(night.MoonDownThroughout(), "MOONDOWN");
-    add(night.MidnightSun(), "SUNUP");
-    add(night.PolarNight(), "SUNDOWN");
+    for (const char* marker : AllNightMarkers(night)) markers += (markers.empty() ? "" : " ") + std::string(marker);
     return markers;
 }
 
@@ -129,11 +131,13 @@ std::string AllNight(const Night& night) {
 }  // namespace
 
 std::string PlanCsv(const NightPlan& plan) {
-    // As many columns of a kind as the most events of that kind in a night
-    // (a second moonrise gets "moonrise_2"), at least one.
+    // The same columns for every plan, so that a sheet's formulas keep
+    // theirs: a second moonrise goes in "moonrise_2", empty on most nights.
+    // A night with more events of a kind than that (none is known) gets
+    // more columns rather than lose one.
     std::vector<std::size_t> columns;
     for (const auto& column : kEventColumns) {
-        std::size_t most = 1;
+        std::size_t most = kColumnsOfEachKind;
         for (const PlanNight& night : plan.nights) {
             most = std::max<std::size_t>(most, std::count_if(night.night.events.begin(), night.night.events.end(),
                                                              [&](const NightEvent& e) { return e.code == column.code; }));

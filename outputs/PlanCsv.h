@@ -3,8 +3,8 @@
 // fields separated by commas, quoted where they must be, lines ended by CR LF).
 // One row per night, in the form a spreadsheet reads as its own: the date and
 // the hours the clock is ahead of UT at the night's start; each event in a cell of its own as a
-// local date and time ("2024-03-30 18:38"; a second moonrise in a night in
-// "moonrise_2"); the markers of what holds all night; the moon's illuminated
+// local date and time ("2024-03-30 18:38"; a second moonrise of a night in
+// "moonrise_2", and so for each kind, there on every plan); the markers of what holds all night; the moon's illuminated
 // percentage; the moon-free dark minutes; the longest moon-free dark span; a
 // change of the clocks as they show it ("2024-10-27 03:00 -> 02:00 +01:00":
 // later times carry the new offset; in a repeated hour either); and
@@ -19,6 +19,10 @@
 namespace vesperin {
 
 inline constexpr const char* kPlanCsvFileName = "PLAN.CSV";
+
+// An event's column, its name in PLAN.JSON too: "sunset", "twilight_ends",
+// "moonrise", "moonset", "twilight_starts", "sunrise".
+const char* EventName(EventCode code);
 
 // A field as RFC 4180 writes it: in double quotes, its quotes doubled, when
 // it holds a comma, a quote or a line end. No text becomes a formula: a

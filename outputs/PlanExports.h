@@ -14,6 +14,8 @@ struct PlanExports {
     bool ics = false;         // PLAN.ICS as well
     bool icsMoonlit = false;  // calendar events for the usable moonlit spans too
     bool pdf = false;         // PLAN.PDF as well
+    bool json = false;        // PLAN.JSON as well
+    bool html = false;        // PLAN.HTML as well
     PaperSize paper = PaperSize::A4;
 };
 

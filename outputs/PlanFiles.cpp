@@ -3,6 +3,8 @@
 #include "outputs/PlanCalendar.h"
 #include "outputs/PlanChart.h"
 #include "outputs/PlanCsv.h"
+#include "outputs/PlanHtml.h"
+#include "outputs/PlanJson.h"
 #include "outputs/PlanPdf.h"
 #include "outputs/PlanText.h"
 #include "outputs/TargetCsv.h"
@@ -32,6 +34,10 @@ void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std
     else files.Remove(kPlanCalendarFileName);
     if (exports.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, figures, exports.paper, nowDayNumber)));
     else files.Remove(kPlanPdfFileName);
+    if (exports.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan)));
+    else files.Remove(kPlanJsonFileName);
+    if (exports.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan, figures)));
+    else files.Remove(kPlanHtmlFileName);
 }
 
 std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports) {
@@ -40,6 +46,8 @@ std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports) {
     if (exports.csv && !plan.targets.empty()) names += std::string(", ") + kTargetCsvFileName;
     if (exports.ics) names += std::string(", ") + kPlanCalendarFileName;
     if (exports.pdf) names += std::string(", ") + kPlanPdfFileName;
+    if (exports.json) names += std::string(", ") + kPlanJsonFileName;
+    if (exports.html) names += std::string(", ") + kPlanHtmlFileName;
     return names;
 }
 

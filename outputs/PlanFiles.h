@@ -1,7 +1,7 @@
 #pragma once
 // A plan's files as one set: PLAN.TXT and PLAN.SVG, and PLAN.CSV (with
-// PLAN-TARGETS.CSV for a plan of targets), PLAN.ICS and PLAN.PDF when asked
-// for; an export of an earlier plan that this one does
+// PLAN-TARGETS.CSV for a plan of targets), PLAN.ICS, PLAN.PDF, PLAN.JSON and
+// PLAN.HTML when asked for; an export of an earlier plan that this one does
 // not write goes in the same commit, so the folder never holds a CSV or
 // calendar of another plan beside this one.
 // Each name is one of the set's (kSetFileNames in files/CommitRecord.h): a

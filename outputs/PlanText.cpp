@@ -51,6 +51,20 @@ std::string ZoneText(float zoneHours) {
     return std::string(zoneHours > 0 ? "UT-" : "UT+") + NumberText(std::fabs(zoneHours));
 }
 
+std::vector<const char*> AllNightMarkers(const Night& night) {
+    std::vector<const char*> markers;
+    const auto add = [&markers](bool holds, const char* marker) {
+        if (holds) markers.push_back(marker);
+    };
+    add(night.NoDarkness(), "NODARK");
+    add(night.DarkThroughout(), "ALLDARK");
+    add(night.MoonUpThroughout(), "MOONUP");
+    add(night.MoonDownThroughout(), "MOONDOWN");
+    add(night.MidnightSun(), "SUNUP");
+    add(night.PolarNight(), "SUNDOWN");
+    return markers;
+}
+
 std::string ClockText(const NightPlan& plan, const PlanNight& night, double hours) {
     return HoursAndMinutes(plan.LocalAt(night.start + hours / kHoursPerDay).minutes);
 }
@@ -68,12 +82,7 @@ std::string EventsLine(const NightPlan& plan, const PlanNight& planned) {
         const bool rise = code == EventCode::Moonrise || code == EventCode::Sunrise;
         tokens.push_back(std::string(rise ? "--:--" : "??:??") + CodeLetters(code));
     }
-    if (night.NoDarkness()) tokens.push_back("NODARK");
-    if (night.DarkThroughout()) tokens.push_back("ALLDARK");
-    if (night.MoonUpThroughout()) tokens.push_back("MOONUP");
-    if (night.MoonDownThroughout()) tokens.push_back("MOONDOWN");
-    if (night.MidnightSun()) tokens.push_back("SUNUP");
-    if (night.PolarNight()) tokens.push_back("SUNDOWN");
+    for (const char* marker : AllNightMarkers(night)) tokens.push_back(marker);
 
     std::string events;
     for (const std::string& token : tokens) events += (events.empty() ? "" : " ") + token;

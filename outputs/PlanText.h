@@ -28,6 +28,10 @@ std::string PlaceText(float longitude, float latitude);
 // How local time follows from universal time: "UT-7", "UT+10", "UT".
 std::string ZoneText(float zoneHours);
 
+// The markers of what holds all night, in this order: "NODARK", "ALLDARK",
+// "MOONUP", "MOONDOWN", "SUNUP", "SUNDOWN".
+std::vector<const char*> AllNightMarkers(const Night& night);
+
 // "HH:MM" on the plan's clock, `hours` after the night's window start.
 std::string ClockText(const NightPlan& plan, const PlanNight& night, double hours);
 

@@ -52,21 +52,13 @@ const char* MoonPhaseName(const PlanetFigures& moon) {
     return moon.east ? "waxing gibbous" : "waning gibbous";
 }
 
-// "Event: opposition 2026-01-10 (180 degrees from the sun)", on the plan's clock.
-std::string EventLine(const NightPlan& plan, const PlanetEvent& event) {
-    const long degrees = std::lround(event.elongationDegrees);
-    return std::string("Event: ") + PlanetEventName(event.kind) + " " +
-           IsoDate(plan.LocalAt(DayNumberFromJulianDate(event.jdUt)).date) + " (" + std::to_string(degrees) +
-           (degrees == 1 ? " degree" : " degrees") + " from the sun)";
-}
-
 // A planet's or the Moon's table: its hours high with the sun 6 degrees
 // down, and its figures at the middle of its longest span; the season's
 // events of a planet after the summary.
 std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& target) {
     std::vector<std::string> lines = {"", TargetTitle(target)};
     if (target.reach == TargetReach::NeverRises || target.reach == TargetReach::NeverReaches) {
-        for (const PlanetEvent& event : target.events) lines.push_back(EventLine(plan, event));
+        for (const PlanetEvent& event : target.events) lines.push_back(PlanetEventLine(plan, event));
         return lines;
     }
     const bool moon = target.target.kind == TargetKind::Moon;
@@ -82,8 +74,6 @@ std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& targ
                              "Diam", "Lit", "Elong"},
                             widths, 5));
     }
-    std::vector<std::pair<double, std::size_t>> best;  // hours, night
-    std::map<std::pair<int, int>, bool> months;
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
@@ -108,24 +98,20 @@ std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& targ
                                  lit, f ? std::to_string(std::lround(f->elongationDegrees)) + (f->east ? "E" : "W") : "--"},
                                 widths, 5));
         }
-        best.push_back({t.highHours, k});
-        bool& observable = months[{planned.night.date.year, planned.night.date.month}];
-        observable = observable || t.highHours >= kShortestObservingHours;
     }
-    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const TargetSummary summary = SummarizeTarget(plan, target);
     std::string bestText;
-    for (std::size_t i = 0; i < best.size() && i < kBestNights && best[i].first >= kShortestObservingHours; ++i) {
-        const PlanNight& planned = plan.nights[best[i].second];
-        bestText += (bestText.empty() ? "" : ", ") + IsoDate(planned.night.date) + " (" + DurationText(best[i].first) + ")";
+    for (const std::size_t k : summary.bestNights) {
+        bestText += (bestText.empty() ? "" : ", ") + IsoDate(plan.nights[k].night.date) + " (" +
+                    DurationText(target.nights[k].highHours) + ")";
     }
     lines.push_back("Best nights: " + (bestText.empty() ? std::string("none with 30 minutes high") : bestText));
     std::string monthsText;
-    for (const auto& [month, observable] : months) {
-        if (observable) monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month.second - 1]) + " " +
-                                      std::to_string(month.first);
+    for (const auto& [year, month] : summary.observableMonths) {
+        monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month - 1]) + " " + std::to_string(year);
     }
     lines.push_back("Observable (30 minutes high or more a night): " + (monthsText.empty() ? "no month" : monthsText));
-    for (const PlanetEvent& event : target.events) lines.push_back(EventLine(plan, event));
+    for (const PlanetEvent& event : target.events) lines.push_back(PlanetEventLine(plan, event));
     return lines;
 }
 
@@ -222,6 +208,38 @@ std::string Rounded(std::optional<double> value) { return value ? std::to_string
 
 }  // namespace
 
+std::string PlanetEventLine(const NightPlan& plan, const PlanetEvent& event) {
+    const long degrees = std::lround(event.elongationDegrees);
+    return std::string("Event: ") + PlanetEventName(event.kind) + " " +
+           IsoDate(plan.LocalAt(DayNumberFromJulianDate(event.jdUt)).date) + " (" + std::to_string(degrees) +
+           (degrees == 1 ? " degree" : " degrees") + " from the sun)";
+}
+
+double SummaryHours(const TargetPlan& target, const TargetNight& night) {
+    return target.target.SolarSystem() ? night.highHours : night.moonFreeHours;
+}
+
+TargetSummary SummarizeTarget(const NightPlan& plan, const TargetPlan& target) {
+    std::vector<std::pair<double, std::size_t>> best;  // hours, night
+    best.reserve(target.nights.size());
+    std::map<std::pair<int, int>, bool> months;  // year and month of the nights: observable
+    for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
+        const double free = SummaryHours(target, target.nights[k]);
+        best.push_back({free, k});
+        bool& observable = months[{plan.nights[k].night.date.year, plan.nights[k].night.date.month}];
+        observable = observable || free >= kShortestObservingHours;
+    }
+    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    TargetSummary summary;
+    for (std::size_t i = 0; i < best.size() && i < kBestNights && best[i].first >= kShortestObservingHours; ++i) {
+        summary.bestNights.push_back(best[i].second);
+    }
+    for (const auto& [month, observable] : months) {
+        if (observable) summary.observableMonths.push_back(month);
+    }
+    return summary;
+}
+
 void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vector<std::string>& lines) {
     if (target.target.SolarSystem()) {
         for (std::string& line : BodyLines(plan, target)) lines.push_back(std::move(line));
@@ -240,9 +258,6 @@ void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vec
                         .Cell("Longest free").HorizonCell("Above-below").Cell("Transit")
                         .Cell("Alt").Cell("Best").Cell("Sep").Cell("Moon").Cell("Sky")
                         .Take());
-    std::vector<std::pair<double, std::size_t>> best;  // moon-free hours, night
-    best.reserve(target.nights.size());
-    std::map<std::pair<int, int>, bool> months;        // year and month of the nights: observable
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
         const TargetNight& t = target.nights[k];
@@ -270,22 +285,17 @@ void AppendTargetLines(const NightPlan& plan, const TargetPlan& target, std::vec
                             .Cell(percent)
                             .Cell(sky)
                             .Take());
-        best.push_back({t.moonFreeHours, k});
-        bool& observable = months[{planned.night.date.year, planned.night.date.month}];
-        observable = observable || t.moonFreeHours >= kShortestObservingHours;
     }
-    // The best nights: most moon-free hours above the limit, in date order among equals.
-    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const TargetSummary summary = SummarizeTarget(plan, target);
     std::string bestText;
-    for (std::size_t i = 0; i < best.size() && i < kBestNights && best[i].first >= kShortestObservingHours; ++i) {
-        const PlanNight& planned = plan.nights[best[i].second];
-        bestText += (bestText.empty() ? "" : ", ") + IsoDate(planned.night.date) + " (" + DurationText(best[i].first) + ")";
+    for (const std::size_t k : summary.bestNights) {
+        bestText += (bestText.empty() ? "" : ", ") + IsoDate(plan.nights[k].night.date) + " (" +
+                    DurationText(target.nights[k].moonFreeHours) + ")";
     }
     lines.push_back("Best nights: " + (bestText.empty() ? std::string("none with 30 moon-free minutes") : bestText));
     std::string monthsText;
-    for (const auto& [month, observable] : months) {
-        if (observable) monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month.second - 1]) + " " +
-                                      std::to_string(month.first);
+    for (const auto& [year, month] : summary.observableMonths) {
+        monthsText += (monthsText.empty() ? "" : " ") + std::string(kMonths[month - 1]) + " " + std::to_string(year);
     }
     lines.push_back("Observable (30 moon-free minutes or more a night): " + (monthsText.empty() ? "no month" : monthsText));
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>

@@ -53,6 +53,12 @@ void AddPlanOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed
     CLI::Option* pdf = app.add_flag("--pdf", exports.pdf,
                                     "Write PLAN.PDF as well: a printable calendar, a page per month, and\n"
                                     "a page per month for each target");
+    app.add_flag("--json", exports.json,
+                 "Write PLAN.JSON as well: the whole plan as data for scripts (its schema:\n"
+                 "docs/plan.schema.json)");
+    app.add_flag("--html", exports.html,
+                 "Write PLAN.HTML as well: a page to browse the season, each month's chart and\n"
+                 "table and each target's, self-contained and readable offline");
     AddPlanValue(app, PlanValue::Paper, typed.paper, "The paper of PLAN.PDF: a4 or letter; default: a4")
         ->type_name("SIZE")
         ->needs(pdf);

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
                               "moonset, sunrise, the moon's illumination and the moon-free dark time.",
                               "Reads, in the current folder: INITAL.DAT, MOON.DAT (moonrise), SUN.DAT (sunrise).\n"
                               "Writes, in the current folder: PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv,\n"
-                              "PLAN.ICS with --ics, PLAN.PDF with --pdf.");
+                              "PLAN.ICS with --ics, PLAN.PDF with --pdf, PLAN.JSON with --json,\n"
+                              "PLAN.HTML with --html.");
     vesperin::PlanOptions options;
     vesperin::PlanExports exports;
     vesperin::TypedPlanOptions typed;

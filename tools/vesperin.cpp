@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         "Writes, in the --dir folder: INITAL.DAT, MOON.DAT, SUN.DAT (the files of\n"
         "moonrise and sunrise, byte for byte as the dialog would write them), then\n"
         "PLAN.TXT and PLAN.SVG; PLAN.CSV with --csv, PLAN.ICS with --ics, PLAN.PDF\n"
-        "with --pdf; prints the plan. Reads NAME.loc with --site, FILE with\n"
+        "with --pdf, PLAN.JSON with --json, PLAN.HTML with --html; prints the plan.\n"
+        "Reads NAME.loc with --site, FILE with\n"
         "--targets, and the catalogue for a target's name.\n"
         "Places of --place: " +
         std::string(vesperin::kGazetteerSource) +

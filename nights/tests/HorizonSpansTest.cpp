@@ -117,10 +117,14 @@ TEST(HorizonSpans, AgreeWithTheReference) {
         for (const Interval& span : night.high) ours.push_back({c.startJd + span.begin / 24, c.startJd + span.end / 24});
         const std::vector<Interval> reference = ReferenceSpans(c);
         for (const Interval& span : reference) {
-            if (span.end - span.begin >= kShortSpanDays) EXPECT_TRUE(Matched(span, ours)) << "reference " << span.begin;
+            if (span.end - span.begin >= kShortSpanDays) {
+                EXPECT_TRUE(Matched(span, ours)) << "reference " << span.begin;
+            }
         }
         for (const Interval& span : ours) {
-            if (span.end - span.begin >= kShortSpanDays) EXPECT_TRUE(Matched(span, reference)) << "ours " << span.begin;
+            if (span.end - span.begin >= kShortSpanDays) {
+                EXPECT_TRUE(Matched(span, reference)) << "ours " << span.begin;
+            }
         }
         crossings += int(c.rises.size() + c.sets.size());
         // The hidden time is what the profile takes from the time above 5 degrees.

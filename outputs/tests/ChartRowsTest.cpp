@@ -374,7 +374,7 @@ TEST(ChartRowsTest, HorizonLimitFollowsTheProfile) {
     target.hidden = {{3, 4.5}};
     const double floor = 30;
     const HorizonFigure figure =
-        TargetHorizon(plan, night, target, MakeAltitudeLimit(*plan.options.horizon, floor));
+        TargetHorizon(night, target, MakeAltitudeLimit(*plan.options.horizon, floor));
     ASSERT_FALSE(figure.lower.empty());
     const TargetTrack track = TrackOfNight(target);
     bool upright = false;

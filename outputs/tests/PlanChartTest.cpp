@@ -185,6 +185,44 @@ TEST(PlanChartTest, AChartForEachTargetThatRises) {
     EXPECT_EQ(Count(chart, "<path class=\"limit\""), 6u);
 }
 
+// A page shows the plan's rows of a month and each target's apart: each
+// drawing holds its own month's rows and skies, and one target at most.
+TEST(PlanChartTest, AMonthsNightsAndEachTargetsMonthDrawnApart) {
+    NightPlan run;
+    for (const CivilDate date : {CivilDate{2024, 1, 30}, CivilDate{2024, 1, 31}, CivilDate{2024, 2, 1}}) {
+        PlanNight night;
+        night.start = 100 + double(run.nights.size());
+        night.end = night.start + 1;
+        night.night.date = date;
+        night.night.dark = {{6, 18}};
+        run.nights.push_back(night);
+    }
+    for (const char* label : {"M 31", "M 42"}) {
+        TargetPlan target;
+        target.target.label = label;
+        target.nights.resize(run.nights.size());
+        run.targets.push_back(target);
+    }
+    const ChartFigures figures = ChartFiguresOf(run);
+    ASSERT_EQ(MonthsOf(run).size(), 2u);
+
+    const std::string nights = NightsMonthChart(run, figures, 0);
+    EXPECT_EQ(Count(nights, "<g class=\"night\""), 2u);
+    EXPECT_EQ(Count(nights, "data-date=\"2024-02-01\""), 0u);
+    EXPECT_EQ(Count(nights, "<g class=\"target\""), 0u);
+    EXPECT_EQ(Count(nights, "sky-"), 0u);
+
+    const std::string target = TargetMonthChart(run, figures, 1, 1);
+    EXPECT_EQ(Count(target, "<g class=\"target\" data-label=\"M 42\">"), 1u);
+    EXPECT_EQ(Count(target, "data-label=\"M 31\""), 0u);
+    EXPECT_EQ(Count(target, "<g class=\"night\""), 0u);
+    EXPECT_EQ(Count(target, "<g class=\"target-night\" data-date=\"2024-02-01\">"), 1u);
+    EXPECT_EQ(Count(target, "<g class=\"target-night\""), 1u);
+    // The sky of its one night, none of the other month's.
+    EXPECT_EQ(Count(target, "<g id=\"sky-2\">"), 1u);
+    EXPECT_EQ(Count(target, "<g id=\"sky-"), 1u);
+}
+
 TEST(PlanChartTest, TextIsMadeSafeForXml) {
     const struct {
         std::string text;

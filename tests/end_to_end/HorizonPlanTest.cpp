@@ -121,6 +121,31 @@ TEST(HorizonPlanTest, TheProfileCutsTheTargetsAndSaysSo) {
                                 "300 35; 320 15");
 }
 
+// A planet moves through the night: it is held to the plan's limit alone,
+// its chart's limit flat and its horizon cells empty.
+TEST(HorizonPlanTest, APlanetKeepsThePlansLimit) {
+    TemporaryDirectory plan;
+    WriteWholeFile(plan.path() / "backyard.hrz", kSample);
+    std::vector<std::string> arguments = BerlinPlan(plan.path(), true);
+    arguments.insert(arguments.end(), {"--target", "Jupiter"});
+    const testing::ProgramRun run = RunProgram("vesperin", arguments, plan.path(), "");
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    const std::string svg = ReadWholeFile(plan.path() / "PLAN.SVG");
+    const std::size_t jupiter = svg.find("<g class=\"target\" data-label=\"Jupiter\">");
+    ASSERT_NE(jupiter, std::string::npos);
+    const std::string chart = svg.substr(jupiter, svg.find("<g class=\"target\" data-label=", jupiter + 1) - jupiter);
+    EXPECT_EQ(chart.find("horizon-limit"), std::string::npos);
+    EXPECT_EQ(chart.find("class=\"hidden\""), std::string::npos);
+    EXPECT_NE(chart.find("class=\"limit\""), std::string::npos);
+    const auto rows = CsvRows(ReadWholeFile(plan.path() / "PLAN-TARGETS.CSV"));
+    const std::size_t hidden = Column(rows[0], "hidden_minutes");
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        if (rows[r][1] == "Jupiter") {
+            EXPECT_EQ(rows[r][hidden], "") << rows[r][0];
+        }
+    }
+}
+
 TEST(HorizonPlanTest, ARefusedProfileWritesNothing) {
     TemporaryDirectory plan;
     WriteWholeFile(plan.path() / "yard.hrz", "# a yard\n0 10\n90 twenty\n");

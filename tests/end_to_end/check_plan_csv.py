@@ -58,8 +58,9 @@ def check(program, options, zone):
     rows = list(csv.reader(io.StringIO(raw.decode("utf-8"), newline=""), strict=True))
     HEADER = rows[0]
     events = HEADER[len(FIRST):len(HEADER) - len(LAST)]
+    # The same columns on every plan: two of each kind of event.
     if HEADER[:len(FIRST)] != FIRST or HEADER[len(HEADER) - len(LAST):] != LAST or \
-            sorted(set(e.split("_2")[0].split("_3")[0] for e in events)) != sorted(COLUMNS.values()):
+            events != [c + n for c in COLUMNS.values() for n in ("", "_2")]:
         failures.append("%s: header %s" % (what, rows[0]))
     nights = [line for line in text if len(line) > 10 and line[4] == "-" and line[7] == "-"]
     if len(rows) - 1 != len(nights):

@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""Runs vesperin plan --json --csv (and nightplan --json on the same files)
+on plans of every kind: a polar winter and summer, both clock changes, civil
+and nautical twilight, targets by name and by place, an airmass limit and
+moon avoidance, an odd site name. Each PLAN.JSON must load as strict UTF-8
+JSON, hold to docs/plan.schema.json (draft 2020-12, formats checked), carry
+on every time the offset that zoneinfo gives for that instant, and give the
+same figures as PLAN.CSV and PLAN-TARGETS.CSV row for row. A later plan
+without --json removes PLAN.JSON with the rest of the earlier set.
+
+    check_plan_json.py path/to/vesperin path/to/nightplan path/to/plan.schema.json
+"""
+
+import csv
+import datetime
+import io
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import zoneinfo
+
+import jsonschema
+
+# By name, by place, near the pole (always above at Tromso), far south (never rising there).
+TARGETS = ["--target", "M31", "--target", "05:35:17 -05:23:28", "--target", "02:31:49 +89:15:51", "--target",
+           "12:00:00 -60:00:00"]
+# What to run, and the clock the times must keep (a zone, or hours of the files' zone).
+RUNS = [
+    ("Berlin, clocks back", ["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin",
+                             "--start", "2024-10-20", "--nights", "14"] + TARGETS, "Europe/Berlin"),
+    ("Adelaide, clocks back and forward, nautical",
+     ["--lon", "138.6", "--lat", "-34.93", "--tz", "Australia/Adelaide", "--name", "Adelaide, SA", "--start",
+      "2024-03-30", "--nights", "200", "--twilight", "nautical", "--max-airmass", "2",
+      "--moon-avoidance", "15,6", "--target", "Jupiter", "--target", "Venus", "--target", "Mercury",
+      "--target", "Moon"] + TARGETS, "Australia/Adelaide"),
+    ("Tromso, into the polar night", ["--lon", "18.95", "--lat", "69.65", "--zone", "1", "--name", "Tromso",
+                                      "--start", "2024-11-10", "--nights", "60"] + TARGETS, 1),
+    ("Tromso, midnight sun, civil", ["--lon", "18.95", "--lat", "69.65", "--tz", "Europe/Oslo", "--name",
+                                     "Tromso", "--start", "2024-05-01", "--nights", "40", "--twilight", "civil",
+                                     "--target", "M31", "--target", "Moon"], "Europe/Oslo"),
+    # HORIZON stands for the sample profile of the sources.
+    ("a horizon profile", ["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Backyard",
+                           "--start", "2024-09-01", "--nights", "30", "--horizon", "HORIZON", "--target", "M31",
+                           "--target", "M42", "--target", "Jupiter"], "Europe/Berlin"),
+    ("St. John's, half-hour offsets behind UT",
+     ["--lon", "-52.71", "--lat", "47.56", "--tz", "America/St_Johns", "--name", "St. John's", "--start",
+      "2024-10-25", "--nights", "20", "--target", "M42"], "America/St_Johns"),
+    ("odd name", ["--lon", "-100", "--lat", "40", "--zone", "-7", "--name", "Caf\u00e9 \u009b\"<x>\" \\ \ufffe",
+                  "--start", "1990-01-01", "--nights", "10", "--target", "M42"], -7),
+]
+REACH = {"reaches": "", "always_above": "always above the limit", "never_reaches": "never reaches the limit",
+         "never_rises": "never rises"}
+
+
+def sheet(time):
+    """A JSON local time as PLAN.CSV gives it."""
+    return time[:16].replace("T", " ") if time else ""
+
+
+def number(value):
+    return "" if value is None else value
+
+
+def same_number(text, value):
+    return (text == "" and value is None) or (text != "" and value is not None and float(text) == value)
+
+
+def read_csv(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f, strict=True))
+    return [dict(zip(rows[0], row)) for row in rows[1:]]
+
+
+def check_times(what, data, zone, failures):
+    tz = zoneinfo.ZoneInfo(zone) if isinstance(zone, str) else datetime.timezone(datetime.timedelta(hours=zone))
+    seen = []
+
+    def walk(value):
+        if isinstance(value, dict):
+            for k, v in value.items():
+                if k != "clock_changes":
+                    walk(v)
+        elif isinstance(value, list):
+            for v in value:
+                walk(v)
+        elif isinstance(value, str) and len(value) == 25 and value[10] == "T":
+            seen.append(value)
+
+    walk(data["nights"])
+    walk(data["targets"])
+    for text in seen:
+        instant = datetime.datetime.fromisoformat(text)
+        if instant.utcoffset() != instant.astimezone(tz).utcoffset():
+            failures.append("%s: %s carries the wrong offset (%s there)" % (what, text, instant.astimezone(tz)))
+            return
+    for night in data["nights"]:
+        for change in night["clock_changes"]:
+            # The one instant on the clock before and after it.
+            before = datetime.datetime.fromisoformat(change["before"])
+            after = datetime.datetime.fromisoformat(change["after"])
+            minute = datetime.timedelta(minutes=1)
+            if before != after or (before - minute).astimezone(tz).utcoffset() != before.utcoffset() or \
+                    after.astimezone(tz).utcoffset() != after.utcoffset():
+                failures.append("%s %s: clock change %s" % (what, night["date"], change))
+        times = [datetime.datetime.fromisoformat(e["time"]) for e in night["events"]]
+        window = night["window"]
+        start = datetime.datetime.fromisoformat(window["start"])
+        end = datetime.datetime.fromisoformat(window["end"])
+        if times != sorted(times) or any(t < start or t > end for t in times):
+            failures.append("%s %s: events out of order or outside the window" % (what, night["date"]))
+        if abs((end - start).total_seconds() / 60 - window["minutes"]) > 1:
+            failures.append("%s %s: window of %d minutes from %s to %s" % (what, night["date"], window["minutes"],
+                                                                             window["start"], window["end"]))
+        if window["start"][:10] != night["date"] or night["utc_offset_minutes"] * 60 != start.utcoffset().total_seconds():
+            failures.append("%s %s: window starts %s" % (what, night["date"], window["start"]))
+
+
+def compare_nights(what, data, rows, failures):
+    if len(rows) != len(data["nights"]):
+        failures.append("%s: %d rows, %d nights" % (what, len(rows), len(data["nights"])))
+    site = data["site"]
+    for row, night in zip(rows, data["nights"]):
+        where = "%s %s" % (what, row["date"])
+        kinds = {}
+        for event in night["events"]:
+            kinds.setdefault(event["event"], []).append(sheet(event["time"]))
+        for kind in ["sunset", "twilight_ends", "moonrise", "moonset", "twilight_starts", "sunrise"]:
+            cells = [row[kind], row[kind + "_2"]]
+            times = kinds.get(kind, []) + ["", ""]
+            if cells != times[:2] or len(times) > 4:
+                failures.append("%s: %s %s in PLAN.CSV, %s in PLAN.JSON" % (where, kind, cells, times[:-2]))
+        longest = night["longest_moon_free_dark"] or {}
+        changes = []
+        for change in night["clock_changes"]:
+            before, after = change["before"], change["after"]
+            changes.append("%s %s -> %s%s %s" % (before[:10], before[11:16],
+                                                 "" if after[:10] == before[:10] else after[:10] + " ",
+                                                 after[11:16], after[19:]))
+        pairs = [
+            ("date", night["date"]),
+            ("utc_offset_hours", night["utc_offset_minutes"] / 60),
+            ("all_night", " ".join(night["markers"])),
+            ("moon_illuminated_percent", night["moon_illuminated_percent"]),
+            ("moon_free_dark_minutes", night["moon_free_dark_minutes"]),
+            ("usable_moonlit_minutes", night["usable_moonlit_minutes"]),
+            ("sky_brightness_mid_dark", night["sky_brightness_mid_dark"]),
+            ("longest_moon_free_dark_start", sheet(longest.get("start"))),
+            ("longest_moon_free_dark_end", sheet(longest.get("end"))),
+            ("clocks_change", "; ".join(changes)),
+            ("site", site["name"]),
+            ("longitude", site["longitude_degrees"]),
+            ("latitude", site["latitude_degrees"]),
+            ("twilight", data["options"]["twilight"]),
+        ]
+        for column, value in pairs:
+            text = row[column]
+            same = same_number(text, value) if value is None or isinstance(value, (int, float)) else text == value
+            if not same:
+                failures.append("%s: %s is %r in PLAN.CSV, %r in PLAN.JSON" % (where, column, text, value))
+        if sum(s["minutes"] for s in night["moon_free_dark"]) - night["moon_free_dark_minutes"] not in (-1, 0, 1):
+            failures.append("%s: the moon-free dark spans do not add up" % where)
+
+
+def compare_targets(what, data, rows, failures):
+    expected = sum(len(t["nights"]) for t in data["targets"])
+    if len(rows) != expected:
+        failures.append("%s: %d target rows, %d target nights" % (what, len(rows), expected))
+    flat = [(t, n) for t in data["targets"] for n in t["nights"]]
+    for row, (target, night) in zip(rows, flat):
+        where = "%s %s %s" % (what, row["date"], row["target"])
+        longest = night["longest_moon_free"] or {}
+        pairs = [
+            ("date", night["date"]), ("target", target["name"]),
+            ("high_dark_minutes", night["high_dark_minutes"]), ("moon_free_minutes", night["moon_free_minutes"]),
+            ("usable_moonlit_minutes", night["usable_moonlit_minutes"]),
+            ("longest_moon_free_start", sheet(longest.get("start"))),
+            ("longest_moon_free_end", sheet(longest.get("end"))),
+            ("transit", sheet(night["transit"])),
+            ("transit_altitude", night["transit_altitude_degrees"]),
+            ("highest_dark_altitude", night["highest_dark_altitude_degrees"]),
+            ("moon_separation", night["moon_separation_degrees"]),
+            ("sky_brightness_at_target", night["sky_brightness_at_target"]),
+            ("twilight", target["twilight"]),
+            ("magnitude", (night["figures"] or {}).get("magnitude")),
+            ("diameter_arcsec", (night["figures"] or {}).get("diameter_arcseconds")),
+            ("illuminated_percent", (night["figures"] or {}).get("illuminated_percent")),
+            ("elongation", (night["figures"] or {}).get("elongation_degrees")),
+            ("elongation_side", (night["figures"] or {}).get("elongation_side", "")),
+        ]
+        if "hidden_minutes" in row:
+            high = night["high_dark"] if night["horizon_hidden_minutes"] is not None else []
+            pairs += [
+                ("hidden_minutes", night["horizon_hidden_minutes"]),
+                ("above_limit_from", sheet(high[0]["start"]) if high else ""),
+                ("below_limit_at", sheet(high[-1]["end"]) if high else ""),
+            ("limit_altitude", target["limit_altitude_degrees"]),
+            ("reach", REACH[target["reach"]]),
+        ]
+        for column, value in pairs:
+            text = row[column]
+            same = same_number(text, value) if value is None or isinstance(value, (int, float)) else text == value
+            if not same:
+                failures.append("%s: %s is %r in PLAN-TARGETS.CSV, %r in PLAN.JSON" % (where, column, text, value))
+        if sum(s["minutes"] for s in night["moon_free"]) - night["moon_free_minutes"] not in (-1, 0, 1):
+            failures.append("%s: the moon-free spans do not add up" % where)
+        summary = target["summary"]
+        best = [b["minutes"] for b in summary["best_nights"]]
+        if best != sorted(best, reverse=True):
+            failures.append("%s: best nights out of order %s" % (where, best))
+
+
+def compare_events(what, data, text_path, failures):
+    """A planet's events as PLAN.TXT gives them: "Event: opposition 2026-01-10 (180 degrees from the sun)"."""
+    with open(text_path, encoding="utf-8", newline="") as f:
+        lines = [line for line in f.read().split("\r\n") if line.startswith("Event: ")]
+    events = [e for t in data["targets"] for e in t["summary"]["events"]]
+    if len(lines) != len(events):
+        failures.append("%s: %d events in PLAN.TXT, %d in PLAN.JSON" % (what, len(lines), len(events)))
+    for line, event in zip(lines, events):
+        date = re.search(r"\d{4}-\d\d-\d\d", line).group(0)
+        degrees = int(re.search(r"\((\d+) degree", line).group(1))
+        if date != event["date"] or abs(degrees - event["elongation_degrees"]) > 0.55 or \
+                not line.startswith("Event: " + event["event"].replace("_", " ")):
+            failures.append("%s: %r in PLAN.TXT, %s in PLAN.JSON" % (what, line, event))
+
+
+def load(path, validator, what, failures):
+    with open(path, "rb") as f:
+        raw = f.read()
+    data = json.loads(raw.decode("utf-8", errors="strict"))
+    for error in list(validator.iter_errors(data))[:5]:
+        failures.append("%s: %s at %s" % (what, error.message, "/".join(str(p) for p in error.absolute_path)))
+    return data
+
+
+def main():
+    vesperin, nightplan, schema_path = sys.argv[1:4]
+    sample = os.path.join(os.path.dirname(os.path.abspath(schema_path)), "..", "horizon", "data", "backyard.hrz")
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    validator = jsonschema.Draft202012Validator(schema, format_checker=jsonschema.Draft202012Validator.FORMAT_CHECKER)
+    failures = []
+    kinds = set()
+    for what, options, zone in RUNS:
+        options = [sample if o == "HORIZON" else o for o in options]
+        with tempfile.TemporaryDirectory() as work:
+            result = subprocess.run([vesperin, "plan", "--dir", work, "--json", "--csv"] + options,
+                                    stdin=subprocess.DEVNULL, capture_output=True)
+            if result.returncode != 0:
+                failures.append("%s: exit %d %s" % (what, result.returncode, result.stderr))
+                continue
+            data = load(os.path.join(work, "PLAN.JSON"), validator, what, failures)
+            check_times(what, data, zone, failures)
+            compare_nights(what, data, read_csv(os.path.join(work, "PLAN.CSV")), failures)
+            compare_targets(what, data, read_csv(os.path.join(work, "PLAN-TARGETS.CSV")), failures)
+            compare_events(what, data, os.path.join(work, "PLAN.TXT"), failures)
+            for night in data["nights"]:
+                kinds.update(night["markers"])
+                if night["clock_changes"]:
+                    kinds.add("clock change")
+            kinds.update(t["reach"] for t in data["targets"])
+            kinds.update(t["kind"] for t in data["targets"])
+            if data["options"]["horizon"] and any(n["horizon_hidden_minutes"] for t in data["targets"] for n in t["nights"]):
+                kinds.add("hidden by the horizon")
+            kinds.update("planet event" for t in data["targets"] if t["summary"]["events"])
+            if what == "odd name" and any(ord(c) < 0x20 or 0x7f <= ord(c) < 0xa0 for c in data["site"]["name"]):
+                failures.append("%s: a control character in %r" % (what, data["site"]["name"]))
+            # The classic printout of the same files, which marks failed searches.
+            result = subprocess.run([nightplan, "--as-filed", "--json", "--csv"], cwd=work,
+                                    stdin=subprocess.DEVNULL, capture_output=True)
+            if result.returncode != 0:
+                failures.append("%s as filed: exit %d %s" % (what, result.returncode, result.stderr))
+                continue
+            filed = load(os.path.join(work, "PLAN.JSON"), validator, what + " as filed", failures)
+            compare_nights(what + " as filed", filed, read_csv(os.path.join(work, "PLAN.CSV")), failures)
+            kinds.update("failed " + e for n in filed["nights"] for e in n["failed_searches"])
+            # A plan without --json takes PLAN.JSON away with the earlier set.
+            result = subprocess.run([nightplan], cwd=work, stdin=subprocess.DEVNULL, capture_output=True)
+            if result.returncode != 0 or os.path.exists(os.path.join(work, "PLAN.JSON")):
+                failures.append("%s: PLAN.JSON left by a plan without --json (exit %d)" % (what, result.returncode))
+    # The runs cover what they are here for.
+    for kind in ["SUNUP", "SUNDOWN", "NODARK", "clock change", "reaches", "always_above", "never_rises", "planet",
+                 "moon", "planet event", "hidden by the horizon"]:
+        if kind not in kinds:
+            failures.append("no run has %s: %s" % (kind, sorted(kinds)))
+    for failure in failures[:40]:
+        print(failure)
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
