@@ -169,7 +169,9 @@ TEST(Schedule, HoldsItsRulesOverRandomInputs) {
                 EXPECT_EQ(block.moonUp, block.brighteningMagnitudes.has_value());
                 const double limit = target.target.wishes.narrowband ? plan.options.narrowbandBrighteningLimit
                                                                      : plan.options.moonBrighteningLimit;
-                if (block.brighteningMagnitudes) EXPECT_LE(*block.brighteningMagnitudes, limit + 0.02);
+                if (block.brighteningMagnitudes) {
+                    EXPECT_LE(*block.brighteningMagnitudes, limit + 0.02);
+                }
             }
             given[std::size_t(block.target)] += (block.Minutes() - block.switchMinutes) / 60;
             lastBlock[std::size_t(block.target)] = block.Minutes() / 60;
