@@ -72,15 +72,18 @@ struct sigaction HandlerAction() {
 }
 
 // Writes all of `bytes`, retrying after interruptions; stops when the output
-// is gone, as there is nothing better to do with the text then.
-void WriteAll(int fd, const char* bytes, std::size_t length) {
+// is gone, as there is nothing better to do with the text then. Gives the
+// system's error number of a failed write, or 0.
+int WriteAll(int fd, const char* bytes, std::size_t length) {
     std::size_t done = 0;
     while (done < length) {
         const ssize_t written = ::write(fd, bytes + done, length - done);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
         done += std::size_t(written);
     }
+    return 0;
 }
 
 }  // namespace
@@ -120,7 +123,8 @@ void TerminalConsole::Emit(std::string_view bytes) {
     }
     if (bytes.size() > kHeldOutputBytes) {
         held_.writing.store(true);
-        WriteAll(held_.fd, bytes.data(), bytes.size());
+        const int failure = WriteAll(held_.fd, bytes.data(), bytes.size());
+        if (writeErrno_ == 0) writeErrno_ = failure;
         held_.writing.store(false);
         return;
     }
@@ -142,9 +146,15 @@ void TerminalConsole::Flush() {
     const std::size_t length = held_.length.load(std::memory_order_relaxed);
     if (length == 0) return;
     held_.writing.store(true);
-    WriteAll(held_.fd, held_.bytes, length);
+    const int failure = WriteAll(held_.fd, held_.bytes, length);
+    if (writeErrno_ == 0) writeErrno_ = failure;
     held_.length.store(0);
     held_.writing.store(false);
+}
+
+int TerminalConsole::FinishOutput() {
+    Flush();
+    return writeErrno_;
 }
 
 void TerminalConsole::NewLine() {

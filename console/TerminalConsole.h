@@ -39,6 +39,10 @@ public:
     // afterwards, also when the wait is ended by a signal such as Ctrl-C.
     void WaitForKey() override;
 
+    // Writes out what is held; the system's error number of the first write
+    // of the output that failed (ENOSPC on a full disk, say), or 0.
+    int FinishOutput();
+
     // The output a signal handler may still write out: a fixed block, no
     // heap, and a mark while a write is under way (its bytes may be half out
     // then, and the handler leaves them alone).
@@ -66,6 +70,7 @@ private:
     std::string input_;
     std::size_t inputPosition_ = 0;
     HeldOutput held_;
+    int writeErrno_ = 0;
     // Where the cursor stands, for the transcript.
     int row_ = 1;
     int column_ = 1;

@@ -1,5 +1,8 @@
 #include "tools/PlanCommandLine.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 
@@ -244,6 +247,20 @@ int ReportPlanError(const RunError& error, const char* program) {
     std::cerr << program << ": "
               << ShownText(error.subject.empty() ? error.message : error.message + ": " + error.subject) << "\n";
     return 1;
+}
+
+int CheckScreenText(int status, int writeErrno, const char* program) {
+    if (writeErrno == 0) return status;
+    std::cerr << program << ": Could not write to standard output: " << std::strerror(writeErrno) << "\n";
+    return status == 0 ? 1 : status;
+}
+
+int FinishStandardOutput() {
+    errno = 0;
+    std::cout.flush();
+    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (!failed) return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 int ReportingPlanExceptions(const std::function<int()>& flow) {

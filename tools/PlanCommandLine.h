@@ -51,6 +51,16 @@ void AddBestRequest(CLI::App& best, PlanRequest& site, BestRequest& request);
 // A file error of vesperin plan on standard error; gives the exit status, 1.
 int ReportPlanError(const RunError& error, const char* program = "vesperin plan");
 
+// The exit status of a program whose screen text went to standard output:
+// `writeErrno`, the error of a write of it that failed (a full disk, say),
+// is reported on standard error and turns a success into 1. The files the
+// run committed stay as they are.
+int CheckScreenText(int status, int writeErrno, const char* program);
+
+// Writes out what std::cout holds; the error number of a write of it that
+// failed, or 0.
+int FinishStandardOutput();
+
 // Runs vesperin plan's flow; an exception that would end the program without
 // a word (std::bad_alloc, any other std::exception) is reported as a file
 // error is, with exit status 1.

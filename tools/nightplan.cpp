@@ -34,5 +34,6 @@ int main(int argc, char** argv) {
 
     const double now = vesperin::DayNumberOfInstant(std::chrono::system_clock::now());
     vesperin::TerminalConsole console;
-    return vesperin::RunNightplan(console, options, exports, now, horizon);
+    const int status = vesperin::RunNightplan(console, options, exports, now, horizon);
+    return vesperin::CheckScreenText(status, console.FinishOutput(), "nightplan");
 }

@@ -104,10 +104,14 @@ int main(int argc, char** argv) {
     targets->add_option("query", query, "Words of a name (M31, \"NGC 70\", orion)")->required()->type_name("QUERY");
     app.require_subcommand(1);
     if (const int status = vesperin::ParseCommandLine(app, argc, argv); status >= 0) return status;
-    if (places->parsed()) return vesperin::ListPlaces(placeQuery);
+    if (places->parsed()) {
+        const int status = vesperin::ListPlaces(placeQuery);
+        return vesperin::CheckScreenText(status, vesperin::FinishStandardOutput(), "vesperin places");
+    }
     if (targets->parsed()) {
         try {
-            return ListTargets(query);
+            const int status = ListTargets(query);
+            return vesperin::CheckScreenText(status, vesperin::FinishStandardOutput(), "vesperin targets");
         } catch (const std::exception& exception) {
             std::cerr << "vesperin targets: " << exception.what() << "\n";
             return 1;
@@ -129,7 +133,8 @@ int main(int argc, char** argv) {
             }
             for (const std::string& note : notes) std::cerr << "vesperin best: " << vesperin::ShownText(note) << "\n";
             vesperin::TerminalConsole console;
-            return vesperin::RunBestJob(console, job, error) ? 0 : vesperin::ReportPlanError(error, "vesperin best");
+            const int status = vesperin::RunBestJob(console, job, error) ? 0 : vesperin::ReportPlanError(error, "vesperin best");
+            return vesperin::CheckScreenText(status, console.FinishOutput(), "vesperin best");
         });
     }
     return vesperin::ReportingPlanExceptions([&] {
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
         notes.insert(notes.end(), job.notes.begin(), job.notes.end());
         for (const std::string& note : notes) std::cerr << "vesperin plan: " << vesperin::ShownText(note) << "\n";
         vesperin::TerminalConsole console;
-        return vesperin::RunPlanJob(console, job, error) ? 0 : vesperin::ReportPlanError(error);
+        const int status = vesperin::RunPlanJob(console, job, error) ? 0 : vesperin::ReportPlanError(error);
+        return vesperin::CheckScreenText(status, console.FinishOutput(), "vesperin plan");
     });
 }

@@ -411,5 +411,41 @@ TEST(VesperinPlanTest, TheFolderIsNamedNotEntered) {
     EXPECT_EQ(failed.errors, "vesperin plan: Is a directory: plans/PLAN.CSV\n");
 }
 
+// Screen text that cannot be written (standard output on a full disk) is
+// reported on standard error with exit status 1; the files the run
+// committed before stay as they are.
+TEST(VesperinPlanTest, AFailedScreenWriteIsReported) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"vesperin", {"plan", "--lon", "10", "--lat", "50", "--zone", "1", "--start", "2024-01-01", "--nights", "5"}},
+        {"nightplan", {}},
+        {"vesperin", {"best", "--lon", "10", "--lat", "50", "--zone", "1", "--start", "2024-01-01", "--nights", "5"}},
+        {"vesperin", {"targets", "M31"}},
+        {"vesperin", {"places", "Berlin"}},
+    };
+    TemporaryDirectory plan;
+    ASSERT_EQ(RunProgram("vesperin", cases[0].arguments, plan.path(), "").exitStatus, 0);
+    std::vector<std::string> before;
+    for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}) before.push_back(ReadWholeFile(plan.path() / name));
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" > /dev/full",
+                                              testing::ProgramPath(c.program).string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const testing::ProgramRun run = testing::RunProgramFile("/bin/sh", arguments, plan.path(), "");
+        const std::string command = c.program + (c.arguments.empty() ? "" : " " + c.arguments.front());
+        EXPECT_EQ(run.exitStatus, 1) << command;
+        EXPECT_EQ(run.errors, command + ": Could not write to standard output: No space left on device\n")
+            << command;
+        std::size_t i = 0;
+        for (const char* name : {"INITAL.DAT", "MOON.DAT", "SUN.DAT"}) {
+            EXPECT_EQ(ReadWholeFile(plan.path() / name), before[i++]) << command << " " << name;
+        }
+        EXPECT_TRUE(fs::exists(plan.path() / "PLAN.TXT")) << command;
+    }
+}
+
 }  // namespace
 }  // namespace vesperin
