@@ -69,15 +69,12 @@ ChartFigures ChartFiguresOf(const NightPlan& plan) {
             windows.push_back(std::move(window));
         }
         figures.targetWindows.push_back(std::move(windows));
-        // A planet or the Moon is held to the plan's limit alone: none.
         if (plan.options.horizon) {
+            const AltitudeLimit limit = MakeAltitudeLimit(*plan.options.horizon, target.limitDegrees);
             std::vector<HorizonFigure> horizons;
-            if (!target.target.SolarSystem()) {
-                const AltitudeLimit limit = MakeAltitudeLimit(*plan.options.horizon, target.limitDegrees);
-                horizons.reserve(plan.nights.size());
-                for (std::size_t i = 0; i < plan.nights.size(); ++i) {
-                    horizons.push_back(TargetHorizon(plan.nights[i], target.nights[i], limit));
-                }
+            horizons.reserve(plan.nights.size());
+            for (std::size_t i = 0; i < plan.nights.size(); ++i) {
+                horizons.push_back(TargetHorizon(plan.nights[i], target.nights[i], limit));
             }
             figures.targetHorizons.push_back(std::move(horizons));
         }
@@ -201,11 +198,6 @@ void DrawTargetWindow(ChartCanvas& canvas, const ChartFrame& frame, const RowMea
                         (span.placed.axis.end - span.placed.axis.begin) * frame.hourWidth, height, span.colour,
                         {"window", layer::kTargetWindow});
     }
-}
-
-const HorizonFigure* HorizonOf(const ChartFigures& figures, std::size_t chart, std::size_t night) {
-    if (chart >= figures.targetHorizons.size() || night >= figures.targetHorizons[chart].size()) return nullptr;
-    return &figures.targetHorizons[chart][night];
 }
 
 void DrawTargetAltitude(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, double limitDegrees,

@@ -26,8 +26,7 @@ struct ChartFigures {
     std::vector<std::vector<std::vector<Curve>>> targetCurves;
     std::vector<std::vector<std::vector<ShadedSpan>>> targetWindows;
     // With a horizon profile, per charted target, per night, its limit and
-    // the hours the profile hides; empty without one, and for a planet or
-    // the Moon (HorizonOf).
+    // the hours the profile hides; empty without one.
     std::vector<std::vector<HorizonFigure>> targetHorizons;
 };
 ChartFigures ChartFiguresOf(const NightPlan& plan);
@@ -127,9 +126,6 @@ void DrawRowLabels(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasur
 // the hour lines and the moon's curve).
 void DrawTargetWindow(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m,
                       const std::vector<ShadedSpan>& window, double top);
-// The horizon figure of charted target `chart` on night `night`; none
-// without a profile, or for a planet or the Moon.
-const HorizonFigure* HorizonOf(const ChartFigures& figures, std::size_t chart, std::size_t night);
 // A target's limit and curves over its bar; with a horizon profile the
 // hours it hides shaded and the limit following it.
 void DrawTargetAltitude(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, double limitDegrees,

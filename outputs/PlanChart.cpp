@@ -272,7 +272,7 @@ void ChartLayout::TargetRow(std::size_t chart, std::size_t i, double top) {
     DrawTargetWindow(Pen(), frame_, targetRow_, figures_.targetWindows[chart][i], top);
     Pen().Use(OverSkyOfNight(i), top);
     DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top,
-                       HorizonOf(figures_, chart, i));
+                       figures_.targetHorizons.empty() ? nullptr : &figures_.targetHorizons[chart][i]);
     const double baseline = top + kTargetBarHeight / 2 + 4;
     Pen().Text(X(kWindowHours) + 8, baseline, DurationText(t.highHours), kText, {"high"});
     Pen().Text(X(kWindowHours) + 60, baseline, FreeHoursText(target, t), kText, {"high-free"});
@@ -375,7 +375,7 @@ std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) 
         top_ = y;
         if (charted) {
             targetCharts = true;
-            std::vector<LegendEntry> entries = TargetLegendEntries(target, plan_.options.horizon && !target.target.SolarSystem());
+            std::vector<LegendEntry> entries = TargetLegendEntries(target, plan_.options.horizon.has_value());
             if (curves_) entries.push_back({Swatch::EdgedLine, kMoonCurveColour, "Altitude of the moon", 0});
             y = DrawLegend(Pen(), legend_, row_, entries, kLabelWidth, kWidth - kMargin, y) + 10 + 14;
             Pen().Text(kLabelWidth, y, TargetChartNote(target), kText);

@@ -406,8 +406,7 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
            "<th>Moonlit</th><th>Longest free</th><th>Transit</th><th>Alt</th><th>Best</th><th>Sep</th>"
            "<th>Moon</th><th>Sky</th>";
     if (body) out += "<th>Mag</th><th>Diam</th><th>Lit</th><th>Elong</th>";
-    // The horizon is held against a fixed place only: a body moves through the night.
-    const bool horizon = plan.options.horizon && !body;
+    const bool horizon = plan.options.horizon.has_value();
     if (horizon) out += "<th>Hidden</th>";
     out += "</tr></thead>\n<tbody>\n";
     for (std::size_t k = 0; k < plan.nights.size(); ++k) {

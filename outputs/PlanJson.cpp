@@ -167,6 +167,7 @@ const char* ReachName(TargetReach reach) {
     case TargetReach::AlwaysAbove: return "always_above";
     case TargetReach::NeverReaches: return "never_reaches";
     case TargetReach::NeverRises: return "never_rises";
+    case TargetReach::HiddenByHorizon: return "hidden_by_horizon";
     }
     return "";
 }
@@ -222,8 +223,7 @@ Json TargetOf(const NightPlan& plan, const TargetPlan& target) {
     }
     const bool moon = target.target.kind == TargetKind::Moon;
     const bool body = target.target.SolarSystem();
-    // The horizon is held against a fixed place only: a body moves through the night.
-    const bool horizon = plan.options.horizon && !body;
+    const bool horizon = plan.options.horizon.has_value();
     Json months = Json::array();
     for (const auto& [year, month] : summary.observableMonths) {
         char text[16];

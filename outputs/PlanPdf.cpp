@@ -216,7 +216,7 @@ void DrawTargetRow(PageKit& kit, std::size_t chart, std::size_t i, double top) {
     DrawTargetWindow(canvas, frame, kit.targetRow, kit.figures.targetWindows[chart][i], top);
     canvas.Use(OverSkyOfNight(i), top);
     DrawTargetAltitude(canvas, frame, kit.targetRow, target.limitDegrees, kit.figures.targetCurves[chart][i], top,
-                       HorizonOf(kit.figures, chart, i));
+                       kit.figures.targetHorizons.empty() ? nullptr : &kit.figures.targetHorizons[chart][i]);
     const TargetNight& t = target.nights[i];
     const double sums = kit.at.PlotRight() + 6;
     const double baseline = top + kTargetBarHeight / 2 + 2.5;
@@ -269,7 +269,7 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
     }
     std::vector<LegendEntry> entries = LegendEntries(plan, kit.rows, month.first, month.count, target == nullptr);
     if (target != nullptr) {
-        for (const LegendEntry& entry : TargetLegendEntries(*target, plan.options.horizon && !target->target.SolarSystem())) {
+        for (const LegendEntry& entry : TargetLegendEntries(*target, plan.options.horizon.has_value())) {
             entries.push_back(entry);
         }
     }

@@ -39,6 +39,7 @@ const char* ReachWords(TargetReach reach) {
     case TargetReach::AlwaysAbove: return "always above the limit";
     case TargetReach::NeverReaches: return "never reaches the limit";
     case TargetReach::NeverRises: return "never rises";
+    case TargetReach::HiddenByHorizon: return "never reaches the limit in the open sky of the horizon";
     }
     return "";
 }
@@ -127,11 +128,9 @@ std::string TargetCsv(const NightPlan& plan) {
             csv += ',';
             AppendCsvCells(csv, figures);
             if (horizon) {
-                // A planet or the Moon moves through the night: the profile is
-                // not held against it, and its cells stay empty.
-                hidden[0] = bright ? "" : std::to_string(std::lround(t.hiddenHours * 60));
-                hidden[1] = bright || t.high.empty() ? "" : at(t.high.front().begin);
-                hidden[2] = bright || t.high.empty() ? "" : at(t.high.back().end);
+                hidden[0] = std::to_string(std::lround(t.hiddenHours * 60));
+                hidden[1] = t.high.empty() ? "" : at(t.high.front().begin);
+                hidden[2] = t.high.empty() ? "" : at(t.high.back().end);
                 csv += ',';
                 AppendCsvCells(csv, hidden);
             }
