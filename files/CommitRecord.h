@@ -22,6 +22,7 @@ inline constexpr const char* kCommitRecordTemporaryName = ".vesperin-commit.tmp"
 inline constexpr const char* kSetFileNames[] = {
     "INITAL.DAT", "MOON.DAT", "SUN.DAT",          //
     "PLAN.TXT",   "PLAN.SVG", "PLAN.CSV", "PLAN-TARGETS.CSV", "PLAN.ICS", "PLAN.PDF", "PLAN.JSON", "PLAN.HTML",
+    "PLAN-SCHEDULE.CSV",
 };
 bool IsSetFileName(std::string_view name);
 

@@ -82,7 +82,7 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, c
     const bool moon = target.kind == TargetKind::Moon;
     TargetPlan plan;
     plan.target = target;
-    plan.limitDegrees = LimitAltitudeDegrees(options);
+    plan.limitDegrees = target.wishes.minAltitudeDegrees.value_or(LimitAltitudeDegrees(options));
     std::optional<PlanetNodes> planet;
     if (!moon) planet = BuildPlanetNodes(target.planet, nodes, shared.earth);
     std::optional<AltitudeLimit> horizon;

@@ -12,4 +12,13 @@ bool ParseTwilightKind(const std::string& name, TwilightKind& kind) {
     return false;
 }
 
+PlanOptions MoonRulesFor(const PlanOptions& options, const TargetPlace& target) {
+    PlanOptions rules = options;
+    if (target.wishes.narrowband) {
+        rules.moonBrighteningLimit = options.narrowbandBrighteningLimit;
+        rules.moonAvoidance = options.narrowbandAvoidance;
+    }
+    return rules;
+}
+
 }  // namespace vesperin

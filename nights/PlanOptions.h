@@ -22,6 +22,13 @@ struct MoonAvoidance {
     double widthDays = 6;
 };
 
+// The schedule of the run's nights for its targets (schedule/Schedule.h).
+struct ScheduleOptions {
+    int minBlockMinutes = 30;              // no block shorter, but a night's last
+    std::optional<int> flipPauseMinutes;   // kept free either side of a target's transit
+    int switchCostMinutes = 5;             // lost at a change of target
+};
+
 struct PlanOptions {
     // The events as MOON.DAT and SUN.DAT hold them, in the files' zone, with
     // astronomical twilight: the classic printout.
@@ -47,7 +54,16 @@ struct PlanOptions {
     double moonBrighteningLimit = 0.3;
     SkyConditions sky;  // extinction and the dark sky's zenith brightness
     std::optional<MoonAvoidance> moonAvoidance;
+    // The same for targets shot through narrowband filters, which the moon
+    // spoils far less: a wide distance at full moon that shrinks fast.
+    double narrowbandBrighteningLimit = 1.5;
+    MoonAvoidance narrowbandAvoidance{60, 7};
+    std::optional<ScheduleOptions> schedule;  // asked for: the targets scheduled
 };
+
+// The options by which a target's moonlit time is judged: the plan's, or
+// for a narrowband target the narrowband limits in their place.
+PlanOptions MoonRulesFor(const PlanOptions& options, const TargetPlace& target);
 
 // A twilight kind from its name (TwilightKindName); false for any other text.
 bool ParseTwilightKind(const std::string& name, TwilightKind& kind);

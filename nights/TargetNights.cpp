@@ -149,7 +149,8 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
                        const TargetPlace& target, const PlanOptions& options) {
     TargetPlan plan;
     plan.target = target;
-    plan.limitDegrees = LimitAltitudeDegrees(options);
+    plan.limitDegrees = target.wishes.minAltitudeDegrees.value_or(LimitAltitudeDegrees(options));
+    const PlanOptions rules = MoonRulesFor(options, target);
     const double limit = plan.limitDegrees * kDegreesToRadians;
     plan.nights.reserve(windows.size());
     std::optional<AltitudeLimit> horizon;
@@ -223,8 +224,18 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
                                                          options.sky));
         }
         result.usableMoonlit = WithoutSlivers(
-            UsableMoonlit(nodes, site, startJd, Intersection(result.high, night.moonUp), direction, options));
+            UsableMoonlit(nodes, site, startJd, Intersection(result.high, night.moonUp), direction, rules));
         result.usableMoonlitHours = TotalHours(result.usableMoonlit);
+        if (options.schedule) {
+            for (const Interval& span : result.usableMoonlit) {
+                for (double hours = span.begin;; hours = std::min(hours + kMoonSampleHours, span.end)) {
+                    const MoonlightAt light =
+                        MoonlightAtPoint(nodes, site, startJd + hours / kHoursPerDay, direction, options.sky);
+                    result.moonlitBrightening.push_back({hours, light.brighteningMagnitudes});
+                    if (hours >= span.end) break;
+                }
+            }
+        }
         plan.nights.push_back(std::move(result));
     }
     plan.reach = ReachOver(plan.nights, plan.limitDegrees);

@@ -53,6 +53,14 @@ struct TargetNight {
     // and with moon avoidance far enough from the moon.
     std::vector<Interval> usableMoonlit;
     double usableMoonlitHours = 0;
+    // With a schedule asked for: the moon's brightening of the sky at the
+    // target through that time, at each span's ends and every
+    // kMoonSampleHours between, in time order (none otherwise).
+    struct Brightening {
+        double hours = 0;        // from the window's start
+        double magnitudes = 0;
+    };
+    std::vector<Brightening> moonlitBrightening;
     // Its apparent place of the night and its hour angle at the window's
     // start, from which AltitudeDegreesAt gives its altitude at any hour; a
     // planet's place moves through the night at these rates (zero for a

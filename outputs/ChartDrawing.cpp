@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "files/Items.h"
+#include "files/ShownText.h"
 #include "outputs/PlanText.h"
 
 namespace vesperin {
@@ -40,8 +41,32 @@ std::vector<Point> PointsOf(const ChartFrame& frame, const Curve& curve, double 
 
 }  // namespace
 
-ChartFigures ChartFiguresOf(const NightPlan& plan) {
+ChartColour ScheduleColour(std::size_t target) {
+    constexpr ChartColour kColours[] = {
+        {0xe3, 0x4f, 0xc0}, {0x9b, 0x6b, 0xff}, {0x19, 0xd3, 0xe6}, {0xf2, 0x5c, 0x54},
+        {0xc9, 0xb0, 0x1a}, {0xa8, 0x5a, 0x3c}, {0xff, 0x9e, 0xc8}, {0x4a, 0x7d, 0xff},
+    };
+    return kColours[target % std::size(kColours)];
+}
+
+ChartFigures ChartFiguresOf(const NightPlan& plan, const RunSchedule* schedule) {
     ChartFigures figures;
+    if (schedule) {
+        figures.scheduleLanes.resize(plan.nights.size());
+        std::vector<char> shown(plan.targets.size(), 0);
+        for (const ScheduledBlock& block : schedule->blocks) {
+            const RowClock clock(plan.nights[std::size_t(block.night)]);
+            for (const AxisSpan& placed : clock.Place({block.beginHours, block.endHours})) {
+                figures.scheduleLanes[std::size_t(block.night)].push_back({placed, ScheduleColour(std::size_t(block.target))});
+            }
+            shown[std::size_t(block.target)] = 1;
+        }
+        for (std::size_t t = 0; t < plan.targets.size(); ++t) {
+            if (!shown[t]) continue;
+            figures.scheduleLegend.push_back(
+                {Swatch::Fill, ScheduleColour(t), "scheduled: " + ShownText(plan.targets[t].target.label)});
+        }
+    }
     figures.rows.reserve(plan.nights.size());
     for (const PlanNight& night : plan.nights) figures.rows.push_back(RowFigures(plan, night));
     for (std::size_t t = 0; t < plan.targets.size() && t < kMostTargetCharts; ++t) {
@@ -198,6 +223,23 @@ void DrawTargetWindow(ChartCanvas& canvas, const ChartFrame& frame, const RowMea
                         (span.placed.axis.end - span.placed.axis.begin) * frame.hourWidth, height, span.colour,
                         {"window", layer::kTargetWindow});
     }
+}
+
+void DrawScheduleLane(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m,
+                      const std::vector<ShadedSpan>& lane, double top) {
+    const double height = m.barHeight / 4;
+    for (const ShadedSpan& span : lane) {
+        // Where the clocks went back, along the top of the lane's half.
+        const double at = span.placed.lane == Lane::Lower ? top + m.barHeight / 2 : top;
+        const double tall = span.placed.lane == Lane::Whole ? height : height / 2;
+        canvas.FillRect(frame.X(span.placed.axis.begin), at, (span.placed.axis.end - span.placed.axis.begin) * frame.hourWidth,
+                        tall, span.colour, {"schedule", layer::kTargetWindow});
+    }
+}
+
+const HorizonFigure* HorizonOf(const ChartFigures& figures, std::size_t chart, std::size_t night) {
+    if (chart >= figures.targetHorizons.size() || night >= figures.targetHorizons[chart].size()) return nullptr;
+    return &figures.targetHorizons[chart][night];
 }
 
 void DrawTargetAltitude(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, double limitDegrees,

@@ -10,6 +10,7 @@
 #include "nights/NightPlan.h"
 #include "outputs/ChartCanvas.h"
 #include "outputs/ChartRows.h"
+#include "schedule/Schedule.h"
 
 namespace vesperin {
 
@@ -25,11 +26,19 @@ struct ChartFigures {
     // usable window: the spans high in the dark, the moon down or up.
     std::vector<std::vector<std::vector<Curve>>> targetCurves;
     std::vector<std::vector<std::vector<ShadedSpan>>> targetWindows;
+    // With a schedule: per night, its blocks in their targets' colours, and
+    // the legend's entry of each target scheduled.
+    std::vector<std::vector<ShadedSpan>> scheduleLanes;
+    std::vector<LegendEntry> scheduleLegend;
     // With a horizon profile, per charted target, per night, its limit and
     // the hours the profile hides; empty without one.
     std::vector<std::vector<HorizonFigure>> targetHorizons;
 };
-ChartFigures ChartFiguresOf(const NightPlan& plan);
+ChartFigures ChartFiguresOf(const NightPlan& plan, const RunSchedule* schedule = nullptr);
+
+// The colour of a target's blocks: apart from the sky's blues, the moon's
+// orange and yellow and the target charts' greens; they repeat after eight.
+ChartColour ScheduleColour(std::size_t target);
 
 // The rows of a surface: the figures' rows with the event times placed by
 // the surface's own widths of them.
@@ -126,6 +135,12 @@ void DrawRowLabels(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasur
 // the hour lines and the moon's curve).
 void DrawTargetWindow(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m,
                       const std::vector<ShadedSpan>& window, double top);
+// A night's scheduled blocks in a lane along the top of its bar.
+void DrawScheduleLane(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m,
+                      const std::vector<ShadedSpan>& lane, double top);
+// The horizon figure of charted target `chart` on night `night`; none
+// without a profile.
+const HorizonFigure* HorizonOf(const ChartFigures& figures, std::size_t chart, std::size_t night);
 // A target's limit and curves over its bar; with a horizon profile the
 // hours it hides shaded and the limit following it.
 void DrawTargetAltitude(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, double limitDegrees,

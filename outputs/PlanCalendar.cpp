@@ -96,7 +96,8 @@ std::string FoldedLine(const std::string& line) {
     return folded + line.substr(start) + "\r\n";
 }
 
-std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, double stampDayNumber) {
+std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, double stampDayNumber,
+                         const RunSchedule* schedule) {
     const RunParameters& site = plan.run;
     const std::string twilight = TwilightKindName(plan.options.twilight);
     std::string ics;
@@ -204,6 +205,28 @@ std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, doub
                            TargetUidPart(target.target) + "-");
             }
         }
+    }
+    // Each block of the schedule: its target, its times, its reason.
+    std::vector<int> blocksOfNight(plan.nights.size(), 0);
+    for (const ScheduledBlock& block : schedule ? schedule->blocks : std::vector<ScheduledBlock>{}) {
+        const PlanNight& night = plan.nights[std::size_t(block.night)];
+        const TargetPlace& target = plan.targets[std::size_t(block.target)].target;
+        const std::string label = ShownText(target.label);
+        anyEvent = true;
+        add("BEGIN:VEVENT");
+        add("UID:" + CompactDate(night.night.date) + "-block-" + std::to_string(++blocksOfNight[std::size_t(block.night)]) +
+            "-" + TargetUidPart(target) + "-" + NumberText(site.longitude) + "-" + NumberText(site.latitude) + "-" +
+            twilight + "@vesperin");
+        add("DTSTAMP:" + stamp);
+        add("DTSTART:" + UtcStamp(night.start + block.beginHours / 24));
+        add("DTEND:" + UtcStamp(night.start + block.endHours / 24));
+        add("SUMMARY:" + CalendarText("Shoot " + label + (target.wishes.narrowband ? " (narrowband)" : "")));
+        add("LOCATION:" + CalendarText(location));
+        add("GEO:" + NumberText(site.latitude) + ";" + NumberText(site.longitude));
+        add("DESCRIPTION:" + CalendarText("Night of " + DateText(night.night.date, night.night.weekday) + ": " + label +
+                                          ", " + block.reason + "."));
+        add("TRANSP:OPAQUE");
+        add("END:VEVENT");
     }
     if (!anyEvent) {
         // A calendar holds at least one component: a note that says why it

@@ -9,6 +9,7 @@
 
 #include "nights/NightPlan.h"
 #include "outputs/PlanExports.h"
+#include "schedule/Schedule.h"
 
 namespace vesperin {
 
@@ -22,7 +23,9 @@ std::string CalendarText(const std::string& text);
 std::string FoldedLine(const std::string& line);
 
 // The calendar, with the moonlit spans too when the exports ask for them;
-// `stampDayNumber` (UT) becomes every event's DTSTAMP.
-std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, double stampDayNumber);
+// `stampDayNumber` (UT) becomes every event's DTSTAMP. With a schedule, an
+// event per block as well, whatever its length.
+std::string PlanCalendar(const NightPlan& plan, const PlanExports& exports, double stampDayNumber,
+                         const RunSchedule* schedule = nullptr);
 
 }  // namespace vesperin

@@ -195,8 +195,9 @@ void ChartLayout::Head(const std::vector<MonthOfNights>& months) {
     // The legend, at the top so that a long run keeps it in view.
     const std::size_t first = months.empty() ? 0 : months.front().first;
     const std::size_t count = months.empty() ? rows_.size() : months.back().first + months.back().count - first;
-    y = DrawLegend(Pen(), legend_, row_, LegendEntries(plan_, rows_, first, count), kLabelWidth, kWidth - kMargin,
-                   y + 10);
+    std::vector<LegendEntry> entries = LegendEntries(plan_, rows_, first, count);
+    entries.insert(entries.end(), figures_.scheduleLegend.begin(), figures_.scheduleLegend.end());
+    y = DrawLegend(Pen(), legend_, row_, entries, kLabelWidth, kWidth - kMargin, y + 10);
     y += 10 + 14;
     Pen().Text(kLabelWidth, y,
                  "VT: moon-free dark time, dark by " + std::string(TwilightKindName(plan_.options.twilight)) +
@@ -251,6 +252,7 @@ void ChartLayout::NightRow(std::size_t i, double top) {
     Pen().BeginGroup("night", "date", IsoDate(night.date));
     DrawRowDate(Pen(), frame_, row_, night, row, top);
     DrawRowSky(Pen(), frame_, row_, row, top, true);
+    if (i < figures_.scheduleLanes.size()) DrawScheduleLane(Pen(), frame_, row_, figures_.scheduleLanes[i], top);
     DrawRowOverSky(Pen(), frame_, row_, row, top);
     DrawRowLabels(Pen(), frame_, row_, row, top);
     char percent[16];
@@ -272,7 +274,7 @@ void ChartLayout::TargetRow(std::size_t chart, std::size_t i, double top) {
     DrawTargetWindow(Pen(), frame_, targetRow_, figures_.targetWindows[chart][i], top);
     Pen().Use(OverSkyOfNight(i), top);
     DrawTargetAltitude(Pen(), frame_, targetRow_, target.limitDegrees, figures_.targetCurves[chart][i], top,
-                       figures_.targetHorizons.empty() ? nullptr : &figures_.targetHorizons[chart][i]);
+                       HorizonOf(figures_, chart, i));
     const double baseline = top + kTargetBarHeight / 2 + 4;
     Pen().Text(X(kWindowHours) + 8, baseline, DurationText(t.highHours), kText, {"high"});
     Pen().Text(X(kWindowHours) + 60, baseline, FreeHoursText(target, t), kText, {"high-free"});

@@ -7,6 +7,7 @@
 #include "outputs/PlanJson.h"
 #include "outputs/PlanPdf.h"
 #include "outputs/PlanText.h"
+#include "outputs/ScheduleText.h"
 #include "outputs/TargetCsv.h"
 
 namespace vesperin {
@@ -21,16 +22,18 @@ OutputFile WholeFile(const char* name, const std::string& content) {
 }  // namespace
 
 void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std::vector<std::string>& lines,
-                    double nowDayNumber, FileSet& files) {
+                    double nowDayNumber, FileSet& files, const RunSchedule* schedule) {
     files.Add(WholeFile(kPlanTextFileName, PlanText(plan, lines)));
     // What the chart and the printable calendar both show, computed once.
-    const ChartFigures figures = ChartFiguresOf(plan);
+    const ChartFigures figures = ChartFiguresOf(plan, schedule);
     files.Add(WholeFile(kPlanChartFileName, PlanChart(plan, figures)));
     if (exports.csv) files.Add(WholeFile(kPlanCsvFileName, PlanCsv(plan)));
     else files.Remove(kPlanCsvFileName);
     if (exports.csv && !plan.targets.empty()) files.Add(WholeFile(kTargetCsvFileName, TargetCsv(plan)));
     else files.Remove(kTargetCsvFileName);
-    if (exports.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, exports, nowDayNumber)));
+    if (exports.csv && schedule) files.Add(WholeFile(kScheduleCsvFileName, ScheduleCsv(plan, *schedule)));
+    else files.Remove(kScheduleCsvFileName);
+    if (exports.ics) files.Add(WholeFile(kPlanCalendarFileName, PlanCalendar(plan, exports, nowDayNumber, schedule)));
     else files.Remove(kPlanCalendarFileName);
     if (exports.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, figures, exports.paper, nowDayNumber)));
     else files.Remove(kPlanPdfFileName);
@@ -40,10 +43,11 @@ void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std
     else files.Remove(kPlanHtmlFileName);
 }
 
-std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports) {
+std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports, bool scheduled) {
     std::string names = std::string(kPlanTextFileName) + " and " + kPlanChartFileName;
     if (exports.csv) names += std::string(", ") + kPlanCsvFileName;
     if (exports.csv && !plan.targets.empty()) names += std::string(", ") + kTargetCsvFileName;
+    if (exports.csv && scheduled) names += std::string(", ") + kScheduleCsvFileName;
     if (exports.ics) names += std::string(", ") + kPlanCalendarFileName;
     if (exports.pdf) names += std::string(", ") + kPlanPdfFileName;
     if (exports.json) names += std::string(", ") + kPlanJsonFileName;

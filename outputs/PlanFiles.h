@@ -13,15 +13,17 @@
 #include "files/FileSet.h"
 #include "nights/NightPlan.h"
 #include "outputs/PlanExports.h"
+#include "schedule/Schedule.h"
 
 namespace vesperin {
 
 // Adds the plan's files to `files`, and the removal of stale exports.
-// `lines` are the plan's PlanLines; `nowDayNumber` (UT) stamps the calendars.
+// `lines` are the plan's PlanLines; `nowDayNumber` (UT) stamps the calendars;
+// a schedule adds PLAN-SCHEDULE.CSV to the spreadsheets.
 void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std::vector<std::string>& lines,
-                    double nowDayNumber, FileSet& files);
+                    double nowDayNumber, FileSet& files, const RunSchedule* schedule = nullptr);
 
 // "PLAN.TXT and PLAN.SVG", with the exports asked for.
-std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports);
+std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports, bool scheduled = false);
 
 }  // namespace vesperin

@@ -189,6 +189,7 @@ void DrawPlanRow(PageKit& kit, std::size_t i, double top) {
     const ChartFrame frame = kit.at.Frame();
     DrawRowDate(canvas, frame, kit.planRow, night, row, top);
     DrawRowSky(canvas, frame, kit.planRow, row, top, true);
+    if (i < kit.figures.scheduleLanes.size()) DrawScheduleLane(canvas, frame, kit.planRow, kit.figures.scheduleLanes[i], top);
     DrawRowOverSky(canvas, frame, kit.planRow, row, top);
     DrawRowLabels(canvas, frame, kit.planRow, row, top);
     const double sums = kit.at.PlotRight() + 6;
@@ -216,7 +217,7 @@ void DrawTargetRow(PageKit& kit, std::size_t chart, std::size_t i, double top) {
     DrawTargetWindow(canvas, frame, kit.targetRow, kit.figures.targetWindows[chart][i], top);
     canvas.Use(OverSkyOfNight(i), top);
     DrawTargetAltitude(canvas, frame, kit.targetRow, target.limitDegrees, kit.figures.targetCurves[chart][i], top,
-                       kit.figures.targetHorizons.empty() ? nullptr : &kit.figures.targetHorizons[chart][i]);
+                       HorizonOf(kit.figures, chart, i));
     const TargetNight& t = target.nights[i];
     const double sums = kit.at.PlotRight() + 6;
     const double baseline = top + kTargetBarHeight / 2 + 2.5;
@@ -272,6 +273,8 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
         for (const LegendEntry& entry : TargetLegendEntries(*target, plan.options.horizon.has_value())) {
             entries.push_back(entry);
         }
+    } else {
+        entries.insert(entries.end(), kit.figures.scheduleLegend.begin(), kit.figures.scheduleLegend.end());
     }
     y = DrawLegend(canvas, kit.legend, kit.planRow, entries, at.left, at.right - plotRoom, y + 14);
     y += 11;

@@ -1,5 +1,6 @@
 #include "outputs/PlanSettings.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "files/ShownText.h"
@@ -35,6 +36,21 @@ std::vector<PlanSetting> PlanSettings(const NightPlan& plan) {
         } else {
             settings.push_back({"--min-altitude", "min_altitude", Shortest(options.minAltitudeDegrees)});
         }
+    }
+    // The narrowband rules where a target takes them, and the schedule's.
+    if (std::any_of(options.targets.begin(), options.targets.end(),
+                    [](const TargetPlace& t) { return t.wishes.narrowband; })) {
+        settings.push_back({"--narrowband-brightening", "narrowband_brightening",
+                            Shortest(options.narrowbandBrighteningLimit)});
+        settings.push_back({"--narrowband-avoidance", "narrowband_avoidance",
+                            Shortest(options.narrowbandAvoidance.distanceDegrees) + "," +
+                                Shortest(options.narrowbandAvoidance.widthDays)});
+    }
+    if (options.schedule) {
+        settings.push_back({"--min-block", "min_block", std::to_string(options.schedule->minBlockMinutes)});
+        settings.push_back({"--flip-pause", "flip_pause",
+                            options.schedule->flipPauseMinutes ? std::to_string(*options.schedule->flipPauseMinutes) : ""});
+        settings.push_back({"--switch-cost", "switch_cost", std::to_string(options.schedule->switchCostMinutes)});
     }
     return settings;
 }

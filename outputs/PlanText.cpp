@@ -1,5 +1,7 @@
 #include "outputs/PlanText.h"
 
+#include "outputs/ScheduleText.h"
+
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -323,13 +325,21 @@ std::string NightLine(const NightPlan& plan, const PlanNight& night) {
     return line;
 }
 
-std::vector<std::string> PlanLines(const NightPlan& plan) {
+std::vector<std::string> PlanLines(const NightPlan& plan, const RunSchedule* schedule) {
     std::vector<std::string> lines;
     std::size_t count = plan.nights.size();
     for (const TargetPlan& target : plan.targets) count += target.nights.size() + 5;
+    if (schedule) count += schedule->blocks.size() + schedule->targets.size() + 2;
     lines.reserve(count);
-    for (const PlanNight& night : plan.nights) lines.push_back(NightLine(plan, night));
+    for (std::size_t n = 0; n < plan.nights.size(); ++n) {
+        lines.push_back(NightLine(plan, plan.nights[n]));
+        if (!schedule) continue;
+        for (std::string& block : ScheduleNightLines(plan, *schedule, int(n))) lines.push_back(std::move(block));
+    }
     for (const TargetPlan& target : plan.targets) AppendTargetLines(plan, target, lines);
+    if (schedule) {
+        for (std::string& line : ScheduleSummaryLines(plan, *schedule)) lines.push_back(std::move(line));
+    }
     return lines;
 }
 

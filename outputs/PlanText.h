@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nights/NightPlan.h"
+#include "schedule/Schedule.h"
 
 namespace vesperin {
 
@@ -65,7 +66,9 @@ std::string HorizonTitle(const HorizonProfile& profile);
 // The lines of every night of the plan, in order, then each target's table
 // (for PLAN.TXT and the screen alike; what outside text they hold, a
 // target's name, is shown text already).
-std::vector<std::string> PlanLines(const NightPlan& plan);
+// With a schedule, each night's blocks follow its line and its summary
+// the targets' tables.
+std::vector<std::string> PlanLines(const NightPlan& plan, const RunSchedule* schedule = nullptr);
 // The whole of PLAN.TXT, lines ended by CR LF; `lines` are the plan's
 // PlanLines, which the screen shows too.
 std::string PlanText(const NightPlan& plan, const std::vector<std::string>& lines);

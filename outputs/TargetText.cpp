@@ -165,7 +165,10 @@ std::string TargetTitle(const TargetPlan& target) {
     case TargetReach::AlwaysAbove: return name + ": above " + limit + " all day and night (circumpolar)";
     case TargetReach::Reaches: break;
     }
-    return name + ": at or above " + limit + " in the dark";
+    // Its moonlit time still good by the narrowband rules (the header's
+    // --narrowband-brightening and --narrowband-avoidance).
+    return name + ": at or above " + limit + " in the dark" +
+           (target.target.wishes.narrowband ? "; narrowband, moonlit time by the narrowband rules" : "");
 }
 
 std::string TargetChartNote(const TargetPlan& target) {

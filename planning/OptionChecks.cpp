@@ -54,6 +54,14 @@ std::string PutValue(PlanValue value, const std::string& text, PlanOptions& opti
     case PlanValue::MoonBrightening:
         return RangeRefusal(text, 0, 10, "0 to 10 magnitudes", options.moonBrighteningLimit);
     case PlanValue::MoonAvoidance: return AvoidanceRefusal(text, options.moonAvoidance);
+    case PlanValue::NarrowbandBrightening:
+        return RangeRefusal(text, 0, 10, "0 to 10 magnitudes", options.narrowbandBrighteningLimit);
+    case PlanValue::NarrowbandAvoidance: {
+        std::optional<MoonAvoidance> avoidance;
+        const std::string refusal = AvoidanceRefusal(text, avoidance);
+        if (avoidance) options.narrowbandAvoidance = *avoidance;
+        return refusal;
+    }
     case PlanValue::Paper:
         if (ParsePaperSize(text, exports.paper)) return "";
         return "'" + EchoedText(text) + "' is none of a4, letter";
@@ -78,6 +86,8 @@ const char* PlanValueOption(PlanValue value) {
     case PlanValue::MoonBrightening: return "--moon-brightening";
     case PlanValue::MoonAvoidance: return "--moon-avoidance";
     case PlanValue::Paper: return "--paper";
+    case PlanValue::NarrowbandBrightening: return "--narrowband-brightening";
+    case PlanValue::NarrowbandAvoidance: return "--narrowband-avoidance";
     }
     return "";
 }
@@ -106,6 +116,8 @@ bool CheckPlanOptions(const TypedPlanOptions& typed, PlanOptions& options, PlanE
         {PlanValue::MoonBrightening, &typed.moonBrightening},
         {PlanValue::MoonAvoidance, &typed.moonAvoidance},
         {PlanValue::Paper, &typed.paper},
+        {PlanValue::NarrowbandBrightening, &typed.narrowbandBrightening},
+        {PlanValue::NarrowbandAvoidance, &typed.narrowbandAvoidance},
     };
     for (const auto& [value, text] : values) {
         if (!*text) continue;

@@ -21,10 +21,14 @@ struct TypedPlanOptions {
     std::optional<std::string> moonBrightening;  // 0 to 10 magnitudes
     std::optional<std::string> moonAvoidance;    // DIST,WIDTH
     std::optional<std::string> paper;            // a4, letter
+    std::optional<std::string> narrowbandBrightening;  // 0 to 10 magnitudes
+    std::optional<std::string> narrowbandAvoidance;    // DIST,WIDTH
 };
 
 // The options of TypedPlanOptions, one by one.
-enum class PlanValue { Tz, Twilight, Extinction, DarkSky, MoonBrightening, MoonAvoidance, Paper };
+enum class PlanValue {
+    Tz, Twilight, Extinction, DarkSky, MoonBrightening, MoonAvoidance, Paper, NarrowbandBrightening, NarrowbandAvoidance
+};
 // "--tz".
 const char* PlanValueOption(PlanValue value);
 // Why a typed value is refused, without the option's name ("'dusk' is none

@@ -23,6 +23,7 @@
 #include "outputs/PlanText.h"
 #include "runs/MoonRun.h"
 #include "runs/SunRun.h"
+#include "schedule/Schedule.h"
 #include "targets/Position.h"
 #include "targets/Target.h"
 
@@ -33,6 +34,8 @@ constexpr int kFewestNights = 5;
 constexpr int kMostNights = 399;
 constexpr int kDefaultNights = 30;
 constexpr std::size_t kMostTargets = 1000;
+
+std::string FormatWhole(double value) { return std::to_string(int(value)); }
 
 // The value as typed in the message, as the user will look for it.
 bool WithinOption(const std::string& option, const std::string& text, float value, double limit,
@@ -218,6 +221,32 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
         if (!RangeOption("--max-airmass", *request.maxAirmass, 1, 40, "1 to 40", airmass, usageError)) return false;
         options.maxAirmass = airmass;
     }
+    if (request.schedule && options.targets.empty()) {
+        usageError = "--schedule: no targets to schedule (--target, --targets)";
+        return false;
+    }
+    if (request.schedule) {
+        ScheduleOptions rules;
+        const std::tuple<const char*, const std::optional<std::string>*, double, double, int*> minutes[] = {
+            {"--min-block", &request.minBlock, 5, 720, &rules.minBlockMinutes},
+            {"--switch-cost", &request.switchCost, 0, 120, &rules.switchCostMinutes},
+        };
+        for (const auto& [option, text, lowest, highest, value] : minutes) {
+            if (!*text) continue;
+            double read = 0;
+            const std::string range = FormatWhole(lowest) + " to " + FormatWhole(highest) + " minutes";
+            if (!RangeOption(option, **text, lowest, highest, range, read, usageError)) return false;
+            *value = int(std::lround(read));
+        }
+        if (request.flipPause) {
+            double read = 0;
+            if (!RangeOption("--flip-pause", *request.flipPause, 1, 120, "1 to 120 minutes", read, usageError)) {
+                return false;
+            }
+            rules.flipPauseMinutes = int(std::lround(read));
+        }
+        options.schedule = rules;
+    }
     return true;
 }
 
@@ -352,8 +381,11 @@ bool RunPlanJob(Console& console, const PlanJob& job, RunError& error) {
     NightPlan plan;
     if (!MakeNightPlan(run, AsFiled(moon), AsFiled(sun), job.options, plan, error)) return false;
     plan.place = job.placeFound;
-    const std::vector<std::string> lines = PlanLines(plan);
-    StagePlanFiles(plan, job.exports, lines, DayNumberOfInstant(job.now), files);
+    std::optional<RunSchedule> schedule;
+    if (plan.options.schedule) schedule = ScheduleRun(plan);
+    const RunSchedule* scheduled = schedule ? &*schedule : nullptr;
+    const std::vector<std::string> lines = PlanLines(plan, scheduled);
+    StagePlanFiles(plan, job.exports, lines, DayNumberOfInstant(job.now), files, scheduled);
     if (!files.Commit(error)) return false;
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
     return true;

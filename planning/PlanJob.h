@@ -39,6 +39,10 @@ struct PlanRequest {
     std::optional<std::string> rightAscension, declination, targetName, targetsFile;
     std::optional<std::string> minAltitude, maxAirmass;
     std::optional<std::string> horizonFile;  // the observer's horizon profile (--horizon)
+    // The schedule of the targets (--schedule) and its rules as typed:
+    // --min-block, --flip-pause, --switch-cost, minutes.
+    bool schedule = false;
+    std::optional<std::string> minBlock, flipPause, switchCost;
     std::vector<std::string> cataloguePaths = CataloguePaths();  // read only for a target's name
 };
 

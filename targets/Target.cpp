@@ -1,10 +1,12 @@
 #include "targets/Target.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "astro/Angles.h"
 #include "files/NearestNames.h"
+#include "files/NumberText.h"
 #include "files/SafeFile.h"
 #include "targets/CommonNameWords.h"
 #include "targets/Position.h"
@@ -100,6 +102,56 @@ std::string SeveralHolders(const std::vector<const CatalogueEntry*>& holders, co
     return refusal + "; give the one meant by its name";
 }
 
+// One "key=value" of a line of targets into the wishes; the refusal, or empty.
+std::string WishRefusal(std::string_view key, std::string_view value, TargetWishes& wishes) {
+    const std::string shown = EchoedText(std::string(value));
+    double number = 0;
+    const bool isNumber = ParseDecimalNumber(value, number);
+    if (key == "priority") {
+        if (!isNumber || number != std::floor(number) || number < 1 || number > 10) {
+            return "priority=" + shown + " is not a whole number from 1 to 10";
+        }
+        wishes.priority = int(number);
+    } else if (key == "hours") {
+        // A year of nights at most: a goal beyond every run's dark time.
+        if (!isNumber || !(number > 0) || number > 8784) return "hours=" + shown + " is not a number of hours above 0";
+        wishes.goalHours = number;
+    } else if (key == "filters") {
+        if (value != "broadband" && value != "narrowband") return "filters=" + shown + " is neither broadband nor narrowband";
+        wishes.narrowband = value == "narrowband";
+    } else if (key == "min-altitude") {
+        if (!isNumber || number < 0 || number > 90) return "min-altitude=" + shown + " is outside 0 to 90 degrees";
+        wishes.minAltitudeDegrees = number;
+    } else {
+        return "unknown key '" + EchoedText(std::string(key)) + "' (priority, hours, filters, min-altitude)";
+    }
+    return "";
+}
+
+// The wishes at the end of a line of targets, each a word holding "=",
+// taken off the text; the refusal of the first bad one, or empty.
+std::string TakeWishes(std::string& text, TargetWishes& wishes) {
+    std::vector<std::string> words;
+    for (;;) {
+        const std::size_t blank = text.find_last_of(" \t");
+        const std::string_view last = std::string_view(text).substr(blank == std::string::npos ? 0 : blank + 1);
+        if (last.find('=') == std::string_view::npos) break;
+        words.emplace_back(last);
+        if (blank == std::string::npos) {
+            text.clear();
+            break;
+        }
+        text = WithoutBlanksAround(std::string_view(text).substr(0, blank));
+    }
+    // Refused in the line's order, the first bad one named.
+    std::string refusal;
+    for (auto word = words.rbegin(); word != words.rend() && refusal.empty(); ++word) {
+        const std::size_t equals = word->find('=');
+        refusal = WishRefusal(word->substr(0, equals), word->substr(equals + 1), wishes);
+    }
+    return refusal;
+}
+
 }  // namespace
 
 TargetFinder::TargetFinder(std::vector<std::string> cataloguePaths) : cataloguePaths_(std::move(cataloguePaths)) {}
@@ -180,16 +232,19 @@ bool TargetFinder::ReadFile(const std::string& path, std::vector<TargetPlace>& p
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string text = WithoutBlanksAround(line.substr(0, line.find('#')));
+        std::string text = WithoutBlanksAround(line.substr(0, line.find('#')));
         if (text.empty()) continue;
         TargetPlace place;
-        std::string refusal;
-        const TargetOutcome outcome = Find(text, "", place, refusal, error);
+        TargetWishes wishes;
+        std::string refusal = TakeWishes(text, wishes);
+        if (refusal.empty() && text.empty()) refusal = "no name or place before " + EchoedText(WithoutBlanksAround(line));
+        const TargetOutcome outcome = refusal.empty() ? Find(text, "", place, refusal, error) : TargetOutcome::Refused;
         if (outcome == TargetOutcome::Unreadable) return false;
         if (outcome == TargetOutcome::Refused) {
             error = {path + ":" + std::to_string(number) + ": " + refusal, ""};
             return false;
         }
+        place.wishes = wishes;
         found.push_back(std::move(place));
     }
     places.insert(places.end(), found.begin(), found.end());

@@ -111,6 +111,32 @@ void AddTargetRequest(CLI::App& plan, PlanRequest& request) {
     AddHorizonOption(plan, request.horizonFile);
 }
 
+// The schedule of the targets and its rules; MakePlanJob reads them.
+void AddScheduleRequest(CLI::App& plan, PlanRequest& request) {
+    CLI::Option* schedule =
+        plan.add_flag("--schedule", request.schedule,
+                      "Schedule the targets: each night's dark time in blocks of one target, by their\n"
+                      "priority=, hours=, filters= and min-altitude= in the --targets file");
+    plan.add_option("--min-block", request.minBlock, "With --schedule, the shortest block, 5 to 720 minutes; default: 30")
+        ->type_name("MIN")
+        ->needs(schedule);
+    plan.add_option("--flip-pause", request.flipPause,
+                    "With --schedule, no block runs within MIN minutes of its target's transit (a\n"
+                    "meridian flip), 1 to 120; default: off")
+        ->type_name("MIN")
+        ->needs(schedule);
+    plan.add_option("--switch-cost", request.switchCost,
+                    "With --schedule, the minutes lost to a change of target, 0 to 120; default: 5")
+        ->type_name("MIN")
+        ->needs(schedule);
+    AddPlanValue(plan, PlanValue::NarrowbandBrightening, request.typedOptions.narrowbandBrightening,
+                 "As --moon-brightening, for the targets of filters=narrowband; default: 1.5")
+        ->type_name("MAG");
+    AddPlanValue(plan, PlanValue::NarrowbandAvoidance, request.typedOptions.narrowbandAvoidance,
+                 "As --moon-avoidance, for the targets of filters=narrowband; default: 60,7")
+        ->type_name("DIST,WIDTH");
+}
+
 }  // namespace
 
 void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
@@ -142,6 +168,7 @@ void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
     plan.add_flag("--cross-check", request.options.crossCheck,
                   "Mark with ! the nights on which MOON.DAT or SUN.DAT differs from the computed events");
     AddTargetRequest(plan, request);
+    AddScheduleRequest(plan, request);
 }
 
 int ReportPlanError(const RunError& error) {

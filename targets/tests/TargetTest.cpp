@@ -138,6 +138,34 @@ TEST(Target, FileOfTargets) {
     EXPECT_EQ(places[3].label, "05:35:17 -05:23:28");
 }
 
+// What a line asks for the schedule, after its name or place.
+TEST(Target, FileOfTargetsTakesTheScheduleWishes) {
+    testing::TemporaryDirectory folder;
+    const std::string path = (folder.path() / "season.txt").string();
+    testing::WriteWholeFile(path,
+                            "M 42 priority=7 filters=narrowband  # the nebula\n"
+                            "05:35:17 -05:23:28 hours=10.5 min-altitude=40\n"
+                            "Jupiter filters=broadband\n"
+                            "NGC 7000\n");
+    TargetFinder finder(kCommitted);
+    std::vector<TargetPlace> places;
+    RunError error;
+    ASSERT_TRUE(finder.ReadFile(path, places, error)) << error.message;
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[0].label, "M 42");
+    EXPECT_EQ(places[0].wishes.priority, 7);
+    EXPECT_TRUE(places[0].wishes.narrowband);
+    EXPECT_FALSE(places[0].wishes.goalHours);
+    EXPECT_EQ(places[1].label, "05:35:17 -05:23:28");
+    EXPECT_EQ(places[1].wishes.goalHours, 10.5);
+    EXPECT_EQ(places[1].wishes.minAltitudeDegrees, 40);
+    EXPECT_EQ(places[1].wishes.priority, 5);
+    EXPECT_EQ(places[2].kind, TargetKind::Planet);
+    EXPECT_FALSE(places[2].wishes.narrowband);
+    EXPECT_EQ(places[3].wishes.priority, 5);
+    EXPECT_FALSE(places[3].wishes.minAltitudeDegrees);
+}
+
 TEST(Target, FileOfTargetsTakesTheBodies) {
     testing::TemporaryDirectory folder;
     const std::string path = (folder.path() / "planets.txt").string();
@@ -164,6 +192,13 @@ TEST(Target, FileOfTargetsRefusals) {
         {"M 31\n# next\nM 311\n", path + ":3: no object 'M 311' in the catalogue; did you mean M 31, M 11?"},
         {"M 31\n24:00:00 +10\n", path + ":2: '24:00:00' is no right ascension (HH:MM:SS, hours 0 to 23, or decimal "
                                         "degrees, 0 to 360)"},
+        {"M 31\nM 42 colour=red\n", path + ":2: unknown key 'colour' (priority, hours, filters, min-altitude)"},
+        {"M 42 priority=11\n", path + ":1: priority=11 is not a whole number from 1 to 10"},
+        {"M 42 priority=2.5\n", path + ":1: priority=2.5 is not a whole number from 1 to 10"},
+        {"M 42 hours=0\n", path + ":1: hours=0 is not a number of hours above 0"},
+        {"M 42 filters=ha\n", path + ":1: filters=ha is neither broadband nor narrowband"},
+        {"M 42 min-altitude=95\n", path + ":1: min-altitude=95 is outside 0 to 90 degrees"},
+        {"priority=3\n", path + ":1: no name or place before priority=3"},
     };
     for (const auto& c : cases) {
         testing::WriteWholeFile(path, c.content);
