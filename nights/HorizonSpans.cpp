@@ -336,10 +336,15 @@ std::vector<Interval> OpenSkySpans(const TargetTrack& track, const AltitudeLimit
 
 namespace {
 
-// The step at which a moving body's azimuth is looked at for the bends it passes, hours.
-constexpr double kBendSampleHours = 2.0 / 60;
+// A moving body's azimuth is looked at for the bends it passes at steps in
+// which it turns by at most this, degrees (by its rate's bound), and at
+// least every kBendLongestStepHours and at most every kBendShortestStepHours.
+constexpr double kBendStepDegrees = 3;
+constexpr double kBendLongestStepHours = 10.0 / 60;
+constexpr double kBendShortestStepHours = 10.0 / 3600;
 // The most its altitude may change within a step, above the samples' extreme, degrees.
-constexpr double kBendSampleAltitudeDegrees = 1;
+constexpr double kBendSampleAltitudeDegrees = 3;
+constexpr double kRotationDegreesPerHour = kRotationPerDay * kRadiansToDegrees / kHoursPerDay;
 
 // The open sky of [begin, end) for a moving body that passes no bend in it.
 void OpenInMovingBracket(const DirectionOfHours& direction, double cosLatitude, double azimuthRate,
@@ -410,12 +415,29 @@ std::vector<Interval> MovingOpenSkySpans(const DirectionOfHours& direction, doub
         SkyDirection last = direction(span.begin);
         double steepest = std::fabs(last.altitudeRadians);
         for (double t = span.begin; t < span.end;) {
-            const double next = std::min(span.end, t + kBendSampleHours);
+            const double reach = std::min(std::fabs(last.altitudeRadians) + kBendSampleAltitudeDegrees * kDegreesToRadians,
+                                          kSteepestAltitudeRadians);
+            const double degreesPerHour =
+                kRotationDegreesPerHour * (std::fabs(sinLatitude) + cosLatitude * std::tan(reach)) +
+                ownRadiansPerDay * kRadiansToDegrees / kHoursPerDay / std::cos(reach);
+            const double step = std::clamp(kBendStepDegrees / degreesPerHour, kBendShortestStepHours, kBendLongestStepHours);
+            const double next = std::min(span.end, t + step);
             const SkyDirection d = direction(next);
             steepest = std::max(steepest, std::fabs(d.altitudeRadians));
             const double from = AzimuthDegrees(last);
             const double turn = std::remainder(AzimuthDegrees(d) - from, 360.0);
-            for (const double bend : limit.bends) {
+            // The bends between the two azimuths (the shorter way round), sorted in [0, 360).
+            const double low = turn > 0 ? from : from + turn;
+            const double high = turn > 0 ? from + turn : from;
+            const auto within = [&](double bend) {
+                return (bend >= low && bend <= high) || (bend + 360 >= low && bend + 360 <= high) ||
+                       (bend - 360 >= low && bend - 360 <= high);
+            };
+            const auto first = std::lower_bound(limit.bends.begin(), limit.bends.end(), std::fmod(low + 360, 360.0));
+            const std::size_t count = limit.bends.size();
+            std::size_t k = std::size_t(first - limit.bends.begin());
+            for (std::size_t seen = 0; seen < count && within(limit.bends[k % count]); ++seen, ++k) {
+                const double bend = limit.bends[k % count];
                 const double x = std::remainder(bend - from, 360.0);
                 if (x == 0) {
                     if (t > span.begin) cuts.push_back(t);
