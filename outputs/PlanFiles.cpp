@@ -37,7 +37,7 @@ void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std
     else files.Remove(kPlanCalendarFileName);
     if (exports.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, figures, exports.paper, nowDayNumber)));
     else files.Remove(kPlanPdfFileName);
-    if (exports.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan)));
+    if (exports.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan, schedule)));
     else files.Remove(kPlanJsonFileName);
     if (exports.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan, figures)));
     else files.Remove(kPlanHtmlFileName);
