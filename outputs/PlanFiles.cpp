@@ -39,7 +39,7 @@ void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std
     else files.Remove(kPlanPdfFileName);
     if (exports.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan, schedule)));
     else files.Remove(kPlanJsonFileName);
-    if (exports.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan, figures)));
+    if (exports.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan, figures, schedule)));
     else files.Remove(kPlanHtmlFileName);
 }
 
