@@ -240,11 +240,13 @@ SolvedNights SolveNights(const RunParameters& values, const EventTable& moon, co
     const double firstJd = JulianDateFromDayNumber(solved.windows.front().start);
     const double lastJd = JulianDateFromDayNumber(solved.windows.back().end);
     solved.evidenceSound = DecimalYear(firstJd) >= kEvidenceFirstYear && DecimalYear(lastJd) <= kEvidenceLastYear;
-    const RunSky sky{BuildSkyNodes(firstJd - 1, lastJd + 1),
-                     MakeSiteFrame({double(values.longitude), double(values.latitude)})};
+    RunSky sky{BuildSkyNodes(firstJd - 1, lastJd + 1),
+               MakeSiteFrame({double(values.longitude), double(values.latitude)})};
     SolveSunAndMoon(values, moon, sun, options, sky, dates, solved);
     if (!options.asFiled) SolveMoonlight(options, sky, solved);
     SolveTargets(options, sky, solved);
+    solved.nodes = std::move(sky.nodes);
+    solved.site = sky.site;
     return solved;
 }
 

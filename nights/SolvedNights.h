@@ -60,6 +60,10 @@ struct SolvedNights {
     FileAgreement sunFile;
     bool evidenceSound = false;  // the run lies within the evidence years
     std::vector<TargetPlan> targets;  // each of the options' targets, over the same nights
+    // The sky the nights were solved on (solved plans): the nodes over the
+    // run's windows and the site, for more targets over the same nights.
+    SkyNodes nodes;
+    SiteFrame site;
 };
 
 // Night k from noon of its date to noon of the next in a fixed zone (local

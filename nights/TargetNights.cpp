@@ -138,98 +138,139 @@ double LimitAltitudeDegrees(const PlanOptions& options) {
     return options.minAltitudeDegrees;
 }
 
+TargetNight SolveTargetHours(const SkyNodes& nodes, const SiteFrame& site, const TargetWindow& window,
+                             const TargetPlace& target, const PlanOptions& rules, double limitDegrees,
+                             const std::optional<AltitudeLimit>& horizon) {
+    const double limit = limitDegrees * kDegreesToRadians;
+    const double startJd = JulianDateFromDayNumber(window.start);
+    const double endJd = JulianDateFromDayNumber(window.end);
+    const double windowHours = (window.end - window.start) * kHoursPerDay;
+    const StarOfDate star =
+        ApparentStar(nodes, (startJd + endJd) / 2, target.rightAscensionRadians, target.declinationRadians);
+    const Sky sky{site.sinLatitude, site.cosLatitude, std::sin(star.declination), std::cos(star.declination),
+                  EarthRotationAngle(startJd) - star.equationOfOriginsRadians + site.longitudeRadians -
+                      star.rightAscension};
+    const Night& night = *window.night;
+    TargetNight result;
+    result.declinationRadians = star.declination;
+    result.rightAscensionRadians = star.rightAscension;
+    result.hourAngleAtStartRadians = sky.hourAngleAtStart;
+    result.sinAltitudeFixed = sky.sinLatitude * sky.sinDeclination;
+    result.sinAltitudeSwing = sky.cosLatitude * sky.cosDeclination;
+    result.sinLatitude = sky.sinLatitude;
+    result.cosLatitude = sky.cosLatitude;
+    result.high = WithoutSlivers(Intersection(AtWholeMinutes(AboveSpans(sky, limit, windowHours)), night.dark));
+    if (horizon) {
+        // Of those spans, the profile's open sky; its crossings rounded alike.
+        const TargetTrack track{sky.sinLatitude, sky.cosLatitude, sky.sinDeclination, sky.cosDeclination,
+                                sky.hourAngleAtStart};
+        const std::vector<Interval> above = result.high;
+        result.high = WithoutSlivers(AtWholeMinutes(OpenSkySpans(track, *horizon, above)));
+        result.hidden = Difference(above, result.high);
+        result.hiddenHours = TotalHours(result.hidden);
+    }
+    result.moonFree = WithoutSlivers(Difference(result.high, night.moonUp));
+    result.highHours = TotalHours(result.high);
+    result.moonFreeHours = TotalHours(result.moonFree);
+    for (const Interval& span : result.moonFree) {
+        if (!result.longest || span.end - span.begin > result.longest->end - result.longest->begin) {
+            result.longest = span;
+        }
+    }
+    const std::vector<Interval> moonlitHigh = Intersection(result.high, night.moonUp);
+    if (!moonlitHigh.empty()) {
+        result.usableMoonlit = WithoutSlivers(UsableMoonlit(
+            nodes, site, startJd, moonlitHigh, DirectionOf(star.rightAscension, star.declination), rules));
+        result.usableMoonlitHours = TotalHours(result.usableMoonlit);
+    }
+    return result;
+}
+
+void AddTargetFigures(const SkyNodes& nodes, const SiteFrame& site, const TargetWindow& window,
+                      const PlanOptions& options, TargetNight& result) {
+    const double startJd = JulianDateFromDayNumber(window.start);
+    const double windowHours = (window.end - window.start) * kHoursPerDay;
+    const Sky sky{site.sinLatitude, site.cosLatitude, std::sin(result.declinationRadians),
+                  std::cos(result.declinationRadians), result.hourAngleAtStartRadians};
+    const Night& night = *window.night;
+    const auto [highest, lowest] = ExtremesOver(sky, windowHours);
+    result.highestDegrees = highest * kRadiansToDegrees;
+    result.lowestDegrees = lowest * kRadiansToDegrees;
+    const double transit = DaysUntil(sky.hourAngleAtStart, 0) * kHoursPerDay;
+    if (transit < windowHours) {
+        result.transitHours = transit;
+        result.transitAltitudeDegrees = sky.AltitudeRadians(transit) * kRadiansToDegrees;
+    }
+    // The highest in the dark: at a transit inside a dark span, or at an end of one.
+    for (const Interval& dark : night.dark) {
+        double best = std::max(sky.AltitudeRadians(dark.begin), sky.AltitudeRadians(dark.end));
+        for (double t = transit; t < dark.end; t += kTwoPi / kRotationPerDay * kHoursPerDay) {
+            if (t >= dark.begin) best = std::max(best, sky.AltitudeRadians(t));
+        }
+        best *= kRadiansToDegrees;
+        if (!result.highestDarkDegrees || best > *result.highestDarkDegrees) result.highestDarkDegrees = best;
+    }
+    const Vector3 direction = DirectionOf(result.rightAscensionRadians, result.declinationRadians);
+    if (options.schedule) {
+        for (const Interval& span : result.usableMoonlit) {
+            for (double hours = span.begin;; hours = std::min(hours + kMoonSampleHours, span.end)) {
+                const MoonlightAt light =
+                    MoonlightAtPoint(nodes, site, startJd + hours / kHoursPerDay, direction, options.sky);
+                result.moonlitBrightening.push_back({hours, light.brighteningMagnitudes});
+                if (hours >= span.end) break;
+            }
+        }
+    }
+    const Interval* widest = nullptr;
+    for (const Interval& span : result.high) {
+        if (widest == nullptr || span.end - span.begin > widest->end - widest->begin) widest = &span;
+    }
+    if (widest == nullptr) return;
+    const double middle = (widest->begin + widest->end) / 2;
+    const double middleJd = startJd + middle / kHoursPerDay;
+    result.moonSeparationDegrees = MoonSeparationDegrees(TopocentricMoon(nodes, site, middleJd), direction);
+    const bool moonUp = std::any_of(night.moonUp.begin(), night.moonUp.end(),
+                                    [&](const Interval& up) { return up.begin <= middle && middle < up.end; });
+    result.skyMagnitude =
+        moonUp ? MoonlightAtPoint(nodes, site, middleJd, direction, options.sky).skyMagnitude
+               : MagnitudeOf(DarkSkyNanolamberts(90 - sky.AltitudeRadians(middle) * kRadiansToDegrees, options.sky));
+}
+
+double HighestDarkDegreesNear(const SiteFrame& site, const TargetWindow& window, const StarOfDate& star) {
+    const double startJd = JulianDateFromDayNumber(window.start);
+    const Sky sky{site.sinLatitude, site.cosLatitude, std::sin(star.declination), std::cos(star.declination),
+                  EarthRotationAngle(startJd) - star.equationOfOriginsRadians + site.longitudeRadians -
+                      star.rightAscension};
+    const double transit = DaysUntil(sky.hourAngleAtStart, 0) * kHoursPerDay;
+    double best = -kPi;
+    for (const Interval& dark : window.night->dark) {
+        best = std::max({best, sky.AltitudeRadians(dark.begin), sky.AltitudeRadians(dark.end)});
+        for (double t = transit; t < dark.end; t += kTwoPi / kRotationPerDay * kHoursPerDay) {
+            if (t >= dark.begin) best = std::max(best, sky.AltitudeRadians(t));
+        }
+    }
+    return best * kRadiansToDegrees;
+}
+
+double TransitHoursNear(const SiteFrame& site, const TargetWindow& window, const StarOfDate& star) {
+    const double hourAngle = EarthRotationAngle(JulianDateFromDayNumber(window.start)) -
+                             star.equationOfOriginsRadians + site.longitudeRadians - star.rightAscension;
+    return DaysUntil(hourAngle, 0) * kHoursPerDay;
+}
+
 TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,
                        const TargetPlace& target, const PlanOptions& options) {
     TargetPlan plan;
     plan.target = target;
     plan.limitDegrees = target.wishes.minAltitudeDegrees.value_or(LimitAltitudeDegrees(options));
     const PlanOptions rules = MoonRulesFor(options, target);
-    const double limit = plan.limitDegrees * kDegreesToRadians;
     plan.nights.reserve(windows.size());
     std::optional<AltitudeLimit> horizon;
     if (options.horizon) horizon = MakeAltitudeLimit(*options.horizon, plan.limitDegrees);
     for (const TargetWindow& window : windows) {
-        const double startJd = JulianDateFromDayNumber(window.start);
-        const double endJd = JulianDateFromDayNumber(window.end);
-        const double windowHours = (window.end - window.start) * kHoursPerDay;
-        const StarOfDate star =
-            ApparentStar(nodes, (startJd + endJd) / 2, target.rightAscensionRadians, target.declinationRadians);
-        const Sky sky{site.sinLatitude, site.cosLatitude, std::sin(star.declination), std::cos(star.declination),
-                      EarthRotationAngle(startJd) - star.equationOfOriginsRadians + site.longitudeRadians -
-                          star.rightAscension};
-        const Night& night = *window.night;
-        TargetNight result;
-        result.declinationRadians = star.declination;
-        result.hourAngleAtStartRadians = sky.hourAngleAtStart;
-        result.sinAltitudeFixed = sky.sinLatitude * sky.sinDeclination;
-        result.sinAltitudeSwing = sky.cosLatitude * sky.cosDeclination;
-        result.sinLatitude = sky.sinLatitude;
-        result.cosLatitude = sky.cosLatitude;
-        const auto [highest, lowest] = ExtremesOver(sky, windowHours);
-        result.highestDegrees = highest * kRadiansToDegrees;
-        result.lowestDegrees = lowest * kRadiansToDegrees;
-        result.high = WithoutSlivers(Intersection(AtWholeMinutes(AboveSpans(sky, limit, windowHours)), night.dark));
-        if (horizon) {
-            // Of those spans, the profile's open sky; its crossings rounded alike.
-            const TargetTrack track{sky.sinLatitude, sky.cosLatitude, sky.sinDeclination, sky.cosDeclination,
-                                    sky.hourAngleAtStart};
-            const std::vector<Interval> above = result.high;
-            result.high = WithoutSlivers(AtWholeMinutes(OpenSkySpans(track, *horizon, above)));
-            result.hidden = Difference(above, result.high);
-            result.hiddenHours = TotalHours(result.hidden);
-        }
-        result.moonFree = WithoutSlivers(Difference(result.high, night.moonUp));
-        result.highHours = TotalHours(result.high);
-        result.moonFreeHours = TotalHours(result.moonFree);
-        for (const Interval& span : result.moonFree) {
-            if (!result.longest || span.end - span.begin > result.longest->end - result.longest->begin) {
-                result.longest = span;
-            }
-        }
-        const double transit = DaysUntil(sky.hourAngleAtStart, 0) * kHoursPerDay;
-        if (transit < windowHours) {
-            result.transitHours = transit;
-            result.transitAltitudeDegrees = sky.AltitudeRadians(transit) * kRadiansToDegrees;
-        }
-        // The highest in the dark: at a transit inside a dark span, or at an end of one.
-        for (const Interval& dark : night.dark) {
-            double best = std::max(sky.AltitudeRadians(dark.begin), sky.AltitudeRadians(dark.end));
-            for (double t = transit; t < dark.end; t += kTwoPi / kRotationPerDay * kHoursPerDay) {
-                if (t >= dark.begin) best = std::max(best, sky.AltitudeRadians(t));
-            }
-            best *= kRadiansToDegrees;
-            if (!result.highestDarkDegrees || best > *result.highestDarkDegrees) result.highestDarkDegrees = best;
-        }
-        const Interval* widest = nullptr;
-        for (const Interval& span : result.high) {
-            if (widest == nullptr || span.end - span.begin > widest->end - widest->begin) widest = &span;
-        }
-        const Vector3 direction = DirectionOf(star.rightAscension, star.declination);
-        if (widest != nullptr) {
-            const double middle = (widest->begin + widest->end) / 2;
-            const double middleJd = startJd + middle / kHoursPerDay;
-            result.moonSeparationDegrees = MoonSeparationDegrees(TopocentricMoon(nodes, site, middleJd), direction);
-            const bool moonUp = std::any_of(night.moonUp.begin(), night.moonUp.end(),
-                                            [&](const Interval& up) { return up.begin <= middle && middle < up.end; });
-            result.skyMagnitude =
-                moonUp ? MoonlightAtPoint(nodes, site, middleJd, direction, options.sky).skyMagnitude
-                       : MagnitudeOf(DarkSkyNanolamberts(90 - sky.AltitudeRadians(middle) * kRadiansToDegrees,
-                                                         options.sky));
-        }
-        result.usableMoonlit = WithoutSlivers(
-            UsableMoonlit(nodes, site, startJd, Intersection(result.high, night.moonUp), direction, rules));
-        result.usableMoonlitHours = TotalHours(result.usableMoonlit);
-        if (options.schedule) {
-            for (const Interval& span : result.usableMoonlit) {
-                for (double hours = span.begin;; hours = std::min(hours + kMoonSampleHours, span.end)) {
-                    const MoonlightAt light =
-                        MoonlightAtPoint(nodes, site, startJd + hours / kHoursPerDay, direction, options.sky);
-                    result.moonlitBrightening.push_back({hours, light.brighteningMagnitudes});
-                    if (hours >= span.end) break;
-                }
-            }
-        }
-        plan.nights.push_back(std::move(result));
+        TargetNight night = SolveTargetHours(nodes, site, window, target, rules, plan.limitDegrees, horizon);
+        AddTargetFigures(nodes, site, window, options, night);
+        plan.nights.push_back(std::move(night));
     }
     plan.reach = ReachOver(plan.nights, plan.limitDegrees);
     return plan;

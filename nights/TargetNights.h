@@ -67,6 +67,7 @@ struct TargetNight {
     // fixed place), radians a day. For a fixed place the two terms of the
     // sine of its altitude are kept, for a moving one the site's latitude.
     double declinationRadians = 0;
+    double rightAscensionRadians = 0;
     double hourAngleAtStartRadians = 0;
     double declinationRadiansPerDay = 0;
     double rightAscensionRadiansPerDay = 0;
@@ -126,6 +127,31 @@ struct TargetWindow {
     double end = 0;
     const Night* night = nullptr;
 };
+
+// A fixed target's hours on one night: its place of the night, high,
+// moon-free, the longest moon-free span and the usable moonlit time, the
+// figures a ranking sums. The nodes cover the window. `rules` are the
+// options its moonlit time is judged by (MoonRulesFor), `limitDegrees` the
+// altitude it must reach, and `horizon` the options' profile made once for
+// that limit (MakeAltitudeLimit), none without.
+TargetNight SolveTargetHours(const SkyNodes& nodes, const SiteFrame& site, const TargetWindow& window,
+                             const TargetPlace& target, const PlanOptions& rules, double limitDegrees,
+                             const std::optional<AltitudeLimit>& horizon);
+
+// The rest of a fixed target's night, from its hours: the extremes of the
+// window, the transit, the highest in the dark, and at the middle of its
+// widest span the moon's distance and the sky.
+void AddTargetFigures(const SkyNodes& nodes, const SiteFrame& site, const TargetWindow& window,
+                      const PlanOptions& options, TargetNight& night);
+
+// The highest altitude in the night's dark of a place of date near the
+// night's own (a run's middle place), degrees: what a ranking skips a
+// night by, with a margin for the place's drift over the run.
+double HighestDarkDegreesNear(const SiteFrame& site, const TargetWindow& window, const StarOfDate& star);
+
+// The first upper transit after the window's start of a place of date,
+// hours from the start (may fall after the window's end).
+double TransitHoursNear(const SiteFrame& site, const TargetWindow& window, const StarOfDate& star);
 
 // The target's nights at the site; the nodes cover the windows.
 TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::vector<TargetWindow>& windows,

@@ -21,6 +21,7 @@
 #include "nights/NightPlan.h"
 #include "outputs/PlanFiles.h"
 #include "outputs/PlanText.h"
+#include "planning/BestJob.h"
 #include "runs/MoonRun.h"
 #include "runs/SunRun.h"
 #include "schedule/Schedule.h"
@@ -202,8 +203,8 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
         // A plan's work and memory grow with its targets.
         usageError = "--target, --targets: " + std::to_string(options.targets.size()) + " targets, more than the " +
                      std::to_string(kMostTargets) +
-                     " a plan takes; name the ones to plan (vesperin targets lists the catalogue's, Messier objects and the "
-                     "brightest first)";
+                     " a plan takes; rank the catalogue with vesperin best and plan its first ones (vesperin plan "
+                     "--best N), or name the ones to plan (vesperin targets lists the catalogue's)";
         return false;
     }
     PlanEachOnce(options.targets, mentions, notes);
@@ -326,6 +327,27 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
         if (!ReadHorizonFile(*options.horizonFile, profile, fileError)) return false;
         made.options.horizon = std::move(profile);
     }
+    std::size_t best = 0;
+    RankingFilter bestFilter;
+    if (options.best) {
+        double count = 0;
+        if (!RangeOption("--best", *options.best, 1, double(kMostTargets), "1 to " + std::to_string(kMostTargets),
+                         count, usageError)) {
+            return false;
+        }
+        if (count != std::floor(count)) {
+            usageError = "--best: " + *options.best + " is not a whole number";
+            return false;
+        }
+        if (!made.options.targets.empty()) {
+            usageError = "--best and --target, --ra, --targets exclude each other";
+            return false;
+        }
+        best = std::size_t(count);
+        if (!CheckRankingFilter(options.bestFilter, options.cataloguePaths, bestFilter, usageError, fileError)) {
+            return false;
+        }
+    }
 
     if (!options.site.empty()) {
         // Held to the ranges of the options, before anything is written.
@@ -361,6 +383,20 @@ bool MakePlanJob(const PlanRequest& options, std::chrono::system_clock::time_poi
     made.parameters.day = float(start.day);
     made.parameters.year = float(start.year);
     made.parameters.dayCount = AsWritten(float(nights));
+    if (best > 0) {
+        Ranking ranking;
+        if (!RankJob(made, bestFilter, options.cataloguePaths, ranking, fileError)) return false;
+        for (const RankedObject& object : ranking.objects) {
+            if (made.options.targets.size() == best || object.run.usableHours <= 0) break;
+            made.options.targets.push_back(object.place);
+        }
+        if (made.options.targets.size() < best) {
+            made.notes.push_back("--best " + std::to_string(best) + ": " +
+                                 std::to_string(made.options.targets.size()) +
+                                 " objects of the ranking have usable hours; the plan takes those");
+        }
+        made.ranking = std::move(ranking);
+    }
     job = std::move(made);
     return true;
 }

@@ -15,7 +15,9 @@
 #include "files/RunError.h"
 #include "nights/PlanOptions.h"
 #include "outputs/PlanExports.h"
+#include "planning/FilterOptions.h"
 #include "planning/OptionChecks.h"
+#include "ranking/Ranking.h"
 #include "targets/Catalogue.h"
 
 namespace vesperin {
@@ -44,6 +46,10 @@ struct PlanRequest {
     bool schedule = false;
     std::optional<std::string> minBlock, flipPause, switchCost;
     std::vector<std::string> cataloguePaths = CataloguePaths();  // read only for a target's name
+    // --best N: the first N of the catalogue's ranking over the run (as
+    // vesperin best ranks it, with these filters) are the targets.
+    std::optional<std::string> best;
+    TypedRankingFilter bestFilter;
 };
 
 // A run ready to go: the dialog's parameters, where to write, the plan's options.
@@ -54,6 +60,8 @@ struct PlanJob {
     PlanExports exports;
     std::string placeFound;
     std::chrono::system_clock::time_point now;  // stamps PLAN.ICS
+    // With --best, the ranking its targets were taken from, for the printouts.
+    std::optional<Ranking> ranking;
     // What the plan took otherwise than typed, for standard error: a target
     // named twice, planned once.
     std::vector<std::string> notes;
@@ -64,7 +72,8 @@ double DayNumberOfInstant(std::chrono::system_clock::time_point instant);
 
 // Checks the request and fills the job. `now` gives the first night when
 // no start is given (today's date at the site). The targets go into the
-// options in the order --target, --ra and --dec, --targets. False with a
+// options in the order --target, --ra and --dec, --targets; with --best,
+// the ranking's first objects instead (the nights are solved for it). False with a
 // message that names the option (a usage error: an unknown name, with the
 // nearest ones), or with `fileError` set when the site file, the file of
 // targets, the horizon profile or the catalogue cannot be read, or a line

@@ -15,7 +15,7 @@
 namespace vesperin {
 namespace {
 
-constexpr std::size_t kCells = 7;  // name, other names, common names, type, magnitude, RA, Dec
+constexpr std::size_t kCells = 10;  // name, other names, common names, type, magnitude, RA, Dec, size (3)
 
 std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> parts;
@@ -87,6 +87,14 @@ std::string ReadEntry(const std::string& line, CatalogueEntry& entry) {
     }
     if (!Number(cells[6], entry.declinationDegrees) || std::fabs(entry.declinationDegrees) > 90) {
         return "no declination from -90 to +90 degrees";
+    }
+    // The size: major and minor axis, position angle; each may be missing.
+    std::optional<double>* sizes[] = {&entry.majorAxisArcmin, &entry.minorAxisArcmin, &entry.positionAngleDegrees};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (cells[7 + i].empty()) continue;
+        double value = 0;
+        if (!Number(cells[7 + i], value) || value < 0 || value > 360) return "a size that is no number from 0 to 360";
+        *sizes[i] = value;
     }
     entry.messierNumber = MessierNumber(entry.name);
     return "";

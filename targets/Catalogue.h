@@ -1,7 +1,7 @@
 #pragma once
 // The deep-sky catalogue: every object of OpenNGC, as make_catalogue.py
-// writes it into data/catalogue.tsv, with its names, type, magnitude and
-// J2000 place. Names are matched without regard to case and blanks
+// writes it into data/catalogue.tsv, with its names, type, magnitude,
+// J2000 place and size. Names are matched without regard to case and blanks
 // ("m31", "NGC7000", "orion nebula").
 
 #include <cstddef>
@@ -22,6 +22,12 @@ struct CatalogueEntry {
     std::optional<double> magnitude;       // as the source gives it; none for many faint objects
     double rightAscensionDegrees = 0;      // J2000
     double declinationDegrees = 0;
+    // Its size as the source gives it, where it does: the major and minor
+    // axis, arcminutes, and the major axis's position angle, degrees from
+    // north through east.
+    std::optional<double> majorAxisArcmin;
+    std::optional<double> minorAxisArcmin;
+    std::optional<double> positionAngleDegrees;
     int messierNumber = 0;                 // 31 for M 31; 0 for an object of no Messier number
 };
 

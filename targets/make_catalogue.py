@@ -84,6 +84,11 @@ def magnitude_text(value):
     return "" if value is None else repr(float(value))
 
 
+def size_text(value):
+    # Arcminutes or degrees with the source's own digits; empty where none.
+    return "" if value is None else repr(float(value))
+
+
 def package_version():
     try:
         return subprocess.run(["dpkg-query", "-W", "-f", "${Version}", "kstars-data"], capture_output=True,
@@ -105,12 +110,15 @@ def main():
     release = release.group(1) if release else link
 
     entries = []
-    for code, ra, dec, magnitude, primary, long_name in db.execute(
-            "SELECT type, ra, dec, magnitude, name, long_name FROM cat"):
+    for code, ra, dec, magnitude, primary, long_name, major, minor, angle in db.execute(
+            "SELECT type, ra, dec, magnitude, name, long_name, major_axis, minor_axis, position_angle FROM cat"):
         if code not in TYPE_WORDS:
             raise SystemExit(f"{primary}: type code {code} is not in TYPE_WORDS")
         if not (0 <= ra < 360 and -90 <= dec <= 90):
             raise SystemExit(f"{primary}: position {ra} {dec} out of range")
+        if any(value is not None and not value >= 0 for value in (major, minor, angle)) or \
+                (angle is not None and angle > 360) or (major is None and minor is not None):
+            raise SystemExit(f"{primary}: size {major} x {minor} at {angle} degrees out of range")
         others, common = [], []
         for part in (long_name or "").split(","):
             part = part.strip()
@@ -126,7 +134,8 @@ def main():
         for text in [primary] + others + common:
             if "\t" in text or "\n" in text or "," in text:
                 raise SystemExit(f"{primary}: a name holds a tab, line end or comma: {text!r}")
-        entries.append((order_key(primary), primary, others, common, TYPE_WORDS[code], magnitude, ra, dec))
+        entries.append((order_key(primary), primary, others, common, TYPE_WORDS[code], magnitude, ra, dec,
+                        (major, minor, angle)))
     entries.sort(key=lambda entry: entry[0])
     # The listing's order, once here so that no reader sorts: Messier objects
     # first, then by magnitude (brightest first, none last), equals by name.
@@ -150,19 +159,21 @@ def main():
         "#   this file, a work made from it, is shared under the same licence.",
         "# Made by: python3 targets/make_catalogue.py (do not edit by hand; run it again instead).",
         "# Kept: every object of the source's table cat, duplicates and lost objects among them (type other),",
-        "#   with its name, cross identifiers, common names, type, magnitude and J2000 place; left out:",
-        "#   the sizes, position angles and fluxes. M 102 is NGC 5866 (the source gives it only as a",
-        "#   cross identifier of NGC 5866; the identification commonly taken).",
+        "#   with its name, cross identifiers, common names, type, magnitude, J2000 place and size (its",
+        "#   major and minor axis and position angle). The source holds one magnitude an object (no B",
+        "#   and V apart, no surface brightness) and no flux. M 102 is NGC 5866 (the source gives it only",
+        "#   as a cross identifier of NGC 5866; the identification commonly taken).",
         "# Order: Messier objects first, then by magnitude (brightest first, none last), then by name.",
         "# Columns, tab-separated: name; other names (Messier, NGC, IC, PGC, UGC), comma-separated;",
         "#   common names, comma-separated; type; magnitude as the source gives it, empty where none;",
-        "#   right ascension and declination, J2000, degrees.",
+        "#   right ascension and declination, J2000, degrees; major and minor axis, arcminutes, and",
+        "#   position angle, degrees from north through east, each as the source gives it, empty where none.",
         f"# objects: {len(entries)}",
         f"# messier: {len(messier)}",
     ]
-    for _, primary, others, common, word, magnitude, ra, dec in entries:
+    for _, primary, others, common, word, magnitude, ra, dec, size in entries:
         lines.append("\t".join([primary, ", ".join(others), ", ".join(common), word, magnitude_text(magnitude),
-                                degrees_text(ra), degrees_text(dec)]))
+                                degrees_text(ra), degrees_text(dec)] + [size_text(value) for value in size]))
     output.parent.mkdir(parents=True, exist_ok=True)
     output.write_text("\n".join(lines) + "\n", encoding="utf-8")
     print(f"{output}: {len(entries)} objects, {len(messier)} Messier objects")

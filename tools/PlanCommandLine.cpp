@@ -19,7 +19,7 @@ CLI::Option* AddPlanValue(CLI::App& app, PlanValue value, std::optional<std::str
 
 }  // namespace
 
-void AddPlanOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed) {
+void AddSkyOptions(CLI::App& app, TypedPlanOptions& typed) {
     AddPlanValue(app, PlanValue::Tz, typed.tz,
                  "Show every time in the civil time of a zone of the tz database, daylight\n"
                  "saving included; the windows run from civil noon to civil noon")
@@ -43,6 +43,9 @@ void AddPlanOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed
                  "A target's moonlit time counts only DIST / (1 + (A / WIDTH)^2) degrees or more\n"
                  "from the moon, A the days from full moon; off by default (15,6 is a start)")
         ->type_name("DIST,WIDTH");
+}
+
+void AddExportOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed) {
     CLI::Option* moonlit = app.add_flag("--ics-moonlit", exports.icsMoonlit,
                                         "With --ics, an event for each span of moonlit dark time still good, too");
     app.add_flag("--csv", exports.csv, "Write PLAN.CSV as well: a row per night, for spreadsheets");
@@ -62,6 +65,23 @@ void AddPlanOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed
     AddPlanValue(app, PlanValue::Paper, typed.paper, "The paper of PLAN.PDF: a4 or letter; default: a4")
         ->type_name("SIZE")
         ->needs(pdf);
+}
+
+void AddPlanOptions(CLI::App& app, PlanExports& exports, TypedPlanOptions& typed) {
+    AddSkyOptions(app, typed);
+    AddExportOptions(app, exports, typed);
+}
+
+void AddLimitOptions(CLI::App& app, PlanRequest& request) {
+    CLI::Option* altitude =
+        app.add_option("--min-altitude", request.minAltitude,
+                       "How high a target must stand, 0 to 90 degrees; default: 30")
+            ->type_name("DEG");
+    CLI::Option* airmass = app.add_option("--max-airmass", request.maxAirmass,
+                                          "Instead: the most air a target may be seen through, 1 to 40 (1 at the\n"
+                                          "zenith, 2 at 30 degrees)")
+                               ->type_name("X");
+    altitude->excludes(airmass);
 }
 
 void AddHorizonOption(CLI::App& app, std::optional<std::string>& file) {
@@ -99,16 +119,18 @@ void AddTargetRequest(CLI::App& plan, PlanRequest& request) {
                     "A file of targets, one a line, a name or a place as --target takes\n"
                     "them; blank lines and # comments are passed over")
         ->type_name("FILE");
-    CLI::Option* altitude =
-        plan.add_option("--min-altitude", request.minAltitude,
-                        "How high a target must stand, 0 to 90 degrees; default: 30")
-            ->type_name("DEG");
-    CLI::Option* airmass = plan.add_option("--max-airmass", request.maxAirmass,
-                                           "Instead: the most air a target may be seen through, 1 to 40 (1 at the\n"
-                                           "zenith, 2 at 30 degrees)")
-                               ->type_name("X");
-    altitude->excludes(airmass);
+    AddLimitOptions(plan, request);
     AddHorizonOption(plan, request.horizonFile);
+    plan.add_option("--best", request.best,
+                    "Plan the first N objects of the catalogue's ranking over the run, as\n"
+                    "vesperin best ranks them with the same filters, in rank order")
+        ->type_name("N");
+    AddFilterOptions(plan, request.bestFilter);
+    for (const char* filter : {"--type", "--brighter-than", "--larger-than", "--smaller-than", "--fov", "--min-hours",
+                               "--not-in"}) {
+        plan.get_option(filter)->needs("--best");
+    }
+    plan.get_option("--best")->excludes("--target")->excludes("--targets")->excludes("--ra");
 }
 
 // The schedule of the targets and its rules; MakePlanJob reads them.
@@ -139,7 +161,33 @@ void AddScheduleRequest(CLI::App& plan, PlanRequest& request) {
 
 }  // namespace
 
-void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
+void AddFilterOptions(CLI::App& app, TypedRankingFilter& filter) {
+    app.add_option("--type", filter.types,
+                   "Only objects of these kinds, repeatable or comma-separated: galaxy, nebula\n"
+                   "(emission, reflection, planetary, supernova remnant), cluster (open,\n"
+                   "globular), planet, or one of the catalogue's (\"open cluster\", \"double star\")")
+        ->type_name("KIND,...")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--brighter-than", filter.brighterThan,
+                   "Only objects of a magnitude below MAG (those without one are passed over)")
+        ->type_name("MAG");
+    app.add_option("--larger-than", filter.largerThan,
+                   "Only objects whose major axis is above ARCMIN (those without a size are passed over)")
+        ->type_name("ARCMIN");
+    app.add_option("--smaller-than", filter.smallerThan, "Only objects whose major axis is below ARCMIN")
+        ->type_name("ARCMIN");
+    app.add_option("--fov", filter.fov,
+                   "Only objects that fit a field of W by H arcminutes: a major axis at most its\n"
+                   "smaller side and at least a tenth of it")
+        ->type_name("WxH");
+    app.add_option("--min-hours", filter.minHours, "A night counts only when it gives at least H usable hours")
+        ->type_name("H");
+    app.add_option("--not-in", filter.notIn,
+                   "Leave out the objects of a file of targets (as --targets takes): those done")
+        ->type_name("FILE");
+}
+
+void AddSiteAndRun(CLI::App& plan, PlanRequest& request) {
     CLI::Option* site = plan.add_option("--site", request.site, "A saved site: a location file written by moonrise")
                             ->type_name("NAME.loc");
     CLI::Option* lon =
@@ -157,11 +205,15 @@ void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
         ->type_name("YYYY-MM-DD");
     plan.add_option("--nights", request.nights, "Number of nights, 5 to 399 (the dialog's day count); default: 30")
         ->type_name("N");
+    site->excludes(lon)->excludes(lat)->excludes(zone)->excludes(name);
+}
+
+void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
+    AddSiteAndRun(plan, request);
     plan.add_option("--dir", request.directory, "Folder for the files; default: the current one")
         ->type_name("FOLDER");
-    site->excludes(lon)->excludes(lat)->excludes(zone)->excludes(name);
     AddPlanOptions(plan, request.exports, request.typedOptions);
-    zone->excludes(plan.get_option("--tz"));
+    plan.get_option("--zone")->excludes(plan.get_option("--tz"));
     // This run writes the files it plans: their agreement is news only to
     // someone checking the computation.
     request.options.crossCheck = false;
@@ -171,8 +223,25 @@ void AddPlanRequest(CLI::App& plan, PlanRequest& request) {
     AddScheduleRequest(plan, request);
 }
 
-int ReportPlanError(const RunError& error) {
-    std::cerr << "vesperin plan: "
+void AddBestRequest(CLI::App& best, PlanRequest& site, BestRequest& request) {
+    AddSiteAndRun(best, site);
+    AddSkyOptions(best, site.typedOptions);
+    best.get_option("--zone")->excludes(best.get_option("--tz"));
+    site.options.crossCheck = false;
+    AddLimitOptions(best, site);
+    AddHorizonOption(best, site.horizonFile);
+    AddFilterOptions(best, request.filter);
+    best.add_option("--top", request.top, "Rows on the screen; default: 25")->type_name("N");
+    best.add_flag("--per-month", request.perMonth, "Rank each calendar month of the run on its own");
+    best.add_option("--csv", request.csv, "Write the whole ranking to FILE, a row per object")->type_name("FILE");
+    best.add_option("--targets-out", request.targetsOut,
+                    "Write the first --top objects to FILE, a file of targets that vesperin plan\n"
+                    "--targets takes")
+        ->type_name("FILE");
+}
+
+int ReportPlanError(const RunError& error, const char* program) {
+    std::cerr << program << ": "
               << ShownText(error.subject.empty() ? error.message : error.message + ": " + error.subject) << "\n";
     return 1;
 }

@@ -49,7 +49,8 @@ int ListTargets(const std::vector<std::string>& words) {
 int main(int argc, char** argv) {
     CLI::App app{"", "vesperin"};
     vesperin::DescribeProgram(app, "Moonlight planner for amateur astronomers.",
-                              "Run 'vesperin plan --help' for the options of a plan, 'vesperin places\n"
+                              "Run 'vesperin plan --help' for the options of a plan, 'vesperin best --help'\n"
+                              "for the catalogue ranked over a run, 'vesperin places\n"
                               "--help' for the places of a name, 'vesperin targets --help' for the\n"
                               "catalogue's objects.\n"
                               "The interactive path: moonrise (asks), then sunrise, then nightplan.");
@@ -72,6 +73,22 @@ int main(int argc, char** argv) {
     vesperin::PlanRequest request;
     vesperin::AddPlanRequest(*plan, request);
     vesperin::AddPlaceOption(*plan, request);
+    CLI::App* best = app.add_subcommand(
+        "best",
+        "What to observe: every object of the catalogue and the planets ranked by\n"
+        "its usable hours over the run (dark, at or above the limit, the moon down\n"
+        "or its moonlit time still good), as vesperin plan --target counts them.");
+    best->footer(
+        "Shows the first --top objects: rank, name, common name, kind, magnitude,\n"
+        "size, usable hours (and of them moon-free), the best night and its hours,\n"
+        "the months it is observable in, its transit at the middle of the run.\n"
+        "Reads the catalogue; writes only the --csv and --targets-out files.\n"
+        "Example: vesperin best --place 'Berlin, Germany' --start 2027-03-01 --type galaxy\n"
+        "         --brighter-than 10 --fov 120x80");
+    vesperin::PlanRequest bestSite;
+    vesperin::BestRequest bestRequest;
+    vesperin::AddBestRequest(*best, bestSite, bestRequest);
+    vesperin::AddPlaceOption(*best, bestSite);
     std::string placeQuery;
     CLI::App* places = vesperin::AddPlacesCommand(app, placeQuery);
     CLI::App* targets = app.add_subcommand(
@@ -97,6 +114,24 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (best->parsed()) {
+        return vesperin::ReportingPlanExceptions([&] {
+            vesperin::PlaceRefusal refusal;
+            std::vector<std::string> notes;
+            if (!vesperin::ApplyPlace(bestSite, refusal, notes)) return vesperin::RefusePlace(refusal);
+            vesperin::BestJob job;
+            std::string usageError;
+            vesperin::RunError error;
+            if (!vesperin::MakeBestJob(bestSite, bestRequest, std::chrono::system_clock::now(), job, usageError,
+                                       error)) {
+                if (!usageError.empty()) return vesperin::RefuseCommandLine("vesperin best", usageError);
+                return vesperin::ReportPlanError(error, "vesperin best");
+            }
+            for (const std::string& note : notes) std::cerr << "vesperin best: " << vesperin::ShownText(note) << "\n";
+            vesperin::TerminalConsole console;
+            return vesperin::RunBestJob(console, job, error) ? 0 : vesperin::ReportPlanError(error, "vesperin best");
+        });
+    }
     return vesperin::ReportingPlanExceptions([&] {
         vesperin::PlaceRefusal refusal;
         std::vector<std::string> notes;

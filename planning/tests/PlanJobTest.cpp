@@ -198,7 +198,7 @@ TEST(PlanJob, TheCatalogueIsReadForNamesOnly) {
              r.cataloguePaths = {damaged};
              r.targets = {"M 31"};
          }),
-         "Damaged catalogue in line 3 (2 cells where 7 belong)"},
+         "Damaged catalogue in line 3 (2 cells where 10 belong)"},
         {"a file of targets not there", Request([&](PlanRequest& r) { r.targetsFile = list + ".old"; }),
          "File not found"},
     };

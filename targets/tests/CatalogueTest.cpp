@@ -105,6 +105,33 @@ TEST(Catalogue, HoldsAllMessierObjects) {
     EXPECT_EQ(FindCommitted("NGC5866")->name, "M 102");
 }
 
+// The sizes as OpenNGC's table cat gives them (major_axis, minor_axis,
+// position_angle of kstars-data's OpenNGC.kscat, read with sqlite3): each
+// part may be missing.
+TEST(Catalogue, SizesAreTheSourceOnes) {
+    const struct {
+        const char* name;
+        std::optional<double> major, minor, angle;
+    } cases[] = {
+        {"M 31", 177.83, 69.66, 35.0},
+        {"M 102", 6.31, 2.72, 126.0},
+        {"M 42", 90.0, 60.0, std::nullopt},
+        {"M 45", 110.0, std::nullopt, std::nullopt},
+        {"IC 1", std::nullopt, std::nullopt, std::nullopt},  // a double star
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<CatalogueEntry> entry = FindCommitted(c.name);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->majorAxisArcmin, c.major);
+        EXPECT_EQ(entry->minorAxisArcmin, c.minor);
+        EXPECT_EQ(entry->positionAngleDegrees, c.angle);
+    }
+    std::size_t sized = 0;
+    for (const CatalogueEntry& entry : Committed().entries()) sized += entry.majorAxisArcmin.has_value();
+    EXPECT_EQ(sized, 11941u);  // SELECT count(major_axis) FROM cat
+}
+
 // Each Messier object where the source puts it, when Debian's kstars-data
 // and sqlite3 are there to read it.
 TEST(Catalogue, MessierPlacesAreTheSourceOnes) {
@@ -283,8 +310,8 @@ TEST(Catalogue, LookupAgreesWithTheParsedCatalogue) {
 
 TEST(Catalogue, MissingAndDamagedFilesAreRefused) {
     const std::string header = "# objects: 2\n# messier: 1\n";
-    const std::string good = "M 1\tNGC 1952\t\tsupernova remnant\t8.4\t83.633208\t22.014472\n"
-                             "NGC 7000\t\tNorth America Nebula\tnebula\t4.0\t314.821417\t44.528778\n";
+    const std::string good = "M 1\tNGC 1952\t\tsupernova remnant\t8.4\t83.633208\t22.014472\t\t\t\n"
+                             "NGC 7000\t\tNorth America Nebula\tnebula\t4.0\t314.821417\t44.528778\t\t\t\n";
     const struct {
         std::string content;
         const char* message;
@@ -292,22 +319,24 @@ TEST(Catalogue, MissingAndDamagedFilesAreRefused) {
         {good, "Damaged catalogue in line 1 (a header without the counts"},
         {"# objects: 3\n# messier: 1\n" + good, "Damaged catalogue in line 4 (2 objects, 1 of them Messier's, "
                                                 "where the header says 3 and 1)"},
-        {header + "M 1\tNGC 1952\tsupernova remnant\t8.4\t83.633208\t22.014472\n" + good,
-         "Damaged catalogue in line 3 (6 cells where 7 belong)"},
-        {header + "M 1\t\t\tsupernova remnant\t8.4\t360\t22\n", "in line 3 (no right ascension from 0 to 360"},
-        {header + "M 1\t\t\tsupernova remnant\t8.4\t83.6\t-90.5\n", "in line 3 (no declination from -90 to +90"},
-        {header + "M 1\t\t\tsupernova remnant\tbright\t83.6\t22\n", "in line 3 (a magnitude that is no number)"},
-        {header + "M 1\t\t\tsupernova remnant\t8.4\t83.6\t\n", "in line 3 (no declination"},
-        {header + " \t\t\tnebula\t\t83.6\t22\n", "in line 3 (no name)"},
-        {header + "M 1\tNGC 1952, \t\tnebula\t\t83.6\t22\n", "in line 3 (an empty name in a list)"},
-        {header + "M 1\t\t\tnebula\t\t83.6\t22\n\n", "in line 4 (1 cells where 7 belong)"},
-        {header + "M 1\t\t\tnebula\t\t83.6\t22\nm1\t\t\tnebula\t\t83.6\t22\n",
+        {header + "M 1\tNGC 1952\tsupernova remnant\t8.4\t83.633208\t22.014472\t\t\t\n" + good,
+         "Damaged catalogue in line 3 (9 cells where 10 belong)"},
+        {header + "M 1\t\t\tsupernova remnant\t8.4\t360\t22\t\t\t\n", "in line 3 (no right ascension from 0 to 360"},
+        {header + "M 1\t\t\tsupernova remnant\t8.4\t83.6\t-90.5\t\t\t\n", "in line 3 (no declination from -90 to +90"},
+        {header + "M 1\t\t\tsupernova remnant\tbright\t83.6\t22\t\t\t\n", "in line 3 (a magnitude that is no number)"},
+        {header + "M 1\t\t\tsupernova remnant\t8.4\t83.6\t\t\t\t\n", "in line 3 (no declination"},
+        {header + " \t\t\tnebula\t\t83.6\t22\t\t\t\n", "in line 3 (no name)"},
+        {header + "M 1\tNGC 1952, \t\tnebula\t\t83.6\t22\t\t\t\n", "in line 3 (an empty name in a list)"},
+        {header + "M 1\t\t\tnebula\t\t83.6\t22\t\t\t\n\n", "in line 4 (1 cells where 10 belong)"},
+        {header + "M 1\t\t\tnebula\t\t83.6\t22\t-1\t\t\n", "in line 3 (a size that is no number from 0 to 360)"},
+        {header + "M 1\t\t\tnebula\t\t83.6\t22\t5\t3\twide\n", "in line 3 (a size that is no number"},
+        {header + "M 1\t\t\tnebula\t\t83.6\t22\t\t\t\nm1\t\t\tnebula\t\t83.6\t22\t\t\t\n",
          "Damaged catalogue (two objects named m1)"},
         // The lookup takes the first holder of a shared name: the order is the file's.
-        {header + "NGC 7000\t\tNorth America Nebula\tnebula\t4.0\t314.821417\t44.528778\n"
-                  "M 1\tNGC 1952\t\tsupernova remnant\t8.4\t83.633208\t22.014472\n",
+        {header + "NGC 7000\t\tNorth America Nebula\tnebula\t4.0\t314.821417\t44.528778\t\t\t\n"
+                  "M 1\tNGC 1952\t\tsupernova remnant\t8.4\t83.633208\t22.014472\t\t\t\n",
          "in line 4 (out of the order of Messier objects first"},
-        {header + "NGC 1\t\t\tgalaxy\t\t1\t1\nNGC 2\t\t\tgalaxy\t9.5\t1\t1\n",
+        {header + "NGC 1\t\t\tgalaxy\t\t1\t1\t\t\t\nNGC 2\t\t\tgalaxy\t9.5\t1\t1\t\t\t\n",
          "in line 4 (out of the order"},
     };
     testing::TemporaryDirectory folder;
@@ -332,10 +361,11 @@ TEST(Catalogue, MissingAndDamagedFilesAreRefused) {
         EXPECT_EQ(FindIn(path, "north america nebula")->name, "NGC 7000");
         EXPECT_EQ(FindIn(path, "NGC 1952")->name, "M 1");
         EXPECT_EQ(FindIn(path, "NGC 7000")->magnitude, 4.0);
+        EXPECT_FALSE(FindIn(path, "NGC 7000")->majorAxisArcmin);
     }
 
     // The lookup parses the line it finds alone: a damaged one is named.
-    testing::WriteWholeFile(folder.path() / "one-bad.tsv", header + good + "IC 1\t\t\tnebula\tdim\t1\t1\n");
+    testing::WriteWholeFile(folder.path() / "one-bad.tsv", header + good + "IC 1\t\t\tnebula\tdim\t1\t1\t\t\t\n");
     CatalogueText text;
     RunError textError;
     ASSERT_TRUE(ReadCatalogueText((folder.path() / "one-bad.tsv").string(), text, textError));

@@ -292,8 +292,9 @@ TEST(VesperinTargets, FileOfTargetsIsReadAsEveryInputIs) {
         {in("folder"), false, 1, "vesperin plan: Is a directory: " + in("folder") + "\n", nullptr},
         {in("secret.txt"), true, 1, "vesperin plan: Permission denied: " + in("secret.txt") + "\n", nullptr},
         {in("many.txt"), false, 2,
-         "vesperin plan: --target, --targets: 1001 targets, more than the 1000 a plan takes; name the ones to plan "
-         "(vesperin targets lists the catalogue's, Messier objects and the brightest first)\n",
+         "vesperin plan: --target, --targets: 1001 targets, more than the 1000 a plan takes; rank the catalogue with "
+         "vesperin best and plan its first ones (vesperin plan --best N), or name the ones to plan (vesperin targets "
+         "lists the catalogue's)\n",
          nullptr},
     };
     for (const auto& c : cases) {

@@ -18,6 +18,7 @@ COMMANDS = [
     (["nightplan"], "nightplan.1"),
     (["vesperin"], "vesperin.1"),
     (["vesperin", "plan"], "vesperin.1"),
+    (["vesperin", "best"], "vesperin.1"),
     (["vesperin", "places"], "vesperin.1"),
     (["vesperin", "targets"], "vesperin.1"),
 ]
