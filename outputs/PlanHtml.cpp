@@ -189,6 +189,9 @@ constexpr struct {
     {EventCode::TwilightStarts, "Twilight starts"}, {EventCode::Sunrise, "Sunrise"},
 };
 
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
 std::string MonthKey(const MonthOfNights& month) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d", month.year, month.month);
@@ -300,7 +303,7 @@ void AppendHeader(std::string& out, const NightPlan& plan) {
 }
 
 void AppendContents(std::string& out, const NightPlan& plan, const std::vector<MonthOfNights>& months,
-                    bool scheduled) {
+                    bool scheduled, bool ranked) {
     out += "<nav id=\"contents\">\n<h2>Contents</h2>\n<ul>\n<li>Months<ol>\n";
     for (const MonthOfNights& month : months) {
         out += "<li><a href=\"#month-" + MonthKey(month) + "\">" + MonthTitle(month) + "</a></li>\n";
@@ -314,6 +317,7 @@ void AppendContents(std::string& out, const NightPlan& plan, const std::vector<M
         }
         out += "</ol></li>\n";
     }
+    if (ranked) out += "<li><a href=\"#ranking\">Ranking</a></li>\n";
     if (scheduled) out += "<li><a href=\"#schedule\">Schedule</a></li>\n";
     out += "<li><a href=\"#summary\">Summary</a></li>\n</ul>\n</nav>\n";
 }
@@ -389,8 +393,6 @@ std::string Degrees(std::optional<double> degrees) {
 
 void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& figures,
                   const std::vector<MonthOfNights>& months, std::size_t index) {
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const TargetPlan& target = plan.targets[index];
     const std::string name = ShownText(target.target.label);
     const std::string title = TargetTitle(target);
@@ -486,6 +488,72 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
                        f ? std::to_string(f->elongationDegrees) : "", "number");
         }
         if (horizon) AppendCell(out, DurationText(t.hiddenHours), Minutes(t.hiddenHours), "number");
+        out += "</tr>\n";
+    }
+    out += "</tbody>\n</table>\n</section>\n";
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// The ranking the targets came from, as vesperin best's screen shows it;
+// a planned object's name leads to its section.
+void AppendRanking(std::string& out, const NightPlan& plan, const PlanRanking& ranking) {
+    out += "<section id=\"ranking\">\n<h2>Ranking</h2>\n<p>The targets are the first of " +
+           std::to_string(ranking.objectsRanked) + " objects ranked by their usable hours over the run: dark, at or "
+           "above " + Fixed(ranking.limitDegrees, 1) + " degrees, the moon down or its moonlight still good" +
+           (ranking.minHours > 0 ? ", on nights of at least " + Fixed(ranking.minHours, 1) + " hours" : "") + "." +
+           (ranking.withoutMagnitude > 0
+                ? " " + std::to_string(ranking.withoutMagnitude) + " objects without a magnitude passed over."
+                : "") +
+           (ranking.withoutSize > 0 ? " " + std::to_string(ranking.withoutSize) + " objects without a size passed over."
+                                    : "") +
+           " Transit: local time on the night of " + IsoDate(ranking.transitNight) + ".</p>\n"
+           "<table class=\"sortable ranking\">\n<thead><tr><th>Rank</th><th>Name</th><th>Common name</th><th>Kind</th>"
+           "<th>Mag</th><th>Size</th><th>Hours</th><th>Free</th><th>Best night</th><th>Its hours</th><th>Transit</th>"
+           "<th>Months</th></tr></thead>\n<tbody>\n";
+    for (const RankingRow& row : ranking.rows) {
+        const std::string name = ShownText(row.name);
+        out += "<tr data-index=\"" + std::to_string(row.rank) + "\">";
+        AppendCell(out, std::to_string(row.rank), std::to_string(row.rank), "number");
+        std::size_t planned = plan.targets.size();
+        for (std::size_t t = 0; t < plan.targets.size(); ++t) {
+            if (ShownText(plan.targets[t].target.label) == name) planned = t;
+        }
+        if (planned < plan.targets.size()) {
+            out += "<td data-key=\"" + Text(name) + "\"><a href=\"#target-" + std::to_string(planned + 1) + "\">" +
+                   Text(name) + "</a></td>";
+        } else {
+            AppendCell(out, name, name);
+        }
+        AppendCell(out, ShownText(row.commonName), ShownText(row.commonName));
+        AppendCell(out, ShownText(row.kind), ShownText(row.kind));
+        std::string magnitude = row.magnitude ? Fixed(*row.magnitude, 2) : "";
+        // As the ranking gives it: 9.96 stays apart from 10.
+        while (!magnitude.empty() && magnitude.back() == '0') magnitude.pop_back();
+        if (!magnitude.empty() && magnitude.back() == '.') magnitude.pop_back();
+        AppendCell(out, magnitude, magnitude, "number");
+        std::string size;
+        if (row.majorAxisArcmin) size = Fixed(*row.majorAxisArcmin, 1);
+        if (row.majorAxisArcmin && row.minorAxisArcmin) size += "x" + Fixed(*row.minorAxisArcmin, 1);
+        if (!size.empty()) size += "'";
+        AppendCell(out, size, row.majorAxisArcmin ? Fixed(*row.majorAxisArcmin, 2) : "", "number");
+        AppendCell(out, Fixed(row.usableHours, 1), Fixed(row.usableHours, 3), "number");
+        AppendCell(out, Fixed(row.moonFreeHours, 1), Fixed(row.moonFreeHours, 3), "number");
+        const std::string best = row.bestNight ? IsoDate(*row.bestNight) : "";
+        AppendCell(out, best, best);
+        AppendCell(out, Fixed(row.bestNightHours, 1), Fixed(row.bestNightHours, 3), "number");
+        const std::string transit = row.transitMinutes ? HoursAndMinutes(*row.transitMinutes) : "";
+        AppendCell(out, transit, transit);
+        std::string months;
+        for (const RankingRow::Month& month : row.observableMonths) {
+            months += (months.empty() ? "" : ", ") + std::string(kMonths[month.month - 1]) + " " +
+                      std::to_string(month.year);
+        }
+        AppendCell(out, months, std::to_string(row.observableMonths.size()));
         out += "</tr>\n";
     }
     out += "</tbody>\n</table>\n</section>\n";
@@ -587,17 +655,19 @@ void AppendSummary(std::string& out, const NightPlan& plan, const std::vector<Mo
 
 std::string PlanHtml(const NightPlan& plan) { return PlanHtml(plan, ChartFiguresOf(plan)); }
 
-std::string PlanHtml(const NightPlan& plan, const ChartFigures& figures, const RunSchedule* schedule) {
+std::string PlanHtml(const NightPlan& plan, const ChartFigures& figures, const RunSchedule* schedule,
+                     const PlanRanking* ranking) {
     const std::vector<MonthOfNights> months = MonthsOf(plan);
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += "<title>Night plan: " + Text(ShownText(plan.run.siteName)) + "</title>\n<style>" + kStyle + "</style>\n";
     out += "</head>\n<body>\n";
     AppendHeader(out, plan);
-    AppendContents(out, plan, months, schedule != nullptr);
+    AppendContents(out, plan, months, schedule != nullptr, ranking != nullptr);
     out += "<main>\n";
     for (std::size_t m = 0; m < months.size(); ++m) AppendMonth(out, plan, figures, schedule, months, m);
     for (std::size_t t = 0; t < plan.targets.size(); ++t) AppendTarget(out, plan, figures, months, t);
+    if (ranking) AppendRanking(out, plan, *ranking);
     if (schedule) AppendSchedule(out, plan, *schedule);
     AppendSummary(out, plan, months);
     out += "</main>\n<aside id=\"panel\" aria-live=\"polite\" hidden></aside>\n<script>" + std::string(kScript) +

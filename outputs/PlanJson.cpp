@@ -322,6 +322,45 @@ Json ScheduleOf(const NightPlan& plan, const RunSchedule& schedule) {
             {"targets", targets}};
 }
 
+std::string YearMonth(int year, int month) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d", year, month);
+    return text;
+}
+
+Json OrNull(std::optional<double> value) { return value ? Json(*value) : Json(nullptr); }
+
+// The ranking's rows as vesperin best's screen gives them: hours as
+// minutes, the transit on the local clock of the run's middle night.
+Json RankingOf(const PlanRanking& ranking) {
+    Json rows = Json::array();
+    for (const RankingRow& row : ranking.rows) {
+        Json months = Json::array();
+        for (const RankingRow::Month& month : row.observableMonths) months.push_back(YearMonth(month.year, month.month));
+        rows.push_back(
+            {{"rank", row.rank},
+             {"name", ShownText(row.name)},
+             {"common_name", row.commonName.empty() ? Json(nullptr) : Json(ShownText(row.commonName))},
+             {"kind", ShownText(row.kind)},
+             {"magnitude", OrNull(row.magnitude)},
+             {"major_axis_arcminutes", OrNull(row.majorAxisArcmin)},
+             {"minor_axis_arcminutes", OrNull(row.minorAxisArcmin)},
+             {"usable_minutes", Minutes(row.usableHours)},
+             {"moon_free_minutes", Minutes(row.moonFreeHours)},
+             {"best_night", row.bestNight ? Json{{"date", IsoDate(*row.bestNight)}, {"minutes", Minutes(row.bestNightHours)}}
+                                          : Json(nullptr)},
+             {"observable_months", months},
+             {"transit", row.transitMinutes ? Json(HoursAndMinutes(*row.transitMinutes)) : Json(nullptr)}});
+    }
+    return {{"objects_ranked", ranking.objectsRanked},
+            {"passed_over_without_magnitude", ranking.withoutMagnitude},
+            {"passed_over_without_size", ranking.withoutSize},
+            {"limit_altitude_degrees", ranking.limitDegrees},
+            {"min_night_minutes", Minutes(ranking.minHours)},
+            {"transit_night", IsoDate(ranking.transitNight)},
+            {"rows", rows}};
+}
+
 }  // namespace
 
 std::string IsoLocalTime(const NightPlan& plan, double dayNumber) {
@@ -330,7 +369,7 @@ std::string IsoLocalTime(const NightPlan& plan, double dayNumber) {
     return IsoDate(local.date) + "T" + HoursAndMinutes(local.minutes) + ":00" + OffsetSuffix(offset);
 }
 
-std::string PlanJson(const NightPlan& plan, const RunSchedule* schedule) {
+std::string PlanJson(const NightPlan& plan, const RunSchedule* schedule, const PlanRanking* ranking) {
     Json nights = Json::array();
     for (std::size_t i = 0; i < plan.nights.size(); ++i) nights.push_back(NightOf(plan, i));
     Json targets = Json::array();
@@ -340,7 +379,8 @@ std::string PlanJson(const NightPlan& plan, const RunSchedule* schedule) {
                        {"options", OptionsOf(plan)},
                        {"nights", nights},
                        {"targets", targets},
-                       {"schedule", schedule ? ScheduleOf(plan, *schedule) : Json(nullptr)}};
+                       {"schedule", schedule ? ScheduleOf(plan, *schedule) : Json(nullptr)},
+                       {"ranking", ranking ? RankingOf(*ranking) : Json(nullptr)}};
     // Every name went through ShownText, so the text is valid UTF-8; one
     // blank of indent keeps a season's file small and readable.
     return json.dump(1) + "\n";

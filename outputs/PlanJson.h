@@ -5,7 +5,8 @@
 // markers, the minutes, the sky brightness and the clocks' changes; each
 // target's nights and its summary; with a schedule (--schedule), each
 // night's blocks and each target's hours against its goal, and null
-// without one. Durations in minutes, angles in degrees,
+// without one; with targets from a ranking (--best), its first rows, null
+// otherwise. Durations in minutes, angles in degrees,
 // rounded as PLAN.CSV and PLAN-TARGETS.CSV round them; names as the
 // printouts show them (files/ShownText.h), so always valid UTF-8. Its JSON
 // Schema is docs/plan.schema.json.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "nights/NightPlan.h"
+#include "outputs/RankingRows.h"
 #include "schedule/Schedule.h"
 
 namespace vesperin {
@@ -24,6 +26,7 @@ inline constexpr int kPlanJsonSchema = 1;
 // then: "2024-03-30T18:38:00+10:30".
 std::string IsoLocalTime(const NightPlan& plan, double dayNumber);
 
-std::string PlanJson(const NightPlan& plan, const RunSchedule* schedule = nullptr);
+std::string PlanJson(const NightPlan& plan, const RunSchedule* schedule = nullptr,
+                     const PlanRanking* ranking = nullptr);
 
 }  // namespace vesperin

@@ -2,11 +2,12 @@
 """Runs vesperin plan --json --csv (and nightplan --json on the same files)
 on plans of every kind: a polar winter and summer, both clock changes, civil
 and nautical twilight, targets by name and by place, an airmass limit and
-moon avoidance, an odd site name, a schedule across a clock change. Each PLAN.JSON must load as strict UTF-8
+moon avoidance, an odd site name, a schedule across a clock change, targets from the ranking (--best). Each PLAN.JSON must load as strict UTF-8
 JSON, hold to docs/plan.schema.json (draft 2020-12, formats checked), carry
 on every time the offset that zoneinfo gives for that instant, and give the
 same figures as PLAN.CSV and PLAN-TARGETS.CSV row for row, and its schedule
-those of PLAN-SCHEDULE.CSV block for block and PLAN.TXT's summary. A later plan
+those of PLAN-SCHEDULE.CSV block for block and PLAN.TXT's summary, and its
+ranking that of vesperin best --csv row for row and its targets' own. A later plan
 without --json removes PLAN.JSON with the rest of the earlier set.
 
     check_plan_json.py path/to/vesperin path/to/nightplan path/to/plan.schema.json
@@ -54,6 +55,9 @@ RUNS = [
      ["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin", "--start", "2024-10-12",
       "--nights", "30", "--targets", "SEASON", "--schedule", "--flip-pause", "10", "--target", "Jupiter"],
      "Europe/Berlin"),
+    ("Berlin, the ranking's first five galaxies",
+     ["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin", "--start", "2027-03-01",
+      "--nights", "30", "--best", "5", "--type", "galaxy", "--brighter-than", "10"], "Europe/Berlin"),
     ("odd name", ["--lon", "-100", "--lat", "40", "--zone", "-7", "--name", "Caf\u00e9 \u009b\"<x>\" \\ \ufffe",
                   "--start", "1990-01-01", "--nights", "10", "--target", "M42"], -7),
 ]
@@ -293,6 +297,63 @@ def compare_schedule(what, data, rows, text_path, failures):
                             (what, summary, given, nights, [l for l in lines if l.startswith("  " + summary["name"])]))
 
 
+MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+
+
+def month_words(months):
+    """["2027-03", "2027-04", "2027-05"] as vesperin best writes them: "Mar-May"."""
+    index = [int(m[:4]) * 12 + int(m[5:]) - 1 for m in months]
+    words, i = [], 0
+    while i < len(index):
+        j = i
+        while j + 1 < len(index) and index[j + 1] == index[j] + 1:
+            j += 1
+        name = lambda k: MONTHS[index[k] % 12]
+        words.append(name(i) + ("-" + name(j) if j >= i + 2 else " " + name(j) if j == i + 1 else ""))
+        i = j + 1
+    return " ".join(words)
+
+
+def compare_ranking(what, data, rows, failures):
+    """The ranking as vesperin best --csv gives it for the same run, and its
+    planned rows' totals as the targets' own nights add them up."""
+    ranking = data["ranking"]
+    names = [r["name"] for r in ranking["rows"]]
+    if names[:len(data["targets"])] != [t["name"] for t in data["targets"]] or \
+            len(names) != min(max(25, len(data["targets"])), sum(float(r["usable_hours"]) > 0 for r in rows)) or \
+            ranking["objects_ranked"] != len(rows):
+        failures.append("%s: ranked %s, planned %s, %d in vesperin best's" % (what, names, [t["name"] for t in data["targets"]],
+                                                                           len(rows)))
+    for row, mine in zip(rows, ranking["rows"]):
+        where = "%s rank %s" % (what, row["rank"])
+        best = mine["best_night"] or {}
+        pairs = [
+            ("rank", mine["rank"]), ("name", mine["name"]), ("common_name", mine["common_name"] or ""),
+            ("kind", mine["kind"]), ("magnitude", mine["magnitude"]), ("best_night", best.get("date", "")),
+            ("months", month_words(mine["observable_months"])), ("transit", mine["transit"] or ""),
+        ]
+        for column, value in pairs:
+            text = row[column]
+            same = same_number(text, value) if value is None or isinstance(value, (int, float)) else text == value
+            if not same:
+                failures.append("%s: %s is %r in vesperin best's CSV, %r in PLAN.JSON" % (where, column, text, value))
+        for column, value in [("major_arcmin", mine["major_axis_arcminutes"]), ("minor_arcmin", mine["minor_axis_arcminutes"])]:
+            if (row[column] == "") != (value is None) or (value is not None and abs(float(row[column]) - value) > 0.005):
+                failures.append("%s: %s is %r in vesperin best's CSV, %r in PLAN.JSON" % (where, column, row[column], value))
+        for column, value in [("usable_hours", mine["usable_minutes"]), ("moon_free_hours", mine["moon_free_minutes"]),
+                              ("best_night_hours", best.get("minutes", 0))]:
+            if abs(float(row[column]) * 60 - value) > 0.51:
+                failures.append("%s: %s is %r in vesperin best's CSV, %r minutes in PLAN.JSON" % (where, column, row[column],
+                                                                                                 value))
+    for target, mine in zip(data["targets"], ranking["rows"]):
+        nights = target["nights"]
+        free = sum(n["moon_free_minutes"] for n in nights)
+        usable = free + sum(n["usable_moonlit_minutes"] for n in nights)
+        if abs(free - mine["moon_free_minutes"]) > len(nights) or abs(usable - mine["usable_minutes"]) > 2 * len(nights):
+            failures.append("%s %s: the ranking gives %d usable, %d moon-free minutes; its nights %d and %d" %
+                            (what, mine["name"], mine["usable_minutes"], mine["moon_free_minutes"], usable, free))
+
+
 def load(path, validator, what, failures):
     with open(path, "rb") as f:
         raw = f.read()
@@ -338,6 +399,21 @@ def main():
                                  if n["clock_changes"] and s["blocks"])
             elif data["schedule"] is not None:
                 failures.append("%s: a schedule in PLAN.JSON of a plan without one" % what)
+            if "--best" in options:
+                # vesperin best of the same run and filters, the plan's own options left out.
+                at = options.index("--best")
+                skip = {at, at + 1, options.index("--name"), options.index("--name") + 1}
+                best = [o for i, o in enumerate(options) if i not in skip]
+                result = subprocess.run([vesperin, "best", "--csv", os.path.join(work, "best.csv")] + best,
+                                        stdin=subprocess.DEVNULL, capture_output=True)
+                if result.returncode != 0 or data["ranking"] is None:
+                    failures.append("%s: vesperin best exit %d %s; ranking %s" % (what, result.returncode,
+                                                                                 result.stderr, data["ranking"]))
+                else:
+                    compare_ranking(what, data, read_csv(os.path.join(work, "best.csv")), failures)
+                    kinds.add("ranking")
+            elif data["ranking"] is not None:
+                failures.append("%s: a ranking in PLAN.JSON of a plan of named targets" % what)
             for night in data["nights"]:
                 kinds.update(night["markers"])
                 if night["clock_changes"]:
@@ -357,7 +433,7 @@ def main():
                 continue
             filed = load(os.path.join(work, "PLAN.JSON"), validator, what + " as filed", failures)
             compare_nights(what + " as filed", filed, read_csv(os.path.join(work, "PLAN.CSV")), failures)
-            if filed["schedule"] is not None:
+            if filed["schedule"] is not None or filed["ranking"] is not None:
                 failures.append("%s as filed: a schedule in nightplan's PLAN.JSON" % what)
             kinds.update("failed " + e for n in filed["nights"] for e in n["failed_searches"])
             # A plan without --json takes PLAN.JSON away with the earlier set.
@@ -367,7 +443,7 @@ def main():
     # The runs cover what they are here for.
     for kind in ["SUNUP", "SUNDOWN", "NODARK", "clock change", "reaches", "always_above", "never_rises", "planet",
                  "moon", "planet event", "hidden by the horizon",
-                 "scheduled broadband", "scheduled narrowband", "scheduled across a clock change"]:
+                 "scheduled broadband", "scheduled narrowband", "scheduled across a clock change", "ranking"]:
         if kind not in kinds:
             failures.append("no run has %s: %s" % (kind, sorted(kinds)))
     for failure in failures[:40]:
