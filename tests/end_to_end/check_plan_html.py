@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Opens PLAN.HTML in headless chromium, as a person would offline, on a long
 run (399 nights, twelve targets), a polar run, a run across a clock
-change with targets and a schedule across one. The page must stay within 10 MB, be valid HTML (tidy,
+change with targets, a schedule across one and a plan of the ranking's
+first objects (--best). The page must stay within 10 MB, be valid HTML (tidy,
 past its gaps in SVG), ask for nothing but itself, and load without a
 console error. Then, after its script ran: --dump-dom gives a row a night
 in each month, whose times are PLAN.TXT's, and a section a target; over the
@@ -10,7 +11,8 @@ chart's row shows that night in the panel with every target, a target's
 table sorts by a column both ways, and a month hides and shows again.
 With a schedule: each night's row holds PLAN-SCHEDULE.CSV's blocks of the
 night, the schedule's section every block and each target, and the panel
-each block with its reason.
+each block with its reason. With a ranking: its section after the
+targets, its first rows the planned targets leading to their sections.
 Skipped (77) where chromium is missing.
 
     check_plan_html.py path/to/vesperin path/to/nightplan
@@ -47,6 +49,9 @@ RUNS = [
     ("a schedule", ["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin", "--start",
                     "2024-10-12", "--nights", "30", "--targets", "SEASON", "--ra", "05:35:17", "--dec", "-05:23:28",
                     "--target-name", MARKUP, "--schedule", "--flip-pause", "10", "--csv"]),
+    ("the ranking's first galaxies", ["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin",
+                                      "--start", "2027-03-01", "--nights", "30", "--best", "4", "--type", "galaxy",
+                                      "--brighter-than", "10"]),
 ]
 SEASON = ("M 42 priority=7 filters=narrowband\nNGC 7000 filters=narrowband\nM 31 hours=10 priority=6\nM 81\n"
           "M 45 priority=4 min-altitude=40\n")
@@ -253,6 +258,31 @@ SCHEDULE = """(() => {
 })()"""
 
 
+RANKING = """(() => {
+  const section = document.getElementById("ranking");
+  const after = section && Array.from(document.querySelectorAll("main > section")).indexOf(section);
+  const lastTarget = Array.from(document.querySelectorAll("main > section")).findIndex(
+      (s, i, all) => s.classList.contains("target") && !(all[i + 1] || {classList: {contains: () => false}}).classList.contains("target"));
+  const rows = section ? Array.from(section.querySelectorAll("tbody tr"), r => {
+    const link = r.cells[1].querySelector("a");
+    const target = link && document.querySelector(link.getAttribute("href"));
+    return [r.cells[0].textContent, r.cells[1].textContent, target ? target.dataset.target : null];
+  }) : [];
+  const listed = Array.from(document.querySelectorAll("#contents a"), a => a.getAttribute("href"));
+  return JSON.stringify({rows, after, lastTarget, listed});
+})()"""
+
+
+def check_ranking(what, tools, targets, failures):
+    """The ranking's section after the targets, its first rows the targets in order, each leading to its own."""
+    page = json.loads(tools.evaluate(RANKING))
+    rows = page["rows"]
+    first = [[str(i + 1), name, name] for i, name in enumerate(targets)]
+    if rows[:len(targets)] != first or len(rows) <= len(targets) or any(r[2] for r in rows[len(targets):]) or \
+            page["after"] != page["lastTarget"] + 1 or "#ranking" not in page["listed"]:
+        failures.append("%s: the ranking %s" % (what, str(page)[:400]))
+
+
 def check_schedule(what, work, tools, targets, failures):
     """The schedule on the page after its script ran, against PLAN-SCHEDULE.CSV."""
     with open(os.path.join(work, "PLAN-SCHEDULE.CSV"), encoding="utf-8", newline="") as f:
@@ -280,7 +310,7 @@ def check_schedule(what, work, tools, targets, failures):
         failures.append("%s: the panel of %s shows %s" % (what, page["date"], page["shown"]))
 
 
-def check_page(what, work, page, targets, failures):
+def check_page(what, work, page, targets, failures, options):
     size = os.path.getsize(page)
     if size > MOST_BYTES:
         failures.append("%s: PLAN.HTML is %d bytes" % (what, size))
@@ -362,6 +392,8 @@ def check_page(what, work, page, targets, failures):
                     panel["terms"][len(panel["terms"]) - len(targets):] != targets or \
                     not any(v in panel["values"] for v in panel["tableRow"][1:7] if v):
                 failures.append("%s: the panel: %s" % (what, str(panel)[:400]))
+            if "--best" in options:
+                check_ranking(what, tools, targets, failures)
             if os.path.exists(os.path.join(work, "PLAN-SCHEDULE.CSV")):
                 check_schedule(what, work, tools, targets, failures)
             toggle = json.loads(tools.evaluate(TOGGLE))
@@ -387,7 +419,7 @@ def main():
             if result.returncode != 0:
                 failures.append("%s: exit %d %s" % (what, result.returncode, result.stderr))
                 continue
-            check_page(what, work, os.path.join(work, "PLAN.HTML"), read_targets(work), failures)
+            check_page(what, work, os.path.join(work, "PLAN.HTML"), read_targets(work), failures, options)
             if what == "polar":
                 # nightplan's classic printout of the same files, failed searches and all.
                 result = subprocess.run([nightplan, "--as-filed", "--html"], cwd=work, stdin=subprocess.DEVNULL,
@@ -395,7 +427,7 @@ def main():
                 if result.returncode != 0:
                     failures.append("%s as filed: exit %d %s" % (what, result.returncode, result.stderr))
                     continue
-                check_page(what + " as filed", work, os.path.join(work, "PLAN.HTML"), [], failures)
+                check_page(what + " as filed", work, os.path.join(work, "PLAN.HTML"), [], failures, [])
     for failure in failures[:40]:
         print(failure)
     print("%d failures" % len(failures))
