@@ -20,10 +20,14 @@ char32_t CodePoint(std::string_view character) {
     return point;
 }
 
-// The bidirectional embeddings, overrides and isolates (U+202A to U+202E,
-// U+2066 to U+2069): they reorder the text after them, so that a name can
-// show reversed or hide what follows.
-bool IsBidiControl(char32_t point) { return (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069); }
+// Unicode's bidirectional controls: the embeddings, overrides and isolates
+// (U+202A to U+202E, U+2066 to U+2069) reorder the text after them, so that
+// a name can show reversed or hide what follows; the marks (U+061C, U+200E,
+// U+200F) move the digits and signs beside them.
+bool IsBidiControl(char32_t point) {
+    return point == 0x061C || point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
+}
 
 std::string CodePointForm(char32_t point) {
     std::string form = "<U+";

@@ -14,9 +14,9 @@ namespace vesperin {
 // C0 character (tab, CR and LF included) or DEL in caret form ("^[" for ESC,
 // "^?" for DEL), a C1 control, as the UTF-8 character U+0080 to U+009F or
 // as a lone byte 0x80 to 0x9F that is no part of a UTF-8 character, as
-// "<9B>"; a bidirectional embedding, override or isolate (U+202A to
-// U+202E, U+2066 to U+2069, which would show the text after it reordered)
-// as "<U+202E>". Any other byte of no UTF-8 character becomes U+FFFD. This one rule
+// "<9B>"; a bidirectional control (the embeddings, overrides and isolates
+// U+202A to U+202E and U+2066 to U+2069, which would show the text after
+// them reordered, and the marks U+061C, U+200E, U+200F) as "<U+202E>". Any other byte of no UTF-8 character becomes U+FFFD. This one rule
 // holds for the screen and every printout (PLAN.TXT, the chart, the
 // spreadsheet, the calendar); the data files keep a name as typed.
 std::string ShownText(std::string_view text);

@@ -3,8 +3,13 @@
 // measured by cairo. Inside a layered block the shapes are kept and painted
 // at its end, layer by layer, those of one style in a layer as one path; a
 // stack of strokes on one vertical line (an hour line through a page of
-// rows) becomes one dashed line. A page of a few paths is written far
-// sooner than one of thousands: cairo prints every number of a path.
+// rows) becomes one dashed line. cairo prints every number of a path with
+// its own formatted print and works through every glyph of a text twice,
+// so what a page costs is the numbers and glyphs it holds: a plain text's
+// glyphs are looked up once and shown without its characters (the font's
+// own map names them), a line drops the points that lie within a fraction
+// of a point of it, and rectangles are merged and drawn as few strokes as
+// they allow (see PaintFills).
 
 #include <cairo.h>
 
@@ -52,6 +57,7 @@ private:
         TextStyle text;
         double x = 0, y = 0, width = 0, height = 0;  // a disc's radius in width, a phase's lit share in height
         bool flag = false;                           // a phase lit on the right
+        bool gone = false;                           // a rectangle merged into another
         std::vector<Point> points;                   // a line's, or the ends of each of the lines
         std::string words;
     };
@@ -59,13 +65,22 @@ private:
         std::vector<Shape> shapes;  // one layer, kind and style
     };
 
+    // A text's advance, and its glyphs from its origin where it is plain.
+    struct Run {
+        std::vector<cairo_glyph_t> glyphs;
+        double advance = 0;
+    };
+
     void Add(Shape shape);
+    void MergeUnderCover();
+    void PaintFills(const std::vector<Shape>& shapes, double scale);
+    void PaintTexts(const std::vector<Shape>& shapes);
+    // The run of a text in the font set, measured once: a calendar shows
+    // the same few times and dates on every page.
+    const Run& RunOf(const std::string& text);
     void Paint(const std::vector<Shape>& shapes, bool layered);
     void PaintLines(const std::vector<Shape>& shapes);
     void SetFont(const TextStyle& style);
-    // The advance of a text in the font set, measured once: a calendar
-    // shows the same few times and dates on every page.
-    double Advance(const std::string& text);
     void SetColour(ChartColour colour);
     void SetStroke(const Stroke& stroke, bool roundJoin);
     static bool SameStyle(const Shape& a, const Shape& b);
@@ -80,7 +95,7 @@ private:
     // The font set last, so that the same is not set again.
     bool fontSet_ = false;
     TextStyle font_;
-    std::unordered_map<std::string, double> advances_;  // by face, size and text
+    std::map<std::pair<int, double>, std::unordered_map<std::string, Run>> runs_;  // by face and size, by text
 };
 
 }  // namespace vesperin

@@ -322,7 +322,14 @@ double DrawLegend(ChartCanvas& canvas, const LegendMeasures& m, const RowMeasure
     double x = left;
     const Stroke edge{kLegendEdgeColour, m.edgeWidth};
     for (const LegendEntry& entry : entries) {
-        const double entryWidth = m.textX + canvas.TextWidth(entry.label, m.text);
+        // An entry wider than a whole line (a target's long name) is cut
+        // with an ellipsis, so that it stays within the drawing.
+        std::string label = entry.label;
+        if (m.textX + canvas.TextWidth(label, m.text) > right - left) {
+            const std::vector<std::string> cut = FittedText(canvas, label, m.text, right - left - m.textX, 1);
+            if (!cut.empty()) label = cut.front();
+        }
+        const double entryWidth = m.textX + canvas.TextWidth(label, m.text);
         if (x > left && x + entryWidth > right) {
             x = left;
             y += m.lineStep;
@@ -366,7 +373,7 @@ double DrawLegend(ChartCanvas& canvas, const LegendMeasures& m, const RowMeasure
             break;
         }
         }
-        canvas.Text(x + m.textX, y + m.textBaseline, entry.label, m.text);
+        canvas.Text(x + m.textX, y + m.textBaseline, label, m.text);
         x += entryWidth + m.entryGap;
     }
     canvas.EndGroup();

@@ -1,6 +1,9 @@
 #include "outputs/TargetCsv.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "astro/Calendar.h"
@@ -13,24 +16,46 @@
 namespace vesperin {
 namespace {
 
-// Degrees to a tenth: "41.3", "-5.0". A plan of a hundred targets writes
-// some 200,000 of them.
-std::string Degrees(std::optional<double> degrees) {
-    if (!degrees) return "";
-    const long tenths = std::lround(*degrees * 10);
-    const long size = tenths < 0 ? -tenths : tenths;
-    return (tenths < 0 ? "-" : "") + std::to_string(size / 10) + "." + char('0' + size % 10);
+// The cells a row works out are plain numbers, dates and times: none reads
+// as a formula or needs quotes, so they go into the row as they are, and
+// the cell rule is kept for the cells of outside text and words (a
+// target's name, the site), each worked out once.
+
+void AppendWhole(std::string& row, long value) {
+    char digits[24];
+    row.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-// The sky to two decimals, as PLAN.CSV gives the zenith's: "21.13"; empty
-// for none.
-std::string SkyText(std::optional<double> magnitude) {
-    if (!magnitude) return "";
+// Degrees to a tenth: "41.3", "-5.0"; nothing for none. A plan of a
+// hundred targets writes some 200,000 of them.
+void AppendDegrees(std::string& row, std::optional<double> degrees) {
+    if (!degrees) return;
+    const long tenths = std::lround(*degrees * 10);
+    const long size = tenths < 0 ? -tenths : tenths;
+    if (tenths < 0) row += '-';
+    AppendWhole(row, size / 10);
+    row += '.';
+    row += char('0' + size % 10);
+}
+
+std::string Degrees(std::optional<double> degrees) {
+    std::string text;
+    AppendDegrees(text, degrees);
+    return text;
+}
+
+// The sky to two decimals, as PLAN.CSV gives the zenith's: "21.13";
+// nothing for none.
+void AppendSky(std::string& row, std::optional<double> magnitude) {
+    if (!magnitude) return;
     const long hundredths = std::lround(*magnitude * 100);
     const long size = hundredths < 0 ? -hundredths : hundredths;
     const long rest = size % 100;
-    return (hundredths < 0 ? "-" : "") + std::to_string(size / 100) + "." + char('0' + rest / 10) +
-           char('0' + rest % 10);
+    if (hundredths < 0) row += '-';
+    AppendWhole(row, size / 100);
+    row += '.';
+    row += char('0' + rest / 10);
+    row += char('0' + rest % 10);
 }
 
 const char* ReachWords(TargetReach reach) {
@@ -69,13 +94,13 @@ std::string TargetCsv(const NightPlan& plan) {
     const std::string longitude = NumberText(plan.run.longitude);
     const std::string latitude = NumberText(plan.run.latitude);
     const std::string twilight = TwilightKindName(plan.options.twilight);
-    struct NightFields {
-        std::string date, offset, percent;
-    };
-    std::vector<NightFields> nights;
+    // Each night's cells: its date, the clock's offset and the moon's lit share.
+    std::vector<std::string> nights;
     for (const PlanNight& planned : plan.nights) {
-        nights.push_back({IsoDate(planned.night.date), OffsetHours(plan.OffsetMinutes(planned.start)),
-                          std::to_string(std::lround(planned.night.illuminatedFraction * 100))});
+        std::string cells;
+        AppendCsvCells(cells, {IsoDate(planned.night.date), OffsetHours(plan.OffsetMinutes(planned.start)),
+                               std::to_string(std::lround(planned.night.illuminatedFraction * 100))});
+        nights.push_back(std::move(cells));
     }
     csv.reserve(csv.size() + plan.targets.size() * plan.nights.size() * (200 + siteName.size()));
     // The cells every row of a target repeats, written once: its reach, the
@@ -84,56 +109,72 @@ std::string TargetCsv(const NightPlan& plan) {
     for (const PlanSetting& setting : settings) settingValues.push_back(setting.value);
     std::string settingCells;
     AppendCsvCells(settingCells, settingValues);
-    // The row's own cells, in two lists reused from row to row.
-    std::vector<std::string> first(15);
-    std::vector<std::string> figures(5);
-    std::vector<std::string> hidden(3);
     for (const TargetPlan& target : plan.targets) {
-        const std::string label = ShownText(target.target.label);
+        const std::string label = CsvField(ShownText(target.target.label));
         // A planet's or the Moon's window ends with civil twilight, whatever the plan's.
         const bool bright = target.target.SolarSystem();
         const bool moon = target.target.kind == TargetKind::Moon;
-        const std::string limit = Degrees(target.limitDegrees);
+        const std::string limit = CsvField(Degrees(target.limitDegrees));
         std::string middleCells;
         AppendCsvCells(middleCells, {ReachWords(target.reach), siteName, longitude, latitude,
                                      bright ? TwilightKindName(TwilightKind::Civil) : twilight});
         for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
             const PlanNight& planned = plan.nights[k];
             const TargetNight& t = target.nights[k];
-            const auto at = [&](double hours) { return SheetTime(plan, planned.start + hours / kHoursPerDay); };
-            first[0] = nights[k].date;
-            first[1] = label;
-            first[2] = nights[k].offset;
-            first[3] = std::to_string(std::lround(t.highHours * 60));
-            first[4] = std::to_string(std::lround(t.moonFreeHours * 60));
-            first[5] = std::to_string(std::lround(t.usableMoonlitHours * 60));
-            first[6] = t.longest && !moon ? at(t.longest->begin) : "";
-            first[7] = t.longest && !moon ? at(t.longest->end) : "";
-            first[8] = t.transitHours ? at(*t.transitHours) : "";
-            first[9] = t.transitHours ? Degrees(t.transitAltitudeDegrees) : "";
-            first[10] = Degrees(t.highestDarkDegrees);
-            first[11] = Degrees(t.moonSeparationDegrees);
-            first[12] = SkyText(t.skyMagnitude);
-            first[13] = nights[k].percent;
-            first[14] = limit;
-            figures[0] = t.figures && !moon ? Degrees(t.figures->magnitude) : "";
-            figures[1] = t.figures ? Degrees(t.figures->diameterArcseconds) : "";
-            figures[2] = t.figures ? std::to_string(std::lround(t.figures->illuminatedFraction * 100)) : "";
-            figures[3] = t.figures ? Degrees(t.figures->elongationDegrees) : "";
-            figures[4] = t.figures ? (t.figures->east ? "east" : "west") : "";
-            AppendCsvCells(csv, first);
+            const auto time = [&](double hours) { csv += SheetTime(plan, planned.start + hours / kHoursPerDay); };
+            // date, target, utc_offset_hours
+            const std::string& night = nights[k];
+            const std::size_t dateEnd = night.find(',');
+            const std::size_t offsetEnd = night.find(',', dateEnd + 1);
+            csv.append(night, 0, dateEnd);
+            csv += ',';
+            csv += label;
+            csv.append(night, dateEnd, offsetEnd - dateEnd);
+            csv += ',';
+            AppendWhole(csv, std::lround(t.highHours * 60));
+            csv += ',';
+            AppendWhole(csv, std::lround(t.moonFreeHours * 60));
+            csv += ',';
+            AppendWhole(csv, std::lround(t.usableMoonlitHours * 60));
+            csv += ',';
+            if (t.longest && !moon) time(t.longest->begin);
+            csv += ',';
+            if (t.longest && !moon) time(t.longest->end);
+            csv += ',';
+            if (t.transitHours) time(*t.transitHours);
+            csv += ',';
+            if (t.transitHours) AppendDegrees(csv, t.transitAltitudeDegrees);
+            csv += ',';
+            AppendDegrees(csv, t.highestDarkDegrees);
+            csv += ',';
+            AppendDegrees(csv, t.moonSeparationDegrees);
+            csv += ',';
+            AppendSky(csv, t.skyMagnitude);
+            // moon_illuminated_percent, then limit_altitude
+            csv.append(night, offsetEnd, std::string::npos);
+            csv += ',';
+            csv += limit;
             csv += ',';
             csv += middleCells;
             csv += ',';
-            AppendCsvCells(csv, figures);
+            if (t.figures && !moon) AppendDegrees(csv, t.figures->magnitude);
+            csv += ',';
+            if (t.figures) AppendDegrees(csv, t.figures->diameterArcseconds);
+            csv += ',';
+            if (t.figures) AppendWhole(csv, std::lround(t.figures->illuminatedFraction * 100));
+            csv += ',';
+            if (t.figures) AppendDegrees(csv, t.figures->elongationDegrees);
+            csv += ',';
+            if (t.figures) csv += t.figures->east ? "east" : "west";
             if (horizon) {
                 // A planet or the Moon moves through the night: the profile is
                 // not held against it, and its cells stay empty.
-                hidden[0] = bright ? "" : std::to_string(std::lround(t.hiddenHours * 60));
-                hidden[1] = bright || t.high.empty() ? "" : at(t.high.front().begin);
-                hidden[2] = bright || t.high.empty() ? "" : at(t.high.back().end);
                 csv += ',';
-                AppendCsvCells(csv, hidden);
+                if (!bright) AppendWhole(csv, std::lround(t.hiddenHours * 60));
+                csv += ',';
+                if (!bright && !t.high.empty()) time(t.high.front().begin);
+                csv += ',';
+                if (!bright && !t.high.empty()) time(t.high.back().end);
             }
             if (!settingValues.empty()) {
                 csv += ',';

@@ -57,8 +57,25 @@ std::string UnknownOption(const CLI::App& app, int argc, const char* const* argv
     return "";
 }
 
+// A first word that names no command of a program made of commands
+// (vesperin plna), with the nearest command; empty when there is none.
+std::string UnknownCommand(const CLI::App& app, int argc, const char* const* argv) {
+    std::vector<std::string> commands;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+        commands.push_back(sub->get_name());
+    }
+    if (commands.empty() || !app.get_subcommands().empty() || argc < 2) return "";
+    const std::string word = argv[1];
+    if (word.empty() || word[0] == '-') return "";
+    return "unknown command " + EchoedText(word) + DidYouMean(NearestNames(word, commands, 1));
+}
+
 // The words of a refusal: the program's own where CLI11's would puzzle.
 std::string RefusalText(const CLI::App& app, const CLI::ParseError& e, int argc, const char* const* argv) {
+    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+        const std::string unknown = UnknownCommand(app, argc, argv);
+        if (!unknown.empty()) return unknown;
+    }
     if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
         const std::string unknown = UnknownOption(app, argc, argv);
         if (!unknown.empty()) return unknown;

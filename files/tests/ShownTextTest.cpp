@@ -40,6 +40,10 @@ TEST(ShownText, ControlCharactersGetVisibleStandIns) {
         {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad", "<U+202A><U+202B><U+202C><U+202D>"},
         {"\xe2\x81\xa6" "a\xe2\x81\xa7" "b\xe2\x81\xa8" "c\xe2\x81\xa9", "<U+2066>a<U+2067>b<U+2068>c<U+2069>"},
         {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+        // The marks: D8 9C is U+061C, E2 80 8E and 8F U+200E and U+200F;
+        // U+200D (a joiner) and U+061B stay.
+        {"a\xd8\x9c" "1\xe2\x80\x8e" "2\xe2\x80\x8f" "3", "a<U+061C>1<U+200E>2<U+200F>3"},
+        {"\xe2\x80\x8d\xd8\x9b", "\xe2\x80\x8d\xd8\x9b"},
     };
     for (const auto& c : cases) EXPECT_EQ(ShownText(c.text), c.shown) << c.text;
 }

@@ -289,6 +289,29 @@ TEST(VesperinPlanTest, NeedsTheSubcommand) {
     EXPECT_TRUE(fs::is_empty(plan.path()));
 }
 
+// A mistyped command is named, with the nearest one, not taken for a
+// missing one.
+TEST(VesperinPlanTest, NamesAnUnknownCommand) {
+    TemporaryDirectory plan;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string named;
+    } cases[] = {
+        {{"plna", "--nights", "5"}, "vesperin: unknown command plna; did you mean plan?\n"},
+        {{"targts", "M31"}, "vesperin: unknown command targts; did you mean targets?\n"},
+        {{"bogus"}, "vesperin: unknown command bogus\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const testing::ProgramRun run = RunProgram("vesperin", c.arguments, plan.path(), "");
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.errors.substr(0, c.named.size()), c.named) << run.errors;
+        EXPECT_NE(run.errors.find("Usage: vesperin"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output, "");
+    }
+    EXPECT_TRUE(fs::is_empty(plan.path()));
+}
+
 // Near the poles the files' own events stray far from the solved ones; a
 // plan made from the tables it has just computed plans them all the same
 // (before, 88.5 S was refused as "Not from this run" for its own MOON.DAT).

@@ -134,7 +134,15 @@ def check_long_name(program):
     for x0, _, x1, _, text in cut:
         if x1 > width - 36 + 0.5:
             failures.append("%r reaches %.1f points on a page %d wide" % (text, x1, width))
-    return failures + margins_drawn(width, height, pixels)
+    failures += margins_drawn(width, height, pixels)
+    # A target's name as wide: its page's title and the legend's "Altitude of"
+    # entry are cut to the page too.
+    with tempfile.TemporaryDirectory() as work:
+        target = ["--ra", "10", "--dec", "40", "--target-name", "W" * 120]
+        pdf, _ = plan(program, work, WORKED + ["--start", "1990-01-01", "--nights", "5", "--pdf"] + target)
+        width, height, pixels = render(pdf, 2, work)
+        failures += ["the target's page: " + failure for failure in margins_drawn(width, height, pixels)]
+    return failures
 
 
 def check_months_and_paper(program):

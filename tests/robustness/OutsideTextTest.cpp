@@ -305,10 +305,12 @@ bool PrintableUtf8(const std::string& text) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
         }
         if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return false;  // U+0080 to U+009F
-        // The bidirectional controls U+202A to U+202E and U+2066 to U+2069.
+        // The bidirectional controls U+202A to U+202E and U+2066 to U+2069,
+        // and the marks U+061C, U+200E and U+200F.
+        if (c == 0xD8 && static_cast<unsigned char>(text[i + 1]) == 0x9C) return false;
         const unsigned char second = length == 3 ? static_cast<unsigned char>(text[i + 1]) : 0;
         const unsigned char third = length == 3 ? static_cast<unsigned char>(text[i + 2]) : 0;
-        if (c == 0xE2 && ((second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+        if (c == 0xE2 && ((second == 0x80 && (third == 0x8E || third == 0x8F || (third >= 0xAA && third <= 0xAE))) ||
                           (second == 0x81 && third >= 0xA6 && third <= 0xA9))) {
             return false;
         }
@@ -325,7 +327,9 @@ TEST(OutsideText, EveryPrintoutHoldsOnlyPrintableText) {
     const std::string names[] = {std::string(200, '\x80'), "Obs \x9b" "2J \xc2\x9b" "31m Z\xfcrich \xe2\xa2 end",
                                  "\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80",
                                  // shown reversed: "Dark site" after a right-to-left override, and isolates
-                                 "\xe2\x80\xae" "etis kraD\xe2\x80\xac \xe2\x81\xa6" "x\xe2\x81\xa9 \xe2\x80\xaa" "y"};
+                                 "\xe2\x80\xae" "etis kraD\xe2\x80\xac \xe2\x81\xa6" "x\xe2\x81\xa9 \xe2\x80\xaa" "y",
+                                 // the marks move the digits beside them
+                                 "Site \xe2\x80\x8f" "12 \xe2\x80\x8e" "34 \xd8\x9c" "56"};
     for (const std::string& name : names) {
         SCOPED_TRACE(ShownText(name));
         TemporaryDirectory directory;
