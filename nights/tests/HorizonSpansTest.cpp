@@ -12,14 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "astro/Calendar.h"
 #include "nights/TargetNights.h"
+#include "testing/ReferenceRows.h"
 
 namespace vesperin {
 namespace {
@@ -35,13 +34,9 @@ struct Case {
 };
 
 std::map<std::string, Case> ReadCases() {
-    std::ifstream in(VESPERIN_SOURCE_DIR "/nights/tests/data/horizon_reference.csv");
     std::map<std::string, Case> cases;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) f.push_back(cell);
+    for (const std::vector<std::string>& f :
+         testing::ReferenceRows(VESPERIN_SOURCE_DIR "/nights/tests/data/horizon_reference.csv")) {
         Case& c = cases[f[0] + " " + f[3] + " " + f[6] + " " + f[7]];
         c.longitude = std::stod(f[1]);
         c.latitude = std::stod(f[2]);
