@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "testing/CsvColumn.h"
 #include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Column;
 using testing::CsvRows;
 using testing::ReadWholeFile;
 using testing::RunProgram;
@@ -28,14 +30,6 @@ const std::vector<std::string> kGalaxies = {"--type", "galaxy", "--brighter-than
 std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-std::size_t Column(const std::vector<std::string>& header, const std::string& name) {
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (header[i] == name) return i;
-    }
-    ADD_FAILURE() << "no column " << name;
-    return 0;
 }
 
 // With and without a horizon profile (the README's sample): the profile cuts
