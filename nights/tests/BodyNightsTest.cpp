@@ -18,6 +18,7 @@
 #include "astro/Calendar.h"
 #include "ephemeris/Planets.h"
 #include "nights/BodyNights.h"
+#include "nights/tests/HorizonFixtures.h"
 #include "testing/ReferenceRows.h"
 
 namespace vesperin {
@@ -239,12 +240,7 @@ TEST(BodyNights, HorizonCrossingsAgreeWithTheReference) {
     const std::map<std::string, HorizonCase> cases = ReadHorizonCases();
     ASSERT_EQ(cases.size(), 6u * 2 * 2 * 4);
     std::map<std::string, HorizonProfile> profiles;
-    for (const char* name : {"wall", "gap", "roof", "degrees"}) {
-        RunError error;
-        ASSERT_TRUE(ReadHorizonFile(std::string(VESPERIN_SOURCE_DIR "/nights/tests/data/horizon_") + name + ".hrz",
-                                    profiles[name], error))
-            << error.message;
-    }
+    ASSERT_NO_FATAL_FAILURE(testing::ReadFixtureProfiles(profiles));
     // Spans this short may be missed by the reference's samples, or dropped
     // by the plan as a minute's rounding, days.
     const double shortest = 1.5 / kMinutesPerDay;

@@ -18,6 +18,7 @@
 
 #include "astro/Calendar.h"
 #include "nights/TargetNights.h"
+#include "nights/tests/HorizonFixtures.h"
 #include "testing/ReferenceRows.h"
 
 namespace vesperin {
@@ -87,12 +88,7 @@ TEST(HorizonSpans, AgreeWithTheReference) {
     const std::map<std::string, Case> cases = ReadCases();
     ASSERT_EQ(cases.size(), 6u * 6 * 2 * 4);
     std::map<std::string, HorizonProfile> profiles;
-    for (const char* name : {"wall", "gap", "roof", "degrees"}) {
-        RunError error;
-        ASSERT_TRUE(ReadHorizonFile(std::string(VESPERIN_SOURCE_DIR "/nights/tests/data/horizon_") + name + ".hrz",
-                                    profiles[name], error))
-            << error.message;
-    }
+    ASSERT_NO_FATAL_FAILURE(testing::ReadFixtureProfiles(profiles));
     EXPECT_EQ(profiles["degrees"].format, HorizonFormat::Altitudes);
     int crossings = 0;
     for (const auto& [name, c] : cases) {
