@@ -37,10 +37,20 @@ std::string Lowered(const std::string& text) {
     return lowered;
 }
 
-}  // namespace
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
-bool KindsOfWord(const std::string& word, std::vector<std::string>& kinds) {
-    const std::string key = Lowered(word);
+// The singular of a kind's plural as people write it ("galaxies", "nebulae"
+// or "nebulas", "open clusters"), or the word as it stands.
+std::string Singular(const std::string& key) {
+    if (EndsWith(key, "ies")) return key.substr(0, key.size() - 3) + "y";
+    if (EndsWith(key, "ae")) return key.substr(0, key.size() - 1);
+    if (EndsWith(key, "s")) return key.substr(0, key.size() - 1);
+    return key;
+}
+
+bool KindsOfKey(const std::string& key, std::vector<std::string>& kinds) {
     for (const KindGroup& group : Groups()) {
         if (key == group.word) {
             kinds.insert(kinds.end(), group.kinds.begin(), group.kinds.end());
@@ -51,6 +61,13 @@ bool KindsOfWord(const std::string& word, std::vector<std::string>& kinds) {
     if (std::find(own.begin(), own.end(), key) == own.end()) return false;
     kinds.push_back(key);
     return true;
+}
+
+}  // namespace
+
+bool KindsOfWord(const std::string& word, std::vector<std::string>& kinds) {
+    const std::string key = Lowered(word);
+    return KindsOfKey(key, kinds) || KindsOfKey(Singular(key), kinds);
 }
 
 std::vector<std::string> KindWords() {

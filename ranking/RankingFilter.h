@@ -33,7 +33,8 @@ struct RankingFilter {
 
 // The kinds a word of --type stands for: a group (galaxy, nebula, cluster,
 // planet) or one of the catalogue's own kinds ("open cluster", also typed
-// "open-cluster"), case aside. False for any other word.
+// "open-cluster"), case aside, each also in the plural ("galaxies",
+// "nebulae" or "nebulas", "open clusters"). False for any other word.
 bool KindsOfWord(const std::string& word, std::vector<std::string>& kinds);
 
 // Every word KindsOfWord takes, for a refusal's nearest names.

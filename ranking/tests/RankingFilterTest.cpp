@@ -26,7 +26,14 @@ TEST(RankingFilter, KindWordsStandForTheCataloguesKinds) {
         {"open-cluster", {"open cluster"}},
         {"planetary nebula", {"planetary nebula"}},
         {"double star", {"double star"}},
-        {"galaxies", {}},
+        {"galaxies", {"galaxy"}},
+        {"Nebulae", {"nebula", "planetary nebula", "supernova remnant"}},
+        {"nebulas", {"nebula", "planetary nebula", "supernova remnant"}},
+        {"open clusters", {"open cluster"}},
+        {"planetary nebulae", {"planetary nebula"}},
+        {"galaxy groups", {"galaxy group"}},
+        {"galaxie", {}},
+        {"s", {}},
         {"", {}},
     };
     for (const auto& c : cases) {

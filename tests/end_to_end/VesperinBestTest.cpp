@@ -126,6 +126,29 @@ TEST(VesperinBest, APlanOfFewerThanAskedSaysSo) {
     EXPECT_EQ(planned, (std::vector<std::string>{"Mars", "Jupiter", "Uranus"}));
 }
 
+// A kind's plural is the kind: the same ranking as its singular.
+TEST(VesperinBest, TakesTheKindsInThePlural) {
+    const struct {
+        const char* plural;
+        const char* singular;
+    } cases[] = {
+        {"galaxies", "galaxy"},       {"nebulae", "nebula"},       {"nebulas", "nebula"},
+        {"clusters", "cluster"},      {"planets", "planet"},       {"open-clusters", "open cluster"},
+        {"double stars", "double star"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plural);
+        TemporaryDirectory folder;
+        const testing::ProgramRun plural =
+            RunProgram("vesperin", Joined(Joined({"best"}, kRun), {"--type", c.plural, "--top", "5"}), folder.path(), "");
+        const testing::ProgramRun singular = RunProgram(
+            "vesperin", Joined(Joined({"best"}, kRun), {"--type", c.singular, "--top", "5"}), folder.path(), "");
+        EXPECT_EQ(plural.exitStatus, 0) << plural.errors;
+        EXPECT_EQ(plural.output, singular.output);
+        EXPECT_FALSE(plural.output.empty());
+    }
+}
+
 TEST(VesperinBest, RefusesWhatItCannotTake) {
     const struct {
         std::vector<std::string> arguments;
