@@ -197,7 +197,13 @@ bool TargetOptions(const PlanRequest& request, PlanOptions& options, std::string
         mentions.push_back("--ra " + *request.rightAscension + " --dec " + *request.declination);
     }
     if (request.targetsFile) {
+        const std::size_t before = options.targets.size();
         if (!finder.ReadFile(*request.targetsFile, options.targets, fileError)) return false;
+        // A file of blank lines and comments alone is a mistaken file, not a plan without targets.
+        if (options.targets.size() == before) {
+            fileError = {"No target in the file", *request.targetsFile};
+            return false;
+        }
         mentions.resize(options.targets.size(), "--targets " + *request.targetsFile);
     }
     if (options.targets.size() > kMostTargets) {

@@ -254,7 +254,7 @@ TEST(VesperinTargets, PlanRefusesWhatItCannotTake) {
 
 // A file of targets is read as every input is: a byte-order mark before
 // its first line is passed over, a FIFO without a writer reads as empty
-// (no hang), a device or a directory gives the system's reason (no
+// (no hang) and, as a file of no target, is refused, a device or a directory gives the system's reason (no
 // gigabyte read), a file that may not be read says so; more targets than a
 // plan takes are refused as a usage error, with a way to fewer.
 TEST(VesperinTargets, FileOfTargetsIsReadAsEveryInputIs) {
@@ -265,6 +265,8 @@ TEST(VesperinTargets, FileOfTargetsIsReadAsEveryInputIs) {
     for (int i = 0; i < 1001; ++i) many += "M 31\n";
     WriteWholeFile(lists.path() / "many.txt", many);
     WriteWholeFile(lists.path() / "most.txt", many.substr(5));
+    WriteWholeFile(lists.path() / "empty.txt", "");
+    WriteWholeFile(lists.path() / "comments.txt", "\xEF\xBB\xBF# done already\r\n\r\n   # M 31\n\t\n");
     ASSERT_EQ(::mkfifo((lists.path() / "fifo").c_str(), 0644), 0);
     fs::create_directory(lists.path() / "folder");
     WriteWholeFile(lists.path() / "secret.txt", "M 31\n");
@@ -280,7 +282,9 @@ TEST(VesperinTargets, FileOfTargetsIsReadAsEveryInputIs) {
     } cases[] = {
         {in("bom.txt"), false, 0, "", "\r\nM 42: "},
         {in("most.txt"), false, 0, "", "\r\nM 31: "},
-        {in("fifo"), false, 0, "", "\r\nDate "},
+        {in("fifo"), false, 1, "vesperin plan: No target in the file: " + in("fifo") + "\n", nullptr},
+        {in("empty.txt"), false, 1, "vesperin plan: No target in the file: " + in("empty.txt") + "\n", nullptr},
+        {in("comments.txt"), false, 1, "vesperin plan: No target in the file: " + in("comments.txt") + "\n", nullptr},
         {"/dev/zero", false, 1, "vesperin plan: File too large: /dev/zero\n", nullptr},
         {in("folder"), false, 1, "vesperin plan: Is a directory: " + in("folder") + "\n", nullptr},
         {in("secret.txt"), true, 1, "vesperin plan: Permission denied: " + in("secret.txt") + "\n", nullptr},
