@@ -354,7 +354,8 @@ HorizonByRules ReadHorizonByRules(std::string_view bytes) {
     const std::regex line("[ \t\r]*(?:(" + n + ")(?:" + gap + "(" + n + "))?(?:" + gap + "(" + n + "))?)?[ \t\r]*");
     int lineNumber = 0;
     std::optional<bool> alone;  // the file's points are altitudes alone
-    std::size_t start = 0;
+    // A byte-order mark before the first line is passed over.
+    std::size_t start = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     while (start < bytes.size()) {
         const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
         std::string text(bytes.substr(start, end - start));

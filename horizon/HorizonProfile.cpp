@@ -132,7 +132,10 @@ std::vector<double> VertexAzimuths(const HorizonProfile& profile) {
 bool ReadHorizonFile(const std::string& name, HorizonProfile& profile, RunError& error) {
     InputFile file("", "");
     if (!OpenInputFile(name, file, error)) return false;
-    const std::string_view bytes = file.bytes();
+    std::string_view bytes = file.bytes();
+    // The byte-order mark that some editors put before UTF-8 text.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
     std::vector<HorizonPoint> points;
     std::optional<HorizonFormat> format;
     std::vector<double> numbers;
@@ -183,8 +186,10 @@ bool ReadHorizonFile(const std::string& name, HorizonProfile& profile, RunError&
         return false;
     }
     if (format == HorizonFormat::Altitudes && int(points.size()) != kAltitudeLines) {
-        error = {std::to_string(points.size()) + " altitudes alone where such a file holds 360 (azimuth 0 to 359)",
-                 name};
+        const std::string count = points.size() == 1 ? "1 altitude alone" : std::to_string(points.size()) + " altitudes alone";
+        // One number alone is more likely a flat horizon written without its azimuth.
+        const std::string hint = points.size() == 1 ? "; a flat horizon is one point, an azimuth and an altitude" : "";
+        error = {count + ", where a file of altitudes alone needs 360, one a line for azimuth 0 to 359" + hint, name};
         return false;
     }
     profile = MakeHorizonProfile(name, std::move(points), *format);

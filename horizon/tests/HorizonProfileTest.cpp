@@ -140,7 +140,9 @@ TEST(HorizonFileTest, RefusesWithTheFileAndTheLine) {
         {altitudes359 + "10\n10\n", "More than 360 altitudes (azimuth 0 to 359) in line 361"},
         {"# nothing\n\n", "No horizon point"},
         {"", "No horizon point"},
-        {altitudes359, "359 altitudes alone where such a file holds 360 (azimuth 0 to 359)"},
+        {altitudes359, "359 altitudes alone, where a file of altitudes alone needs 360, one a line for azimuth 0 to 359"},
+        {"15\n", "1 altitude alone, where a file of altitudes alone needs 360, one a line for azimuth 0 to 359; a flat "
+                 "horizon is one point, an azimuth and an altitude"},
     };
     for (const Case& c : cases) {
         const HorizonFile file(c.text);

@@ -161,6 +161,47 @@ TEST(HorizonPlanTest, APlanetAndTheMoonAreHeldToTheProfile) {
     EXPECT_EQ(json.find("\"horizon_hidden_minutes\": null"), std::string::npos);
 }
 
+// A profile saved with a byte-order mark (as editors on Windows save UTF-8)
+// reads as the same file without it; a file of too few altitudes alone says
+// what it holds and what it would need.
+TEST(HorizonPlanTest, AByteOrderMarkIsPassedOverAndAShortFileSaysWhatItNeeds) {
+    const struct {
+        const char* text;
+        int status;
+        const char* errors;
+    } cases[] = {
+        {"\xEF\xBB\xBF# a yard\r\n0 10\r\n180 25\r\n", 0, ""},
+        {"\xEF\xBB\xBF""0 10\n180 25\n", 0, ""},
+        {"\xEF\xBB\xBF""15\n", 1,
+         "vesperin plan: 1 altitude alone, where a file of altitudes alone needs 360, one a line for azimuth 0 to 359; "
+         "a flat horizon is one point, an azimuth and an altitude: yard.hrz\n"},
+        {"15\n20\n", 1,
+         "vesperin plan: 2 altitudes alone, where a file of altitudes alone needs 360, one a line for azimuth 0 to 359: "
+         "yard.hrz\n"},
+    };
+    TemporaryDirectory plain;
+    WriteWholeFile(plain.path() / "yard.hrz", "0 10\n180 25\n");
+    std::vector<std::string> arguments = BerlinPlan(plain.path(), false);
+    arguments.insert(arguments.end(), {"--horizon", "yard.hrz"});
+    ASSERT_EQ(RunProgram("vesperin", arguments, plain.path(), "").exitStatus, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TemporaryDirectory plan;
+        WriteWholeFile(plan.path() / "yard.hrz", c.text);
+        arguments = BerlinPlan(plan.path(), false);
+        arguments.insert(arguments.end(), {"--horizon", "yard.hrz"});
+        const testing::ProgramRun run = RunProgram("vesperin", arguments, plan.path(), "");
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.errors, c.errors);
+        if (c.status == 0) {
+            // The same figures as the file without the mark (the header names the file alike).
+            EXPECT_EQ(ReadWholeFile(plan.path() / "PLAN-TARGETS.CSV"), ReadWholeFile(plain.path() / "PLAN-TARGETS.CSV"));
+        } else {
+            EXPECT_EQ(std::distance(fs::directory_iterator(plan.path()), fs::directory_iterator()), 1);
+        }
+    }
+}
+
 TEST(HorizonPlanTest, ARefusedProfileWritesNothing) {
     TemporaryDirectory plan;
     WriteWholeFile(plan.path() / "yard.hrz", "# a yard\n0 10\n90 twenty\n");
