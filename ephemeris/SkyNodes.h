@@ -4,6 +4,7 @@
 // nights; every altitude sample inside it is an interpolation.
 
 #include <array>
+#include <cstddef>
 
 #include "ephemeris/NodeGrid.h"
 
@@ -25,7 +26,12 @@ struct PlaceNode {
     Vector3 sunAu{};
     double equationOfOriginsRadians = 0;
 };
-void AddWeighted(PlaceNode& sum, double weight, const PlaceNode& node);
+// Inline: every interpolated sample of the night sums six of these.
+inline void AddWeighted(PlaceNode& sum, double weight, const PlaceNode& node) {
+    for (std::size_t i = 0; i < 3; ++i) sum.moonKm[i] += weight * node.moonKm[i];
+    for (std::size_t i = 0; i < 3; ++i) sum.sunAu[i] += weight * node.sunAu[i];
+    sum.equationOfOriginsRadians += weight * node.equationOfOriginsRadians;
+}
 
 // Precession-nutation (GCRS to true of date), the equation of the origins
 // and the Earth-Moon barycentre, on nodes kFrameStepDays apart.
