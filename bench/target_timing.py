@@ -5,7 +5,8 @@
 beside the same plan without targets and with the seven planets
 (Mercury to Neptune, each a body whose place the ephemeris gives through the
 night: a planet should cost about what a catalogue target costs, plus its
-places), and the Messier objects with a horizon profile of 72 points.
+places), and the Messier objects and the planets with a horizon profile of
+72 points.
 Berlin (13.4 E, 52.5 N, tz
 Europe/Berlin), from 2024-01-01, astronomical twilight, targets at 30
 degrees or higher (Vesperin's default --min-altitude); per night and target
@@ -186,7 +187,7 @@ def main():
         pyephem = None
         print("PyEphem left out: %s cannot import ephem (apt-get install python3-ephem)" % PYTHON)
 
-    plain, targets, planets, seven, horizon = [], [], [], [], []
+    plain, targets, planets, seven, horizon, planetsHorizon = [], [], [], [], [], []
     with tempfile.TemporaryDirectory() as parent:
         profile = os.path.join(parent, "backyard.hrz")
         write_horizon(profile)
@@ -195,6 +196,8 @@ def main():
             targets.append(vesperin_plan(bin_dir, os.path.join(parent, "targets"), nights, MESSIER))
             planets.append(vesperin_plan(bin_dir, os.path.join(parent, "planets"), nights, PLANETS))
             horizon.append(vesperin_plan(bin_dir, os.path.join(parent, "horizon"), nights, MESSIER, profile))
+            planetsHorizon.append(vesperin_plan(bin_dir, os.path.join(parent, "planets-horizon"), nights, PLANETS,
+                                                profile))
             seven.append(vesperin_plan(bin_dir, os.path.join(parent, "seven"), nights, SEVEN))
             for partner in partners:
                 if partner is not astroplan or turn < arguments.astroplan_runs:
@@ -211,6 +214,8 @@ def main():
         figures["horizon"] = medians(horizon)
         print("%-40s %s %s" % ("(b') the same, a 72-point horizon", *map(ms, figures["horizon"])))
         print("%-40s %s %s" % ("(e) vesperin plan, the seven planets", *map(ms, figures["planets"])))
+        figures["planets-horizon"] = medians(planetsHorizon)
+        print("%-40s %s %s" % ("(e') the same, a 72-point horizon", *map(ms, figures["planets-horizon"])))
         print("%-40s %s %s" % ("(f) vesperin plan, seven Messier targets", *map(ms, figures["seven"])))
         for letter, partner in zip("cd", partners):
             figures[partner.label] = partner.figures()
@@ -228,6 +233,9 @@ def main():
         print("CPU time of the targets' part with a 72-point horizon over without: %.2f (%.0f ms against %.0f ms)"
               % ((cpu["horizon"] - cpu["plain"]) / (cpu["targets"] - cpu["plain"]),
                  (cpu["horizon"] - cpu["plain"]) * 1e3, (cpu["targets"] - cpu["plain"]) * 1e3))
+        print("CPU time of the planets' part with a 72-point horizon over without: %.2f (%.0f ms against %.0f ms)"
+              % ((cpu["planets-horizon"] - cpu["plain"]) / (cpu["planets"] - cpu["plain"]),
+                 (cpu["planets-horizon"] - cpu["plain"]) * 1e3, (cpu["planets"] - cpu["plain"]) * 1e3))
         planet = (cpu["planets"] - cpu["plain"]) / len(PLANETS)
         charted = (cpu["seven"] - cpu["plain"]) / len(SEVEN)
         print("CPU time: a planet's own %.2f ms, a charted catalogue target's %.2f ms (%.1f times), the planet's "

@@ -127,6 +127,18 @@ double HourAngle(const Vector3& topocentric, double siderealRadians, const SiteF
     return eraAnpm(siderealRadians + site.longitudeRadians - std::atan2(topocentric[1], topocentric[0]));
 }
 
+// Altitude and azimuth of a topocentric vector of date.
+HorizontalPlace HorizontalOf(const Vector3& v, double siderealRadians, const SiteFrame& site) {
+    const double angle = siderealRadians + site.longitudeRadians;
+    const double c = std::cos(angle);
+    const double sn = std::sin(angle);
+    const double outward = v[0] * c + v[1] * sn;  // towards the site's meridian at the equator
+    const double east = v[1] * c - v[0] * sn;
+    const double north = site.cosLatitude * v[2] - site.sinLatitude * outward;
+    const double up = site.cosLatitude * outward + site.sinLatitude * v[2];
+    return {std::atan2(up, std::hypot(east, north)), std::atan2(east, north)};
+}
+
 // The instant within half a day of `t` at which the hour angle is zero: the
 // place moves slowly against the Earth's turning, so a fixed rate converges
 // in a few steps.
@@ -331,6 +343,15 @@ double PlanetAltitude(const PlanetNodes& nodes, const SiteFrame& site, double jd
 
 double MoonAltitude(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
     return MoonAltitudeDegrees(TopocentricMoon(nodes, site, jdUt)) * kDegreesToRadians;
+}
+
+HorizontalPlace PlanetHorizontal(const PlanetNodes& nodes, const SiteFrame& site, double jdUt) {
+    const SkyInstant at = PlanetAt(nodes, jdUt);
+    return HorizontalOf(SeenFromSite(at, site, 1 / kKilometresPerAu), at.siderealRadians, site);
+}
+
+HorizontalPlace MoonHorizontal(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
+    return HorizontalOf(TopocentricMoon(nodes, site, jdUt).topocentricKm, MoonAt(nodes, jdUt).siderealRadians, site);
 }
 
 CrossingSeries PlanetAltitudeCrossings(const PlanetNodes& nodes, const SiteFrame& site, double altitudeDegrees,

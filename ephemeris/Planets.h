@@ -86,6 +86,15 @@ double PlanetAltitude(const PlanetNodes& nodes, const SiteFrame& site, double jd
 // The same of the Moon's centre, radians.
 double MoonAltitude(const SkyNodes& nodes, const SiteFrame& site, double jdUt);
 
+// Where a body's centre stands from the site: altitude and azimuth (from
+// north through east, -pi to pi), radians; topocentric, no refraction.
+struct HorizontalPlace {
+    double altitudeRadians = 0;
+    double azimuthRadians = 0;
+};
+HorizontalPlace PlanetHorizontal(const PlanetNodes& nodes, const SiteFrame& site, double jdUt);
+HorizontalPlace MoonHorizontal(const SkyNodes& nodes, const SiteFrame& site, double jdUt);
+
 // Every crossing of an altitude by the body's centre in [startJdUt,
 // endJdUt), Julian Dates UT; above: at or above it.
 CrossingSeries PlanetAltitudeCrossings(const PlanetNodes& nodes, const SiteFrame& site, double altitudeDegrees,

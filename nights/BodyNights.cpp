@@ -12,6 +12,12 @@
 namespace vesperin {
 namespace {
 
+// The most a body's place moves across the sky by itself, radians a day:
+// the Moon's 13 degrees and its parallax swinging with the Earth's turning,
+// and Mercury's 2 degrees, with room.
+constexpr double kMoonOwnRadiansPerDay = 0.4;
+constexpr double kPlanetOwnRadiansPerDay = 0.05;
+
 // The spans of [0, windowHours) above, from a window's crossings (Julian Dates UT).
 std::vector<Interval> SpansAbove(const CrossingSeries& series, double startJdUt, double windowHours) {
     std::vector<Interval> spans;
@@ -79,6 +85,8 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, c
     plan.limitDegrees = target.wishes.minAltitudeDegrees.value_or(LimitAltitudeDegrees(options));
     std::optional<PlanetNodes> planet;
     if (!moon) planet = BuildPlanetNodes(target.planet, nodes, shared.earth);
+    std::optional<AltitudeLimit> horizon;
+    if (options.horizon) horizon = MakeAltitudeLimit(*options.horizon, plan.limitDegrees);
     auto altitude = [&](double jdUt) {
         return (moon ? MoonAltitude(nodes, site, jdUt) : PlanetAltitude(*planet, site, jdUt)) * kRadiansToDegrees;
     };
@@ -93,6 +101,26 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, c
                                           : PlanetAltitudeCrossings(*planet, site, plan.limitDegrees, startJd, endJd);
         const std::vector<Interval>& dark = shared.sunDown[n];
         result.high = WithoutSlivers(Intersection(AtWholeMinutes(SpansAbove(above, startJd, windowHours)), dark));
+        if (horizon) {
+            // Of those spans, the profile's open sky at its moving azimuth; rounded alike.
+            const auto direction = [&](double hours) {
+                const double jd = startJd + hours / kHoursPerDay;
+                const HorizontalPlace p = moon ? MoonHorizontal(nodes, site, jd) : PlanetHorizontal(*planet, site, jd);
+                return SkyDirection{p.altitudeRadians, p.azimuthRadians};
+            };
+            const std::vector<Interval> aboveLimit = result.high;
+            result.high = WithoutSlivers(AtWholeMinutes(
+                MovingOpenSkySpans(direction, site.sinLatitude, site.cosLatitude,
+                                   moon ? kMoonOwnRadiansPerDay : kPlanetOwnRadiansPerDay, *horizon, aboveLimit)));
+            result.hidden = Difference(aboveLimit, result.high);
+            result.hiddenHours = TotalHours(result.hidden);
+            for (int i = 0;; ++i) {
+                const double hours = std::min(i * kMoonSampleHours, windowHours);
+                const HorizonLimit at = LimitAt(*options.horizon, direction(hours).azimuthRadians * kRadiansToDegrees);
+                result.horizonSamples.push_back({std::max(plan.limitDegrees, at.lowerDegrees), at.upperDegrees});
+                if (hours == windowHours) break;
+            }
+        }
         result.highHours = TotalHours(result.high);
         // The Moon has no moon-free time; a planet's is its high time with the moon down.
         if (!moon) {
@@ -170,6 +198,7 @@ TargetPlan SolveBodyTarget(const SkyNodes& nodes, const BrightBodySky& shared, c
         });
     };
     plan.reach = any(plan.limitDegrees) ? TargetReach::Reaches : any(0) ? TargetReach::NeverReaches : TargetReach::NeverRises;
+    if (horizon) plan.reach = ReachWithHorizon(plan.reach, plan.nights);
     if (!moon && !windows.empty()) {
         plan.events = PlanetEvents(*planet, nodes, JulianDateFromDayNumber(windows.front().start),
                                    JulianDateFromDayNumber(windows.back().end));

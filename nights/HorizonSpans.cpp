@@ -334,4 +334,139 @@ std::vector<Interval> OpenSkySpans(const TargetTrack& track, const AltitudeLimit
     return open;
 }
 
+namespace {
+
+// A moving body's azimuth is looked at for the bends it passes at steps in
+// which it turns by at most this, degrees (by its rate's bound), and at
+// least every kBendLongestStepHours and at most every kBendShortestStepHours.
+constexpr double kBendStepDegrees = 3;
+constexpr double kBendLongestStepHours = 10.0 / 60;
+constexpr double kBendShortestStepHours = 10.0 / 3600;
+// The most its altitude may change within a step, above the samples' extreme, degrees.
+constexpr double kBendSampleAltitudeDegrees = 3;
+constexpr double kRotationDegreesPerHour = kRotationPerDay * kRadiansToDegrees / kHoursPerDay;
+
+// The open sky of [begin, end) for a moving body that passes no bend in it.
+void OpenInMovingBracket(const DirectionOfHours& direction, double cosLatitude, double azimuthRate,
+                         double ownRadiansPerDay, double tangent, const AltitudeLimit& limit, double begin, double end,
+                         std::vector<Interval>& open) {
+    const HorizonSegment segment = SegmentAt(*limit.profile, AzimuthDegrees(direction((begin + end) / 2)));
+    const bool lowerHides = std::max(segment.from.lowerDegrees, segment.to.lowerDegrees) > limit.floorDegrees;
+    const bool upperHides = std::min(segment.from.upperDegrees, segment.to.upperDegrees) < 90;
+    if (!lowerHides && !upperHides) {
+        Append(open, {begin, end});
+        return;
+    }
+    const double length = segment.toDegrees - segment.fromDegrees;
+    const auto along = [&](const SkyDirection& d) {
+        double x = std::fmod(AzimuthDegrees(d) - segment.fromDegrees + 720, 360.0);
+        if (x > (length + 360) / 2) x -= 360;
+        return x;
+    };
+    const double lowSlope = (segment.to.lowerDegrees - segment.from.lowerDegrees) / length;
+    const double highSlope = (segment.to.upperDegrees - segment.from.upperDegrees) / length;
+    // The fixed place's bounds (as above), the body's own motion added to
+    // its altitude's rate and, through the secant of its altitude, to its
+    // azimuth's; the curvature given a quarter more room for it.
+    const double own = ownRadiansPerDay;
+    const double secant = std::sqrt(1 + tangent * tangent);
+    const auto bounds = [&](double slope) {
+        const double s = std::fabs(slope);
+        return SearchBounds{kRotationPerDay * (cosLatitude + s * azimuthRate) + own * (1 + s * secant),
+                            1.25 * kRotationPerDay * kRotationPerDay *
+                                (cosLatitude * azimuthRate +
+                                 s * (cosLatitude * azimuthRate * tangent + cosLatitude * cosLatitude * secant * secant))};
+    };
+    const double startDays = begin / kHoursPerDay;
+    const double endDays = end / kHoursPerDay;
+    std::vector<Interval> spans = {{begin, end}};
+    if (lowerHides) {
+        const auto f = [&](double days) {
+            const SkyDirection d = direction(days * kHoursPerDay);
+            return d.altitudeRadians - (segment.from.lowerDegrees + lowSlope * along(d)) * kDegreesToRadians;
+        };
+        std::vector<Interval> above;
+        AddAbove(FindCrossings(f, startDays, endDays, bounds(lowSlope)), begin, end, above);
+        spans = Intersection(spans, above);
+    }
+    if (upperHides) {
+        const auto f = [&](double days) {
+            const SkyDirection d = direction(days * kHoursPerDay);
+            return (segment.from.upperDegrees + highSlope * along(d)) * kDegreesToRadians - d.altitudeRadians;
+        };
+        std::vector<Interval> below;
+        AddAbove(FindCrossings(f, startDays, endDays, bounds(highSlope)), begin, end, below);
+        spans = Intersection(spans, below);
+    }
+    for (const Interval& span : spans) Append(open, span);
+}
+
+}  // namespace
+
+std::vector<Interval> MovingOpenSkySpans(const DirectionOfHours& direction, double sinLatitude, double cosLatitude,
+                                         double ownRadiansPerDay, const AltitudeLimit& limit,
+                                         const std::vector<Interval>& spans) {
+    if (!limit.Hides()) return spans;
+    std::vector<Interval> open;
+    std::vector<double> cuts;
+    for (const Interval& span : spans) {
+        // The bends it passes, and its steepest altitude.
+        cuts = {span.begin};
+        SkyDirection last = direction(span.begin);
+        double steepest = std::fabs(last.altitudeRadians);
+        for (double t = span.begin; t < span.end;) {
+            const double reach = std::min(std::fabs(last.altitudeRadians) + kBendSampleAltitudeDegrees * kDegreesToRadians,
+                                          kSteepestAltitudeRadians);
+            const double degreesPerHour =
+                kRotationDegreesPerHour * (std::fabs(sinLatitude) + cosLatitude * std::tan(reach)) +
+                ownRadiansPerDay * kRadiansToDegrees / kHoursPerDay / std::cos(reach);
+            const double step = std::clamp(kBendStepDegrees / degreesPerHour, kBendShortestStepHours, kBendLongestStepHours);
+            const double next = std::min(span.end, t + step);
+            const SkyDirection d = direction(next);
+            steepest = std::max(steepest, std::fabs(d.altitudeRadians));
+            const double from = AzimuthDegrees(last);
+            const double turn = std::remainder(AzimuthDegrees(d) - from, 360.0);
+            // The bends between the two azimuths (the shorter way round), sorted in [0, 360).
+            const double low = turn > 0 ? from : from + turn;
+            const double high = turn > 0 ? from + turn : from;
+            const auto within = [&](double bend) {
+                return (bend >= low && bend <= high) || (bend + 360 >= low && bend + 360 <= high) ||
+                       (bend - 360 >= low && bend - 360 <= high);
+            };
+            const auto first = std::lower_bound(limit.bends.begin(), limit.bends.end(), std::fmod(low + 360, 360.0));
+            const std::size_t count = limit.bends.size();
+            std::size_t k = std::size_t(first - limit.bends.begin());
+            for (std::size_t seen = 0; seen < count && within(limit.bends[k % count]); ++seen, ++k) {
+                const double bend = limit.bends[k % count];
+                const double x = std::remainder(bend - from, 360.0);
+                if (x == 0) {
+                    if (t > span.begin) cuts.push_back(t);
+                } else if (turn > 0 ? x > 0 && x < turn : x < 0 && x > turn) {
+                    const auto past = [&](double days) {
+                        return std::remainder(AzimuthDegrees(direction(days * kHoursPerDay)) - bend, 360.0) *
+                               (turn > 0 ? 1 : -1);
+                    };
+                    const double a = t / kHoursPerDay;
+                    const double b = next / kHoursPerDay;
+                    cuts.push_back(detail::RefineSignChange(past, a, past(a), b, past(b)) * kHoursPerDay);
+                }
+            }
+            last = d;
+            t = next;
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.push_back(span.end);
+        const double tangent =
+            std::tan(std::min(steepest + kBendSampleAltitudeDegrees * kDegreesToRadians, kSteepestAltitudeRadians));
+        const double azimuthRate = std::fabs(sinLatitude) + cosLatitude * tangent;
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            if (cuts[k + 1] > cuts[k]) {
+                OpenInMovingBracket(direction, cosLatitude, azimuthRate, ownRadiansPerDay, tangent, limit, cuts[k],
+                                    cuts[k + 1], open);
+            }
+        }
+    }
+    return open;
+}
+
 }  // namespace vesperin

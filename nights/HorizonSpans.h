@@ -3,6 +3,7 @@
 // night, and the parts of its spans above the plan's limit in which it
 // stands in the open sky of the profile.
 
+#include <functional>
 #include <vector>
 
 #include "astro/Constants.h"
@@ -57,5 +58,22 @@ std::vector<Interval> OpenSkySpans(const TargetTrack& track, const AltitudeLimit
 // The instants in (begin, end), hours, at which the target passes a bend's
 // azimuth, in order: between them its limit is linear in its azimuth.
 std::vector<double> BendInstants(const TargetTrack& track, const AltitudeLimit& limit, double begin, double end);
+
+// A body whose place moves through the night (a planet, the Moon): its
+// direction `hours` after the window's start.
+using DirectionOfHours = std::function<SkyDirection(double hours)>;
+
+// The parts of `spans` (hours, in time order, at or above the limit's
+// floor) in which a moving body stands in the open sky of the profile. The
+// instants it passes a bend's azimuth are found on its direction sampled
+// every two minutes and refined; between them the limits are linear in its
+// azimuth and each crossing is found by the crossing solver, with bounds
+// from the Earth's turning widened by the body's own motion (at most
+// `ownRadiansPerDay` across the sky), so that no span of a minute or more is
+// lost. Near the zenith, where its azimuth swings faster than the samples
+// follow, a bend may be passed unseen.
+std::vector<Interval> MovingOpenSkySpans(const DirectionOfHours& direction, double sinLatitude, double cosLatitude,
+                                         double ownRadiansPerDay, const AltitudeLimit& limit,
+                                         const std::vector<Interval>& spans);
 
 }  // namespace vesperin

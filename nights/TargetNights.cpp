@@ -101,6 +101,13 @@ TargetReach ReachOver(const std::vector<TargetNight>& nights, double limitDegree
     return TargetReach::Reaches;
 }
 
+TargetReach ReachWithHorizon(TargetReach reach, const std::vector<TargetNight>& nights) {
+    if (reach != TargetReach::Reaches && reach != TargetReach::AlwaysAbove) return reach;
+    const bool high = std::any_of(nights.begin(), nights.end(), [](const TargetNight& n) { return !n.high.empty(); });
+    const bool hidden = std::any_of(nights.begin(), nights.end(), [](const TargetNight& n) { return !n.hidden.empty(); });
+    return !high && hidden ? TargetReach::HiddenByHorizon : reach;
+}
+
 double AltitudeDegreesAt(const TargetNight& night, double hours) {
     if (!night.altitudeSamplesDegrees.empty()) {
         // The Moon: between its samples, a straight line.
@@ -273,6 +280,7 @@ TargetPlan SolveTarget(const SkyNodes& nodes, const SiteFrame& site, const std::
         plan.nights.push_back(std::move(night));
     }
     plan.reach = ReachOver(plan.nights, plan.limitDegrees);
+    if (horizon) plan.reach = ReachWithHorizon(plan.reach, plan.nights);
     return plan;
 }
 

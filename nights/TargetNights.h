@@ -82,6 +82,10 @@ struct TargetNight {
     // AltitudeDegreesAt follows.
     std::optional<PlanetFigures> figures;
     std::vector<double> altitudeSamplesDegrees;
+    // With a horizon profile, a body's limits at its azimuth every
+    // kMoonSampleHours from the window's start, the lower one no less than
+    // the plan's limit, for the chart (a fixed place's follow from its track).
+    std::vector<HorizonLimit> horizonSamples;
 };
 
 // The target's altitude `hours` after the window's start, degrees, at the
@@ -102,9 +106,15 @@ enum class TargetReach {
     AlwaysAbove,       // at or above the limit all day and night, every night (circumpolar above it)
     NeverReaches,      // above the horizon on some night, but never up to the limit
     NeverRises,        // never above the horizon
+    HiddenByHorizon,   // up to the limit in the dark, but every night behind the horizon profile
 };
 // The reach of a target over its nights, at the limit (degrees).
 TargetReach ReachOver(const std::vector<TargetNight>& nights, double limitDegrees);
+
+// The reach with a horizon profile, from the nights' own figures with it:
+// a target up to the limit in the dark that the profile hides on every
+// night (no time high, some hidden) never reaches the limit in its open sky.
+TargetReach ReachWithHorizon(TargetReach reach, const std::vector<TargetNight>& nights);
 
 // A target over the plan: the words for its reach and one result a night,
 // in the order of the plan's nights.

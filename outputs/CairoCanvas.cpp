@@ -277,7 +277,8 @@ void CairoCanvas::MergeUnderCover() {
     const auto key = [](const Shape* s) {
         return std::make_tuple(s->layer, s->colour.red, s->colour.green, s->colour.blue, s->x);
     };
-    for (auto& [band, rects] : bands) {
+    for (auto& entry : bands) {
+        std::vector<Shape*>& rects = entry.second;  // a plain name: lambdas below capture it
         if (rects.size() < 2) continue;
         std::sort(rects.begin(), rects.end(), [&](const Shape* a, const Shape* b) { return key(a) < key(b); });
         // Whether the rectangles of the layers above cover the band from `from` to `to`.

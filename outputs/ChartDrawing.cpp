@@ -94,15 +94,12 @@ ChartFigures ChartFiguresOf(const NightPlan& plan, const RunSchedule* schedule) 
             windows.push_back(std::move(window));
         }
         figures.targetWindows.push_back(std::move(windows));
-        // A planet or the Moon is held to the plan's limit alone: none.
         if (plan.options.horizon) {
+            const AltitudeLimit limit = MakeAltitudeLimit(*plan.options.horizon, target.limitDegrees);
             std::vector<HorizonFigure> horizons;
-            if (!target.target.SolarSystem()) {
-                const AltitudeLimit limit = MakeAltitudeLimit(*plan.options.horizon, target.limitDegrees);
-                horizons.reserve(plan.nights.size());
-                for (std::size_t i = 0; i < plan.nights.size(); ++i) {
-                    horizons.push_back(TargetHorizon(plan.nights[i], target.nights[i], limit));
-                }
+            horizons.reserve(plan.nights.size());
+            for (std::size_t i = 0; i < plan.nights.size(); ++i) {
+                horizons.push_back(TargetHorizon(plan.nights[i], target.nights[i], limit));
             }
             figures.targetHorizons.push_back(std::move(horizons));
         }

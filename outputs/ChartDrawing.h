@@ -31,8 +31,7 @@ struct ChartFigures {
     std::vector<std::vector<ShadedSpan>> scheduleLanes;
     std::vector<LegendEntry> scheduleLegend;
     // With a horizon profile, per charted target, per night, its limit and
-    // the hours the profile hides; empty without one, and for a planet or
-    // the Moon (HorizonOf).
+    // the hours the profile hides; empty without one.
     std::vector<std::vector<HorizonFigure>> targetHorizons;
 };
 ChartFigures ChartFiguresOf(const NightPlan& plan, const RunSchedule* schedule = nullptr);
@@ -140,7 +139,7 @@ void DrawTargetWindow(ChartCanvas& canvas, const ChartFrame& frame, const RowMea
 void DrawScheduleLane(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m,
                       const std::vector<ShadedSpan>& lane, double top);
 // The horizon figure of charted target `chart` on night `night`; none
-// without a profile, or for a planet or the Moon.
+// without a profile.
 const HorizonFigure* HorizonOf(const ChartFigures& figures, std::size_t chart, std::size_t night);
 // A target's limit and curves over its bar; with a horizon profile the
 // hours it hides shaded and the limit following it.

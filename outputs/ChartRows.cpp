@@ -438,7 +438,29 @@ HorizonFigure TargetHorizon(const PlanNight& night, const TargetNight& target, c
     // span it is up, the upper limit where it is below the zenith.
     std::vector<Curve> lowers;
     std::vector<Curve> uppers(1);
-    for (const Interval& up : SpansAbove(track, 0, windowHours)) {
+    if (!target.horizonSamples.empty()) {
+        // A planet or the Moon: its limits as sampled at its moving azimuth.
+        lowers.emplace_back();
+        for (std::size_t i = 0; i < target.horizonSamples.size(); ++i) {
+            const double hours = std::min(double(i) * kMoonSampleHours, windowHours);
+            const HorizonLimit& at = target.horizonSamples[i];
+            if (AltitudeDegreesAt(target, hours) < 0) {
+                if (!lowers.back().empty()) lowers.emplace_back();
+                if (!uppers.back().empty()) uppers.emplace_back();
+                continue;
+            }
+            lowers.back().push_back({hours, at.lowerDegrees});
+            if (at.upperDegrees < kRowTopDegrees) {
+                uppers.back().push_back({hours, at.upperDegrees});
+            } else if (!uppers.back().empty()) {
+                uppers.emplace_back();
+            }
+        }
+    }
+    // A fixed place's limits from its track, bent where it passes a bend.
+    const std::vector<Interval> upSpans =
+        target.horizonSamples.empty() ? SpansAbove(track, 0, windowHours) : std::vector<Interval>{};
+    for (const Interval& up : upSpans) {
         std::vector<double> ends = {up.begin};
         for (const double bend : BendInstants(track, limit, up.begin, up.end)) {
             const auto atEdge = [&] {

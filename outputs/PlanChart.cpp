@@ -377,7 +377,7 @@ std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) 
         top_ = y;
         if (charted) {
             targetCharts = true;
-            std::vector<LegendEntry> entries = TargetLegendEntries(target, plan_.options.horizon && !target.target.SolarSystem());
+            std::vector<LegendEntry> entries = TargetLegendEntries(target, plan_.options.horizon.has_value());
             if (curves_) entries.push_back({Swatch::EdgedLine, kMoonCurveColour, "Altitude of the moon", 0});
             y = DrawLegend(Pen(), legend_, row_, entries, kLabelWidth, kWidth - kMargin, y) + 10 + 14;
             Pen().Text(kLabelWidth, y, TargetChartNote(target), kText);

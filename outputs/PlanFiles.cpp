@@ -22,7 +22,8 @@ OutputFile WholeFile(const char* name, const std::string& content) {
 }  // namespace
 
 void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std::vector<std::string>& lines,
-                    double nowDayNumber, FileSet& files, const RunSchedule* schedule) {
+                    double nowDayNumber, FileSet& files, const RunSchedule* schedule,
+                    const PlanRanking* ranking) {
     files.Add(WholeFile(kPlanTextFileName, PlanText(plan, lines)));
     // What the chart and the printable calendar both show, computed once.
     const ChartFigures figures = ChartFiguresOf(plan, schedule);
@@ -37,9 +38,9 @@ void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std
     else files.Remove(kPlanCalendarFileName);
     if (exports.pdf) files.Add(WholeFile(kPlanPdfFileName, PlanPdf(plan, figures, exports.paper, nowDayNumber)));
     else files.Remove(kPlanPdfFileName);
-    if (exports.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan)));
+    if (exports.json) files.Add(WholeFile(kPlanJsonFileName, PlanJson(plan, schedule, ranking)));
     else files.Remove(kPlanJsonFileName);
-    if (exports.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan, figures)));
+    if (exports.html) files.Add(WholeFile(kPlanHtmlFileName, PlanHtml(plan, figures, schedule, ranking)));
     else files.Remove(kPlanHtmlFileName);
 }
 

@@ -13,15 +13,18 @@
 #include "files/FileSet.h"
 #include "nights/NightPlan.h"
 #include "outputs/PlanExports.h"
+#include "outputs/RankingRows.h"
 #include "schedule/Schedule.h"
 
 namespace vesperin {
 
 // Adds the plan's files to `files`, and the removal of stale exports.
 // `lines` are the plan's PlanLines; `nowDayNumber` (UT) stamps the calendars;
-// a schedule adds PLAN-SCHEDULE.CSV to the spreadsheets.
+// a schedule adds PLAN-SCHEDULE.CSV to the spreadsheets; the ranking the
+// targets came from (--best) goes into PLAN.JSON and PLAN.HTML.
 void StagePlanFiles(const NightPlan& plan, const PlanExports& exports, const std::vector<std::string>& lines,
-                    double nowDayNumber, FileSet& files, const RunSchedule* schedule = nullptr);
+                    double nowDayNumber, FileSet& files, const RunSchedule* schedule = nullptr,
+                    const PlanRanking* ranking = nullptr);
 
 // "PLAN.TXT and PLAN.SVG", with the exports asked for.
 std::string PlanFileNames(const NightPlan& plan, const PlanExports& exports, bool scheduled = false);

@@ -42,6 +42,9 @@ border:1px solid #b58b46;border-radius:6px;padding:.5em .8em;box-shadow:0 2px 8p
 #panel h2{margin:.1em 0 .3em;font-size:1.1em;border:0}
 #panel dl{display:grid;grid-template-columns:max-content 1fr;gap:.1em .8em;margin:0}
 #panel dt{font-weight:bold}#panel dd{margin:0}
+td.reason{white-space:normal;min-width:24em}
+td.schedule .block{display:block;border-left:.7em solid;padding-left:.3em;margin:.05em 0}
+#panel dd.reason{grid-column:1/3;margin:0 0 .3em 1em;color:#555;white-space:normal}
 #panel .close{float:right;border:0;background:none;font-size:1.2em;cursor:pointer}
 )css";
 
@@ -128,7 +131,16 @@ constexpr const char* kScript = R"js(
     var list = add(panel, "dl");
     var heads = row.closest("table").tHead.rows[0].cells;
     for (var i = 1; i < row.cells.length; i++) {
-      var text = row.cells[i].textContent.trim();
+      var cell = row.cells[i];
+      if (cell.classList.contains("schedule")) {
+        // Each block with its reason below it.
+        cell.querySelectorAll(".block").forEach(function (block) {
+          pair(list, heads[i].textContent, block.textContent);
+          add(list, "dd", block.title, "reason");
+        });
+        continue;
+      }
+      var text = cell.textContent.trim();
       if (text) pair(list, heads[i].textContent, text);
     }
     document.querySelectorAll("section.target").forEach(function (target) {
@@ -176,6 +188,9 @@ constexpr struct {
     {EventCode::Moonrise, "Moonrise"}, {EventCode::Moonset, "Moonset"},
     {EventCode::TwilightStarts, "Twilight starts"}, {EventCode::Sunrise, "Sunrise"},
 };
+
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string MonthKey(const MonthOfNights& month) {
     char text[16];
@@ -287,7 +302,8 @@ void AppendHeader(std::string& out, const NightPlan& plan) {
            "arcsecond; Moon: illuminated at local midnight.</p>\n</header>\n";
 }
 
-void AppendContents(std::string& out, const NightPlan& plan, const std::vector<MonthOfNights>& months) {
+void AppendContents(std::string& out, const NightPlan& plan, const std::vector<MonthOfNights>& months,
+                    bool scheduled, bool ranked) {
     out += "<nav id=\"contents\">\n<h2>Contents</h2>\n<ul>\n<li>Months<ol>\n";
     for (const MonthOfNights& month : months) {
         out += "<li><a href=\"#month-" + MonthKey(month) + "\">" + MonthTitle(month) + "</a></li>\n";
@@ -301,10 +317,30 @@ void AppendContents(std::string& out, const NightPlan& plan, const std::vector<M
         }
         out += "</ol></li>\n";
     }
+    if (ranked) out += "<li><a href=\"#ranking\">Ranking</a></li>\n";
+    if (scheduled) out += "<li><a href=\"#schedule\">Schedule</a></li>\n";
     out += "<li><a href=\"#summary\">Summary</a></li>\n</ul>\n</nav>\n";
 }
 
-void AppendMonth(std::string& out, const NightPlan& plan, const ChartFigures& figures,
+std::string Filters(const TargetPlace& target) { return target.wishes.narrowband ? "narrowband" : "broadband"; }
+
+// A night's blocks, a line each in its target's colour of the chart's
+// lane, the reason in its title.
+std::string ScheduleCell(const NightPlan& plan, const RunSchedule& schedule, std::size_t night) {
+    const PlanNight& planned = plan.nights[night];
+    std::string cell;
+    for (const ScheduledBlock& block : schedule.blocks) {
+        if (std::size_t(block.night) != night) continue;
+        const std::string name = ShownText(plan.targets[std::size_t(block.target)].target.label);
+        cell += "<span class=\"block\" style=\"border-color:" + HexColour(ScheduleColour(std::size_t(block.target))) +
+                "\" data-target=\"" + Text(name) + "\" title=\"" + Text(block.reason) + "\">" + Text(name) + " " +
+                ClockText(plan, planned, block.beginHours) + "\xE2\x80\x93" + ClockText(plan, planned, block.endHours) +
+                "</span>";
+    }
+    return cell;
+}
+
+void AppendMonth(std::string& out, const NightPlan& plan, const ChartFigures& figures, const RunSchedule* schedule,
                  const std::vector<MonthOfNights>& months, std::size_t m) {
     const MonthOfNights& month = months[m];
     const std::string key = MonthKey(month);
@@ -314,7 +350,9 @@ void AppendMonth(std::string& out, const NightPlan& plan, const ChartFigures& fi
     for (const auto& column : kEventColumns) out += std::string("<th>") + column.heading + "</th>";
     out += "<th>All night</th><th>Moon</th><th>Free</th>";
     if (!plan.options.asFiled) out += "<th>Moonlit</th><th>Sky</th>";
-    out += "<th>Clocks</th></tr></thead>\n<tbody>\n";
+    out += "<th>Clocks</th>";
+    if (schedule) out += "<th>Schedule</th>";
+    out += "</tr></thead>\n<tbody>\n";
     for (std::size_t i = month.first; i < month.first + month.count; ++i) {
         const PlanNight& planned = plan.nights[i];
         const Night& night = planned.night;
@@ -333,7 +371,9 @@ void AppendMonth(std::string& out, const NightPlan& plan, const ChartFigures& fi
             out += "<td class=\"number\">" + DurationText(night.usableMoonlitHours) + "</td><td class=\"number\">" +
                    sky + "</td>";
         }
-        out += "<td>" + ClockChanges(planned) + "</td></tr>\n";
+        out += "<td>" + ClockChanges(planned) + "</td>";
+        if (schedule) out += "<td class=\"schedule\">" + ScheduleCell(plan, *schedule, i) + "</td>";
+        out += "</tr>\n";
     }
     out += "</tbody>\n</table>\n</div>\n</section>\n";
 }
@@ -353,8 +393,6 @@ std::string Degrees(std::optional<double> degrees) {
 
 void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& figures,
                   const std::vector<MonthOfNights>& months, std::size_t index) {
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const TargetPlan& target = plan.targets[index];
     const std::string name = ShownText(target.target.label);
     const std::string title = TargetTitle(target);
@@ -406,8 +444,7 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
            "<th>Moonlit</th><th>Longest free</th><th>Transit</th><th>Alt</th><th>Best</th><th>Sep</th>"
            "<th>Moon</th><th>Sky</th>";
     if (body) out += "<th>Mag</th><th>Diam</th><th>Lit</th><th>Elong</th>";
-    // The horizon is held against a fixed place only: a body moves through the night.
-    const bool horizon = plan.options.horizon && !body;
+    const bool horizon = plan.options.horizon.has_value();
     if (horizon) out += "<th>Hidden</th>";
     out += "</tr></thead>\n<tbody>\n";
     for (std::size_t k = 0; k < plan.nights.size(); ++k) {
@@ -455,6 +492,126 @@ void AppendTarget(std::string& out, const NightPlan& plan, const ChartFigures& f
     out += "</tbody>\n</table>\n</section>\n";
 }
 
+std::string Fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// The ranking the targets came from, as vesperin best's screen shows it;
+// a planned object's name leads to its section.
+void AppendRanking(std::string& out, const NightPlan& plan, const PlanRanking& ranking) {
+    out += "<section id=\"ranking\">\n<h2>Ranking</h2>\n<p>The targets are the first of " +
+           std::to_string(ranking.objectsRanked) + " objects ranked by their usable hours over the run: dark, at or "
+           "above " + Fixed(ranking.limitDegrees, 1) + " degrees, the moon down or its moonlight still good" +
+           (ranking.minHours > 0 ? ", on nights of at least " + Fixed(ranking.minHours, 1) + " hours" : "") + "." +
+           (ranking.withoutMagnitude > 0
+                ? " " + std::to_string(ranking.withoutMagnitude) + " objects without a magnitude passed over."
+                : "") +
+           (ranking.withoutSize > 0 ? " " + std::to_string(ranking.withoutSize) + " objects without a size passed over."
+                                    : "") +
+           " Transit: local time on the night of " + IsoDate(ranking.transitNight) + ".</p>\n"
+           "<table class=\"sortable ranking\">\n<thead><tr><th>Rank</th><th>Name</th><th>Common name</th><th>Kind</th>"
+           "<th>Mag</th><th>Size</th><th>Hours</th><th>Free</th><th>Best night</th><th>Its hours</th><th>Transit</th>"
+           "<th>Months</th></tr></thead>\n<tbody>\n";
+    for (const RankingRow& row : ranking.rows) {
+        const std::string name = ShownText(row.name);
+        out += "<tr data-index=\"" + std::to_string(row.rank) + "\">";
+        AppendCell(out, std::to_string(row.rank), std::to_string(row.rank), "number");
+        std::size_t planned = plan.targets.size();
+        for (std::size_t t = 0; t < plan.targets.size(); ++t) {
+            if (ShownText(plan.targets[t].target.label) == name) planned = t;
+        }
+        if (planned < plan.targets.size()) {
+            out += "<td data-key=\"" + Text(name) + "\"><a href=\"#target-" + std::to_string(planned + 1) + "\">" +
+                   Text(name) + "</a></td>";
+        } else {
+            AppendCell(out, name, name);
+        }
+        AppendCell(out, ShownText(row.commonName), ShownText(row.commonName));
+        AppendCell(out, ShownText(row.kind), ShownText(row.kind));
+        std::string magnitude = row.magnitude ? Fixed(*row.magnitude, 2) : "";
+        // As the ranking gives it: 9.96 stays apart from 10.
+        while (!magnitude.empty() && magnitude.back() == '0') magnitude.pop_back();
+        if (!magnitude.empty() && magnitude.back() == '.') magnitude.pop_back();
+        AppendCell(out, magnitude, magnitude, "number");
+        std::string size;
+        if (row.majorAxisArcmin) size = Fixed(*row.majorAxisArcmin, 1);
+        if (row.majorAxisArcmin && row.minorAxisArcmin) size += "x" + Fixed(*row.minorAxisArcmin, 1);
+        if (!size.empty()) size += "'";
+        AppendCell(out, size, row.majorAxisArcmin ? Fixed(*row.majorAxisArcmin, 2) : "", "number");
+        AppendCell(out, Fixed(row.usableHours, 1), Fixed(row.usableHours, 3), "number");
+        AppendCell(out, Fixed(row.moonFreeHours, 1), Fixed(row.moonFreeHours, 3), "number");
+        const std::string best = row.bestNight ? IsoDate(*row.bestNight) : "";
+        AppendCell(out, best, best);
+        AppendCell(out, Fixed(row.bestNightHours, 1), Fixed(row.bestNightHours, 3), "number");
+        const std::string transit = row.transitMinutes ? HoursAndMinutes(*row.transitMinutes) : "";
+        AppendCell(out, transit, transit);
+        std::string months;
+        for (const RankingRow::Month& month : row.observableMonths) {
+            months += (months.empty() ? "" : ", ") + std::string(kMonths[month.month - 1]) + " " +
+                      std::to_string(month.year);
+        }
+        AppendCell(out, months, std::to_string(row.observableMonths.size()));
+        out += "</tr>\n";
+    }
+    out += "</tbody>\n</table>\n</section>\n";
+}
+
+// Hours to a tenth: "10.0 h".
+std::string Hours(double hours) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f h", hours);
+    return text;
+}
+
+// The schedule: its rules, each target's hours against its goal, then
+// every block with its reason, as PLAN-SCHEDULE.CSV gives them.
+void AppendSchedule(std::string& out, const NightPlan& plan, const RunSchedule& schedule) {
+    const ScheduleOptions rules = plan.options.schedule.value_or(ScheduleOptions{});
+    out += "<section id=\"schedule\">\n<h2>Schedule</h2>\n<p>Blocks of at least " +
+           std::to_string(rules.minBlockMinutes) + " minutes (a night's last may be shorter) in " +
+           std::to_string(kScheduleStepMinutes) + "-minute steps; " + std::to_string(rules.switchCostMinutes) +
+           " minutes lost at each change of target; " +
+           (rules.flipPauseMinutes ? std::to_string(*rules.flipPauseMinutes) +
+                                         " minutes kept free either side of a transit for the meridian flip"
+                                   : std::string("no pause for a meridian flip")) +
+           ".</p>\n<table class=\"schedule-targets\">\n<thead><tr><th>Target</th><th>Priority</th><th>Filters</th>"
+           "<th>Goal</th><th>Scheduled</th><th>Nights used</th><th>Usable</th><th>Note</th></tr></thead>\n<tbody>\n";
+    for (std::size_t t = 0; t < plan.targets.size() && t < schedule.targets.size(); ++t) {
+        const TargetScheduleSummary& summary = schedule.targets[t];
+        const TargetPlace& target = plan.targets[t].target;
+        std::string note;
+        if (summary.goalHours && summary.scheduledHours + 1e-6 < *summary.goalHours) note = "short of its goal";
+        if (summary.nightsUsed == 0) note = summary.usableHours > 0 ? "never the best of the usable" : "never usable";
+        out += "<tr data-target=\"" + Text(ShownText(target.label)) + "\"><th scope=\"row\"><span class=\"block\" "
+               "style=\"border-left:.7em solid " + HexColour(ScheduleColour(t)) + ";padding-left:.3em\">" +
+               Text(ShownText(target.label)) + "</span></th><td class=\"number\">" +
+               std::to_string(target.wishes.priority) + "</td><td>" + Filters(target) + "</td><td class=\"number\">" +
+               (summary.goalHours ? Hours(*summary.goalHours) : "none") + "</td><td class=\"number\">" +
+               Hours(summary.scheduledHours) + "</td><td class=\"number\">" + std::to_string(summary.nightsUsed) +
+               "</td><td class=\"number\">" + Hours(summary.usableHours) + "</td><td>" + note + "</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n<table class=\"blocks\">\n<thead><tr><th>Date</th><th>Start</th><th>End</th>"
+           "<th>Target</th><th>Filters</th><th>Altitude</th><th>Moon</th><th>Brightening</th><th>Reason</th>"
+           "</tr></thead>\n<tbody>\n";
+    for (const ScheduledBlock& block : schedule.blocks) {
+        const PlanNight& planned = plan.nights[std::size_t(block.night)];
+        const TargetPlace& target = plan.targets[std::size_t(block.target)].target;
+        const std::string date = IsoDate(planned.night.date);
+        char brightening[16] = "";
+        if (block.brighteningMagnitudes) std::snprintf(brightening, sizeof brightening, "%.2f", *block.brighteningMagnitudes);
+        out += "<tr data-date=\"" + date + "\" data-in-month=\"" + date.substr(0, 7) + "\"><td>" + date + "</td><td>" +
+               ClockText(plan, planned, block.beginHours) + "</td><td>" + ClockText(plan, planned, block.endHours) +
+               "</td><td>" + Text(ShownText(target.label)) + "</td><td>" + Filters(target) + "</td><td>" +
+               std::to_string(std::lround(block.lowestDegrees)) + "\xE2\x80\x93" +
+               std::to_string(std::lround(block.highestDegrees)) + "</td><td>" + (block.moonUp ? "up" : "down") +
+               "</td><td class=\"number\">" + brightening + "</td><td class=\"reason\">" + Text(block.reason) +
+               "</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n</section>\n";
+}
+
 void AppendSummary(std::string& out, const NightPlan& plan, const std::vector<MonthOfNights>& months) {
     out += "<section id=\"summary\">\n<h2>Summary</h2>\n<table class=\"months\">\n<thead><tr><th>Month</th>"
            "<th>Nights</th><th>Free</th><th>Nights with 30 minutes free</th></tr></thead>\n<tbody>\n";
@@ -497,17 +654,20 @@ void AppendSummary(std::string& out, const NightPlan& plan, const std::vector<Mo
 
 std::string PlanHtml(const NightPlan& plan) { return PlanHtml(plan, ChartFiguresOf(plan)); }
 
-std::string PlanHtml(const NightPlan& plan, const ChartFigures& figures) {
+std::string PlanHtml(const NightPlan& plan, const ChartFigures& figures, const RunSchedule* schedule,
+                     const PlanRanking* ranking) {
     const std::vector<MonthOfNights> months = MonthsOf(plan);
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += "<title>Night plan: " + Text(ShownText(plan.run.siteName)) + "</title>\n<style>" + kStyle + "</style>\n";
     out += "</head>\n<body>\n";
     AppendHeader(out, plan);
-    AppendContents(out, plan, months);
+    AppendContents(out, plan, months, schedule != nullptr, ranking != nullptr);
     out += "<main>\n";
-    for (std::size_t m = 0; m < months.size(); ++m) AppendMonth(out, plan, figures, months, m);
+    for (std::size_t m = 0; m < months.size(); ++m) AppendMonth(out, plan, figures, schedule, months, m);
     for (std::size_t t = 0; t < plan.targets.size(); ++t) AppendTarget(out, plan, figures, months, t);
+    if (ranking) AppendRanking(out, plan, *ranking);
+    if (schedule) AppendSchedule(out, plan, *schedule);
     AppendSummary(out, plan, months);
     out += "</main>\n<aside id=\"panel\" aria-live=\"polite\" hidden></aside>\n<script>" + std::string(kScript) +
            "</script>\n</body>\n</html>\n";

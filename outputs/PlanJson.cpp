@@ -167,6 +167,7 @@ const char* ReachName(TargetReach reach) {
     case TargetReach::AlwaysAbove: return "always_above";
     case TargetReach::NeverReaches: return "never_reaches";
     case TargetReach::NeverRises: return "never_rises";
+    case TargetReach::HiddenByHorizon: return "hidden_by_horizon";
     }
     return "";
 }
@@ -222,8 +223,7 @@ Json TargetOf(const NightPlan& plan, const TargetPlan& target) {
     }
     const bool moon = target.target.kind == TargetKind::Moon;
     const bool body = target.target.SolarSystem();
-    // The horizon is held against a fixed place only: a body moves through the night.
-    const bool horizon = plan.options.horizon && !body;
+    const bool horizon = plan.options.horizon.has_value();
     Json months = Json::array();
     for (const auto& [year, month] : summary.observableMonths) {
         char text[16];
@@ -265,6 +265,102 @@ Json TargetOf(const NightPlan& plan, const TargetPlan& target) {
             {"nights", nights}};
 }
 
+const char* FiltersName(const TargetPlace& target) { return target.wishes.narrowband ? "narrowband" : "broadband"; }
+
+// The schedule as PLAN-SCHEDULE.CSV gives it, its blocks under their
+// nights (one entry per night of the plan, in order), and each target's
+// time against its goal (one per target, in order); its rules as used.
+Json ScheduleOf(const NightPlan& plan, const RunSchedule& schedule) {
+    const ScheduleOptions rules = plan.options.schedule.value_or(ScheduleOptions{});
+    std::vector<Json> blocks(plan.nights.size(), Json::array());
+    for (const ScheduledBlock& block : schedule.blocks) {
+        const PlanNight& planned = plan.nights[std::size_t(block.night)];
+        const TargetPlace& target = plan.targets[std::size_t(block.target)].target;
+        Json span = Span(plan, planned, {block.beginHours, block.endHours});
+        span.update(Json{{"target", ShownText(target.label)},
+                         {"target_index", block.target},
+                         {"filters", FiltersName(target)},
+                         {"priority", target.wishes.priority},
+                         // Whole degrees, as the spreadsheet gives them.
+                         {"altitude_lowest_degrees", std::lround(block.lowestDegrees)},
+                         {"altitude_highest_degrees", std::lround(block.highestDegrees)},
+                         {"moon_up", block.moonUp},
+                         {"moon_brightening_magnitudes", Sky(block.brighteningMagnitudes)},
+                         {"switch_minutes", block.switchMinutes},
+                         {"reason", block.reason}});
+        blocks[std::size_t(block.night)].push_back(std::move(span));
+    }
+    Json nights = Json::array();
+    for (std::size_t k = 0; k < plan.nights.size(); ++k) {
+        nights.push_back({{"date", IsoDate(plan.nights[k].night.date)}, {"blocks", std::move(blocks[k])}});
+    }
+    Json targets = Json::array();
+    for (std::size_t t = 0; t < plan.targets.size() && t < schedule.targets.size(); ++t) {
+        const TargetScheduleSummary& summary = schedule.targets[t];
+        const TargetPlace& target = plan.targets[t].target;
+        targets.push_back(
+            {{"name", ShownText(target.label)},
+             {"priority", target.wishes.priority},
+             {"filters", FiltersName(target)},
+             {"min_altitude_degrees", target.wishes.minAltitudeDegrees ? Json(*target.wishes.minAltitudeDegrees)
+                                                                       : Json(nullptr)},
+             {"goal_minutes", summary.goalHours ? Minutes(*summary.goalHours) : Json(nullptr)},
+             {"scheduled_minutes", Minutes(summary.scheduledHours)},
+             {"short_of_goal", summary.goalHours && summary.scheduledHours + 1e-6 < *summary.goalHours},
+             {"nights_used", summary.nightsUsed},
+             {"usable_minutes", Minutes(summary.usableHours)}});
+    }
+    return {{"step_minutes", kScheduleStepMinutes},
+            {"min_block_minutes", rules.minBlockMinutes},
+            {"flip_pause_minutes", rules.flipPauseMinutes ? Json(*rules.flipPauseMinutes) : Json(nullptr)},
+            {"switch_cost_minutes", rules.switchCostMinutes},
+            {"narrowband_brightening_limit_magnitudes", plan.options.narrowbandBrighteningLimit},
+            {"narrowband_avoidance",
+             {{"distance_degrees", plan.options.narrowbandAvoidance.distanceDegrees},
+              {"width_days", plan.options.narrowbandAvoidance.widthDays}}},
+            {"nights", nights},
+            {"targets", targets}};
+}
+
+std::string YearMonth(int year, int month) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d", year, month);
+    return text;
+}
+
+Json OrNull(std::optional<double> value) { return value ? Json(*value) : Json(nullptr); }
+
+// The ranking's rows as vesperin best's screen gives them: hours as
+// minutes, the transit on the local clock of the run's middle night.
+Json RankingOf(const PlanRanking& ranking) {
+    Json rows = Json::array();
+    for (const RankingRow& row : ranking.rows) {
+        Json months = Json::array();
+        for (const RankingRow::Month& month : row.observableMonths) months.push_back(YearMonth(month.year, month.month));
+        rows.push_back(
+            {{"rank", row.rank},
+             {"name", ShownText(row.name)},
+             {"common_name", row.commonName.empty() ? Json(nullptr) : Json(ShownText(row.commonName))},
+             {"kind", ShownText(row.kind)},
+             {"magnitude", OrNull(row.magnitude)},
+             {"major_axis_arcminutes", OrNull(row.majorAxisArcmin)},
+             {"minor_axis_arcminutes", OrNull(row.minorAxisArcmin)},
+             {"usable_minutes", Minutes(row.usableHours)},
+             {"moon_free_minutes", Minutes(row.moonFreeHours)},
+             {"best_night", row.bestNight ? Json{{"date", IsoDate(*row.bestNight)}, {"minutes", Minutes(row.bestNightHours)}}
+                                          : Json(nullptr)},
+             {"observable_months", months},
+             {"transit", row.transitMinutes ? Json(HoursAndMinutes(*row.transitMinutes)) : Json(nullptr)}});
+    }
+    return {{"objects_ranked", ranking.objectsRanked},
+            {"passed_over_without_magnitude", ranking.withoutMagnitude},
+            {"passed_over_without_size", ranking.withoutSize},
+            {"limit_altitude_degrees", ranking.limitDegrees},
+            {"min_night_minutes", Minutes(ranking.minHours)},
+            {"transit_night", IsoDate(ranking.transitNight)},
+            {"rows", rows}};
+}
+
 }  // namespace
 
 std::string IsoLocalTime(const NightPlan& plan, double dayNumber) {
@@ -273,7 +369,7 @@ std::string IsoLocalTime(const NightPlan& plan, double dayNumber) {
     return IsoDate(local.date) + "T" + HoursAndMinutes(local.minutes) + ":00" + OffsetSuffix(offset);
 }
 
-std::string PlanJson(const NightPlan& plan) {
+std::string PlanJson(const NightPlan& plan, const RunSchedule* schedule, const PlanRanking* ranking) {
     Json nights = Json::array();
     for (std::size_t i = 0; i < plan.nights.size(); ++i) nights.push_back(NightOf(plan, i));
     Json targets = Json::array();
@@ -282,7 +378,9 @@ std::string PlanJson(const NightPlan& plan) {
                        {"site", SiteOf(plan)},
                        {"options", OptionsOf(plan)},
                        {"nights", nights},
-                       {"targets", targets}};
+                       {"targets", targets},
+                       {"schedule", schedule ? ScheduleOf(plan, *schedule) : Json(nullptr)},
+                       {"ranking", ranking ? RankingOf(*ranking) : Json(nullptr)}};
     // Every name went through ShownText, so the text is valid UTF-8; one
     // blank of indent keeps a season's file small and readable.
     return json.dump(1) + "\n";

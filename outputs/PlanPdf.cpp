@@ -270,7 +270,7 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
     }
     std::vector<LegendEntry> entries = LegendEntries(plan, kit.rows, month.first, month.count, target == nullptr);
     if (target != nullptr) {
-        for (const LegendEntry& entry : TargetLegendEntries(*target, plan.options.horizon && !target->target.SolarSystem())) {
+        for (const LegendEntry& entry : TargetLegendEntries(*target, plan.options.horizon.has_value())) {
             entries.push_back(entry);
         }
     } else {

@@ -64,6 +64,7 @@ const char* ReachWords(TargetReach reach) {
     case TargetReach::AlwaysAbove: return "always above the limit";
     case TargetReach::NeverReaches: return "never reaches the limit";
     case TargetReach::NeverRises: return "never rises";
+    case TargetReach::HiddenByHorizon: return "never reaches the limit in the open sky of the horizon";
     }
     return "";
 }
@@ -167,14 +168,12 @@ std::string TargetCsv(const NightPlan& plan) {
             csv += ',';
             if (t.figures) csv += t.figures->east ? "east" : "west";
             if (horizon) {
-                // A planet or the Moon moves through the night: the profile is
-                // not held against it, and its cells stay empty.
                 csv += ',';
-                if (!bright) AppendWhole(csv, std::lround(t.hiddenHours * 60));
+                AppendWhole(csv, std::lround(t.hiddenHours * 60));
                 csv += ',';
-                if (!bright && !t.high.empty()) time(t.high.front().begin);
+                if (!t.high.empty()) time(t.high.front().begin);
                 csv += ',';
-                if (!bright && !t.high.empty()) time(t.high.back().end);
+                if (!t.high.empty()) time(t.high.back().end);
             }
             if (!settingValues.empty()) {
                 csv += ',';

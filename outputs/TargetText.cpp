@@ -65,14 +65,35 @@ std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& targ
     const auto number = [](std::optional<double> value) {
         return value ? std::to_string(std::lround(*value)) : std::string("--");
     };
-    const std::vector<std::size_t> widths = moon ? std::vector<std::size_t>{16, 7, 14, 9, 5, 6, 17, 5}
-                                                 : std::vector<std::size_t>{16, 7, 7, 13, 8, 4, 5, 5, 5, 6, 7, 5, 5};
+    std::vector<std::size_t> widths = moon ? std::vector<std::size_t>{16, 7, 14, 9, 5, 6, 17, 5}
+                                           : std::vector<std::size_t>{16, 7, 7, 13, 8, 4, 5, 5, 5, 6, 7, 5, 5};
+    std::size_t firstRight = moon ? 4 : 5;
+    // With a horizon profile, the hours it hides after the hours high, and
+    // the first and last time high after the longest span.
+    const bool horizon = plan.options.horizon.has_value();
+    const std::size_t longestColumn = moon ? 2 : 3;
+    const auto row = [&](std::vector<std::string> cells, const std::string& hidden, const std::string& aboveBelow) {
+        if (horizon) {
+            cells.insert(cells.begin() + longestColumn + 1, aboveBelow);
+            cells.insert(cells.begin() + 2, hidden);
+        }
+        return Row(cells, widths, firstRight);
+    };
+    if (horizon) {
+        widths.insert(widths.begin() + longestColumn + 1, 14);
+        widths.insert(widths.begin() + 2, 7);
+        firstRight += 2;
+        lines.push_back("Hidden: the time above " + LimitText(target.limitDegrees) +
+                        " with the sun 6 degrees down that the horizon hides");
+        lines.push_back("Above-below: rises above the limit at, sets below at (the first and last time high)");
+    }
     if (moon) {
-        lines.push_back(Row({"Date", "High", "Longest high", "Transit", "Alt", "Best", "Phase", "Lit"}, widths, 4));
+        lines.push_back(row({"Date", "High", "Longest high", "Transit", "Alt", "Best", "Phase", "Lit"}, "Hidden",
+                            "Above-below"));
     } else {
-        lines.push_back(Row({"Date", "High", "Free", "Longest free", "Transit", "Alt", "Best", "Sep", "Moon", "Mag",
+        lines.push_back(row({"Date", "High", "Free", "Longest free", "Transit", "Alt", "Best", "Sep", "Moon", "Mag",
                              "Diam", "Lit", "Elong"},
-                            widths, 5));
+                            "Hidden", "Above-below"));
     }
     for (std::size_t k = 0; k < plan.nights.size() && k < target.nights.size(); ++k) {
         const PlanNight& planned = plan.nights[k];
@@ -83,20 +104,25 @@ std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& targ
         const std::string transitAltitude = t.transitHours ? number(t.transitAltitudeDegrees) : "--";
         const std::optional<PlanetFigures>& f = t.figures;
         const std::string lit = f ? std::to_string(std::lround(f->illuminatedFraction * 100)) + "%" : "--";
+        const std::string hidden = DurationText(t.hiddenHours);
+        const std::string aboveBelow =
+            t.high.empty() ? "--"
+                           : ClockText(plan, planned, t.high.front().begin) + "-" +
+                                 ClockText(plan, planned, t.high.back().end);
         if (moon) {
-            lines.push_back(Row({DateText(planned.night.date, planned.night.weekday), DurationText(t.highHours), span,
+            lines.push_back(row({DateText(planned.night.date, planned.night.weekday), DurationText(t.highHours), span,
                                  transit, transitAltitude, number(t.highestDarkDegrees), f ? MoonPhaseName(*f) : "--",
                                  lit},
-                                widths, 4));
+                                hidden, aboveBelow));
         } else {
             char moonPercent[16];
             std::snprintf(moonPercent, sizeof moonPercent, "%ld%%", std::lround(planned.night.illuminatedFraction * 100));
-            lines.push_back(Row({DateText(planned.night.date, planned.night.weekday), DurationText(t.highHours),
+            lines.push_back(row({DateText(planned.night.date, planned.night.weekday), DurationText(t.highHours),
                                  DurationText(t.moonFreeHours), span, transit, transitAltitude,
                                  number(t.highestDarkDegrees), number(t.moonSeparationDegrees), moonPercent,
                                  f ? Fixed(f->magnitude, 1) : "--", f ? Fixed(f->diameterArcseconds, 1) + "\"" : "--",
                                  lit, f ? std::to_string(std::lround(f->elongationDegrees)) + (f->east ? "E" : "W") : "--"},
-                                widths, 5));
+                                hidden, aboveBelow));
         }
     }
     const TargetSummary summary = SummarizeTarget(plan, target);
@@ -126,12 +152,16 @@ std::string TargetTitle(const TargetPlan& target) {
         switch (target.reach) {
         case TargetReach::NeverRises: return name + ": never above the horizon" + dark + " in these nights";
         case TargetReach::NeverReaches: return name + ": never at or above " + limit + dark + " in these nights";
+        case TargetReach::HiddenByHorizon:
+            return name + ": never at or above " + limit + " in the open sky of the horizon" + dark + " in these nights";
         default: return name + ": at or above " + limit + dark;
         }
     }
     switch (target.reach) {
     case TargetReach::NeverRises: return name + ": never rises at this site";
     case TargetReach::NeverReaches: return name + ": never reaches " + limit + " at this site";
+    case TargetReach::HiddenByHorizon:
+        return name + ": never reaches " + limit + " in the open sky of the horizon in the dark of these nights";
     case TargetReach::AlwaysAbove: return name + ": above " + limit + " all day and night (circumpolar)";
     case TargetReach::Reaches: break;
     }

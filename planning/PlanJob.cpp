@@ -22,6 +22,7 @@
 #include "outputs/PlanFiles.h"
 #include "outputs/PlanText.h"
 #include "planning/BestJob.h"
+#include "ranking/RankingText.h"
 #include "runs/MoonRun.h"
 #include "runs/SunRun.h"
 #include "schedule/Schedule.h"
@@ -421,7 +422,11 @@ bool RunPlanJob(Console& console, const PlanJob& job, RunError& error) {
     if (plan.options.schedule) schedule = ScheduleRun(plan);
     const RunSchedule* scheduled = schedule ? &*schedule : nullptr;
     const std::vector<std::string> lines = PlanLines(plan, scheduled);
-    StagePlanFiles(plan, job.exports, lines, DayNumberOfInstant(job.now), files, scheduled);
+    // The ranking's rows as vesperin best's screen gives them, at least the planned ones.
+    std::optional<PlanRanking> ranking;
+    if (job.ranking) ranking = RankingRowsOf(*job.ranking, std::max(kRankingRowsShown, plan.targets.size()));
+    StagePlanFiles(plan, job.exports, lines, DayNumberOfInstant(job.now), files, scheduled,
+                   ranking ? &*ranking : nullptr);
     if (!files.Commit(error)) return false;
     for (const std::string& line : PlanScreenLines(plan, lines)) console.WriteLine(line);
     return true;

@@ -189,4 +189,35 @@ std::string RankingTargets(const Ranking& ranking, std::size_t top) {
     return "# The best " + std::to_string(count) + " targets of vesperin best, in rank order\n" + names;
 }
 
+PlanRanking RankingRowsOf(const Ranking& ranking, std::size_t top) {
+    PlanRanking out;
+    out.objectsRanked = ranking.objects.size();
+    out.withoutMagnitude = ranking.withoutMagnitude;
+    out.withoutSize = ranking.withoutSize;
+    out.limitDegrees = ranking.limitDegrees;
+    out.minHours = ranking.minHours;
+    if (!ranking.nights.empty()) out.transitNight = ranking.nights[ranking.middleNight];
+    for (const RankedObject& object : ranking.objects) {
+        if (out.rows.size() == top || object.run.usableHours <= 0) break;
+        RankingRow row;
+        row.rank = out.rows.size() + 1;
+        row.name = object.place.label;
+        row.commonName = object.commonName;
+        row.kind = object.kind;
+        row.magnitude = object.magnitude;
+        row.majorAxisArcmin = object.majorAxisArcmin;
+        row.minorAxisArcmin = object.minorAxisArcmin;
+        row.usableHours = object.run.usableHours;
+        row.moonFreeHours = object.run.moonFreeHours;
+        if (object.run.bestNight >= 0) row.bestNight = ranking.nights[std::size_t(object.run.bestNight)];
+        row.bestNightHours = object.run.bestNightHours;
+        for (const std::size_t m : ObservableMonths(object)) {
+            row.observableMonths.push_back({ranking.months[m].year, ranking.months[m].month});
+        }
+        row.transitMinutes = object.run.transitMinutes;
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
 }  // namespace vesperin

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "outputs/RankingRows.h"
 #include "ranking/Ranking.h"
 
 namespace vesperin {
@@ -23,5 +24,8 @@ std::string RankingCsv(const Ranking& ranking);
 // The first `top` objects with usable hours, a name a line, in rank order,
 // under a comment.
 std::string RankingTargets(const Ranking& ranking, std::size_t top);
+
+// The first `top` objects with usable hours as a plan's printouts show them.
+PlanRanking RankingRowsOf(const Ranking& ranking, std::size_t top);
 
 }  // namespace vesperin

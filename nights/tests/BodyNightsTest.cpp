@@ -1,12 +1,19 @@
 // A planet's and the Moon's nights: the window is the time the body stands
 // at or above the limit with the sun 6 degrees down, whatever the plan's
 // twilight, checked minute by minute against the altitudes themselves; the
-// Moon has no moon-free time; the chart's altitude follows the body.
+// Moon has no moon-free time; the chart's altitude follows the body. Held
+// to a horizon profile, a planet's and the Moon's crossings of its open sky
+// agree within a minute with an independent ephemeris sampled every 10
+// seconds against the same profiles (data/body_horizon_reference.csv,
+// written by make_horizon_fixture.py).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "astro/Angles.h"
@@ -178,6 +185,113 @@ TEST(BodyNights, ReachInItsOwnDarkness) {
     const TargetPlan jupiter =
         Solve(nodes, site, windows, {"Jupiter", 0, 0, TargetKind::Planet, Planet::Jupiter}, PlanOptions{});
     EXPECT_EQ(jupiter.reach, TargetReach::Reaches);
+}
+
+struct HorizonCase {
+    double longitude = 0, latitude = 0, startJd = 0;
+    std::string body, profile;
+    bool openAtStart = false;
+    std::vector<double> crossings;  // rising and setting in turn, Julian Dates UT
+};
+
+std::map<std::string, HorizonCase> ReadHorizonCases() {
+    std::ifstream in(VESPERIN_SOURCE_DIR "/nights/tests/data/body_horizon_reference.csv");
+    std::map<std::string, HorizonCase> cases;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) f.push_back(cell);
+        HorizonCase& c = cases[f[0] + " " + f[3] + " " + f[4] + " " + f[5]];
+        c.longitude = std::stod(f[1]);
+        c.latitude = std::stod(f[2]);
+        c.body = f[3];
+        c.startJd = std::stod(f[4]);
+        c.profile = f[5];
+        if (f[6] == "start") {
+            c.openAtStart = f[7] == "1";
+        } else {
+            c.crossings.push_back(std::stod(f[7]));
+        }
+    }
+    return cases;
+}
+
+// The spans of a day from its side at the start and its crossings.
+std::vector<Interval> SpansOfDay(bool openAtStart, const std::vector<double>& crossings, double startJd) {
+    std::vector<Interval> spans;
+    double since = openAtStart ? startJd : -1;
+    for (const double t : crossings) {
+        if (since >= 0) {
+            spans.push_back({since, t});
+            since = -1;
+        } else {
+            since = t;
+        }
+    }
+    if (since >= 0) spans.push_back({since, startJd + 1});
+    return spans;
+}
+
+bool MatchedWithinAMinute(const Interval& span, const std::vector<Interval>& list) {
+    const double minute = 1.0 / kMinutesPerDay;
+    return std::any_of(list.begin(), list.end(), [&](const Interval& other) {
+        return std::fabs(other.begin - span.begin) <= minute && std::fabs(other.end - span.end) <= minute;
+    });
+}
+
+TEST(BodyNights, HorizonCrossingsAgreeWithTheReference) {
+    const std::map<std::string, HorizonCase> cases = ReadHorizonCases();
+    ASSERT_EQ(cases.size(), 6u * 2 * 2 * 4);
+    std::map<std::string, HorizonProfile> profiles;
+    for (const char* name : {"wall", "gap", "roof", "degrees"}) {
+        RunError error;
+        ASSERT_TRUE(ReadHorizonFile(std::string(VESPERIN_SOURCE_DIR "/nights/tests/data/horizon_") + name + ".hrz",
+                                    profiles[name], error))
+            << error.message;
+    }
+    // Spans this short may be missed by the reference's samples, or dropped
+    // by the plan as a minute's rounding, days.
+    const double shortest = 1.5 / kMinutesPerDay;
+    int crossings = 0;
+    for (const auto& [name, c] : cases) {
+        SCOPED_TRACE(name);
+        const SkyNodes nodes = BuildSkyNodes(c.startJd - 1, c.startJd + 2);
+        const SiteFrame site = MakeSiteFrame({c.longitude, c.latitude});
+        const double start = DayNumberFromJulianDate(c.startJd);
+        Night night;
+        const std::vector<TargetWindow> windows = {{start, start + 1, &night}};
+        // The whole day counts (the reference leaves the sun out).
+        BrightBodySky sky;
+        sky.earth = BuildEarthNodes(nodes);
+        sky.sunDown = {{{0, 24}}};
+        const TargetPlace target = c.body == "Moon" ? TargetPlace{"Moon", 0, 0, TargetKind::Moon, Planet::Mercury}
+                                                    : TargetPlace{"Jupiter", 0, 0, TargetKind::Planet, Planet::Jupiter};
+        PlanOptions options;
+        options.minAltitudeDegrees = 5;  // the reference's lowest altitude
+        options.horizon = profiles.at(c.profile);
+        const TargetNight result = SolveBodyTarget(nodes, sky, site, windows, target, options).nights.at(0);
+        std::vector<Interval> ours;
+        for (const Interval& span : result.high) ours.push_back({c.startJd + span.begin / 24, c.startJd + span.end / 24});
+        const std::vector<Interval> reference = SpansOfDay(c.openAtStart, c.crossings, c.startJd);
+        for (const Interval& span : reference) {
+            if (span.end - span.begin >= shortest) {
+                EXPECT_TRUE(MatchedWithinAMinute(span, ours)) << "reference " << span.begin;
+            }
+        }
+        for (const Interval& span : ours) {
+            if (span.end - span.begin >= shortest) {
+                EXPECT_TRUE(MatchedWithinAMinute(span, reference)) << "ours " << span.begin;
+            }
+        }
+        crossings += int(c.crossings.size());
+        // The hidden time is what the profile takes from the time above 5 degrees.
+        options.horizon.reset();
+        const TargetNight bare = SolveBodyTarget(nodes, sky, site, windows, target, options).nights.at(0);
+        EXPECT_NEAR(result.hiddenHours, bare.highHours - result.highHours, 1e-9);
+        ASSERT_FALSE(result.horizonSamples.empty());
+    }
+    EXPECT_GE(crossings, 150);
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ every 10 seconds: an instant is the middle of the two samples either side.
 Lines: site,longitude,latitude,target,ra_deg,dec_deg,start_jd_ut,profile,kind,jd
   kind start: jd 1 where the target stands in the open sky at the start, else 0;
   kind rise: the target comes into the open sky; set: it leaves it.
+
+And body_horizon_reference.csv, the same for a planet and the Moon, whose
+places move through the day (PyEphem's Jupiter from VSOP87, its Moon from
+ELP, topocentric at sea level):
+
+Lines: site,longitude,latitude,body,start_jd_ut,profile,kind,jd
 """
 import bisect
 import math
@@ -30,6 +36,7 @@ SITES = [("MID", -60.0, -60.0), ("SOU", 18.48, -33.93), ("EQU", 36.8, -1.3), ("P
 TARGETS = [("M31", 10.6847, 41.2687), ("M42", 83.8221, -5.3911), ("M13", 250.4235, 36.4613),
            ("S47", 6.0236, -72.0813), ("E00", 180.0, 0.0), ("N55", 300.0, 55.0)]
 STARTS = ["2024/1/15 12:00", "2024/6/20 12:00"]
+BODIES = [("Jupiter", ephem.Jupiter), ("Moon", ephem.Moon)]
 DJD = 2415020.0  # ephem's dates count from 1899 December 31.5
 
 # Each profile as its file holds it: (azimuth, altitude[, upper]) points, or
@@ -86,6 +93,46 @@ def write_profiles(folder):
                 f.write(("%g\n" % p) if not isinstance(p, tuple) else " ".join("%g" % x for x in p) + "\n")
 
 
+def crossings(track, vs, prefix, begin, rows):
+    """The start's side and each crossing of the open sky of a sampled track."""
+    def open_sky(alt, az):
+        lower, upper = limits(vs, az)
+        return alt >= max(MIN_ALTITUDE, lower) and (upper >= 90 or alt < upper)
+    before = open_sky(*track[0])
+    rows.append("%s,start,%d" % (prefix, 1 if before else 0))
+    for k in range(1, len(track)):
+        now = open_sky(*track[k])
+        if now != before:
+            t = jd(begin) + (k - 0.5) * STEP_DAYS
+            rows.append("%s,%s,%.7f" % (prefix, "rise" if now else "set", t))
+        before = now
+
+
+def write_bodies(folder, profiles):
+    rows = ["# Horizon profiles from PyEphem %s (make_horizon_fixture.py): a planet's and the Moon's open-sky "
+            "crossings, 10 s samples" % ephem.__version__]
+    steps = int(round(1 / STEP_DAYS))
+    for code, lon, lat in SITES:
+        site = ephem.Observer()
+        site.lon, site.lat = math.radians(lon), math.radians(lat)
+        site.elevation = 0
+        site.pressure = 0  # no refraction
+        for name, make in BODIES:
+            body = make()
+            for start in STARTS:
+                begin = ephem.Date(start)
+                track = []
+                for k in range(steps + 1):
+                    site.date = ephem.Date(begin + k * STEP_DAYS)
+                    body.compute(site)
+                    track.append((math.degrees(body.alt), math.degrees(body.az)))
+                for profile, vs in profiles.items():
+                    prefix = "%s,%g,%g,%s,%.6f,%s" % (code, lon, lat, name, jd(begin), profile)
+                    crossings(track, vs, prefix, begin, rows)
+    with open(os.path.join(folder, "body_horizon_reference.csv"), "w") as f:
+        f.write("\n".join(rows) + "\n")
+
+
 def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
     write_profiles(folder)
@@ -129,6 +176,7 @@ def main():
                         before = now
     with open(os.path.join(folder, "horizon_reference.csv"), "w") as f:
         f.write("\n".join(rows) + "\n")
+    write_bodies(folder, profiles)
 
 
 if __name__ == "__main__":

@@ -121,29 +121,50 @@ TEST(HorizonPlanTest, TheProfileCutsTheTargetsAndSaysSo) {
                                 "300 35; 320 15");
 }
 
-// A planet moves through the night: it is held to the plan's limit alone,
-// its chart's limit flat and its horizon cells empty.
-TEST(HorizonPlanTest, APlanetKeepsThePlansLimit) {
-    TemporaryDirectory plan;
-    WriteWholeFile(plan.path() / "backyard.hrz", kSample);
-    std::vector<std::string> arguments = BerlinPlan(plan.path(), true);
-    arguments.insert(arguments.end(), {"--target", "Jupiter"});
-    const testing::ProgramRun run = RunProgram("vesperin", arguments, plan.path(), "");
-    ASSERT_EQ(run.exitStatus, 0) << run.errors;
-    const std::string svg = ReadWholeFile(plan.path() / "PLAN.SVG");
-    const std::size_t jupiter = svg.find("<g class=\"target\" data-label=\"Jupiter\">");
-    ASSERT_NE(jupiter, std::string::npos);
-    const std::string chart = svg.substr(jupiter, svg.find("<g class=\"target\" data-label=", jupiter + 1) - jupiter);
-    EXPECT_EQ(chart.find("horizon-limit"), std::string::npos);
-    EXPECT_EQ(chart.find("class=\"hidden\""), std::string::npos);
-    EXPECT_NE(chart.find("class=\"limit\""), std::string::npos);
-    const auto rows = CsvRows(ReadWholeFile(plan.path() / "PLAN-TARGETS.CSV"));
-    const std::size_t hidden = Column(rows[0], "hidden_minutes");
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        if (rows[r][1] == "Jupiter") {
-            EXPECT_EQ(rows[r][hidden], "") << rows[r][0];
-        }
+// A planet and the Moon move through the night: held to the profile at
+// their moving azimuth, their hidden minutes are what it takes from the plan
+// without it, and their charts' limits follow it (Jupiter rises in the east
+// behind the sample's trees before dawn in November).
+TEST(HorizonPlanTest, APlanetAndTheMoonAreHeldToTheProfile) {
+    TemporaryDirectory with, without;
+    WriteWholeFile(with.path() / "backyard.hrz", kSample);
+    for (const bool horizon : {true, false}) {
+        const fs::path& folder = horizon ? with.path() : without.path();
+        std::vector<std::string> arguments = BerlinPlan(folder, horizon);
+        arguments.insert(arguments.end(), {"--target", "Jupiter", "--target", "Moon", "--json"});
+        const testing::ProgramRun run = RunProgram("vesperin", arguments, folder, "");
+        ASSERT_EQ(run.exitStatus, 0) << run.errors;
     }
+    const std::string svg = ReadWholeFile(with.path() / "PLAN.SVG");
+    for (const std::string body : {"Jupiter", "Moon"}) {
+        const std::size_t at = svg.find("<g class=\"target\" data-label=\"" + body + "\">");
+        ASSERT_NE(at, std::string::npos) << body;
+        const std::string chart = svg.substr(at, svg.find("<g class=\"target\" data-label=", at + 1) - at);
+        EXPECT_NE(chart.find("horizon-limit"), std::string::npos) << body;
+        EXPECT_NE(chart.find("class=\"hidden\""), std::string::npos) << body;
+    }
+    const std::string text = ReadWholeFile(with.path() / "PLAN.TXT");
+    EXPECT_NE(text.find("High   Hidden Free"), std::string::npos) << "the planet's table";
+    EXPECT_NE(text.find("High   Hidden Longest high  Above-below"), std::string::npos) << "the Moon's table";
+    const auto rows = CsvRows(ReadWholeFile(with.path() / "PLAN-TARGETS.CSV"));
+    const auto bare = CsvRows(ReadWholeFile(without.path() / "PLAN-TARGETS.CSV"));
+    ASSERT_EQ(rows.size(), bare.size());
+    const std::size_t high = Column(rows[0], "high_dark_minutes");
+    const std::size_t hidden = Column(rows[0], "hidden_minutes");
+    const std::size_t from = Column(rows[0], "above_limit_from");
+    std::map<std::string, int> hiddenMinutes;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        if (rows[r][1] != "Jupiter" && rows[r][1] != "Moon") continue;
+        SCOPED_TRACE(rows[r][0] + " " + rows[r][1]);
+        const int difference = std::stoi(bare[r][high]) - std::stoi(rows[r][high]);
+        EXPECT_LE(std::abs(difference - std::stoi(rows[r][hidden])), 1);
+        EXPECT_EQ(rows[r][from].empty(), rows[r][high] == "0");
+        hiddenMinutes[rows[r][1]] += std::stoi(rows[r][hidden]);
+    }
+    EXPECT_GT(hiddenMinutes["Jupiter"], 5 * 60);
+    EXPECT_GT(hiddenMinutes["Moon"], 60);
+    const std::string json = ReadWholeFile(with.path() / "PLAN.JSON");
+    EXPECT_EQ(json.find("\"horizon_hidden_minutes\": null"), std::string::npos);
 }
 
 TEST(HorizonPlanTest, ARefusedProfileWritesNothing) {

@@ -52,7 +52,11 @@ std::vector<std::string> TargetTable(const TargetRun& run, const std::string& la
     for (std::size_t i = 0; i + 1 < run.text.size(); ++i) {
         if (!run.text[i].empty() || run.text[i + 1].rfind(label + ": ", 0) != 0) continue;
         title = run.text[i + 1];
-        for (std::size_t j = i + 3; j < run.text.size() && std::isdigit(static_cast<unsigned char>(run.text[j][0]));
+        // Past the notes on the columns (with a horizon profile) and the heading.
+        std::size_t heading = i + 2;
+        while (heading < run.text.size() && heading < i + 5 && run.text[heading].rfind("Date ", 0) != 0) ++heading;
+        if (heading >= run.text.size() || run.text[heading].rfind("Date ", 0) != 0) break;
+        for (std::size_t j = heading + 1; j < run.text.size() && std::isdigit(static_cast<unsigned char>(run.text[j][0]));
              ++j) {
             table.push_back(run.text[j]);
         }
@@ -62,6 +66,11 @@ std::vector<std::string> TargetTable(const TargetRun& run, const std::string& la
 }
 
 TEST(TargetPlan, TitleAgreesWithTheNights) {
+    // Trees 60 degrees high all round: what stands at or above 30 degrees
+    // in the dark but never above 60 is hidden on every night.
+    testing::TemporaryDirectory profiles;
+    const std::string trees = (profiles.path() / "trees.hrz").string();
+    testing::WriteWholeFile(trees, "0 60\n");
     const struct {
         std::vector<std::string> options;
         const char* title;
@@ -80,6 +89,17 @@ TEST(TargetPlan, TitleAgreesWithTheNights) {
          false},
         {{"--lat", "40", "--start", "2480-12-01", "--target", "0 78.9"},
          "0 78.9: above 30 degrees all day and night (circumpolar)", true},
+        // Titled "at or above 30 degrees" with 00:00 high on every night,
+        // the profile hiding it: its table still says how long.
+        {{"--lat", "52.5", "--start", "2024-03-01", "--horizon", trees, "--target", "150 20"},
+         "150 20: never reaches 30 degrees in the open sky of the horizon in the dark of these nights", true},
+        {{"--lat", "52.5", "--start", "2024-03-01", "--horizon", trees, "--target", "Jupiter"},
+         "Jupiter: never at or above 30 degrees in the open sky of the horizon with the sun 6 degrees or more below "
+         "the horizon in these nights",
+         true},
+        // Above the trees near its transit: the title as before.
+        {{"--lat", "52.5", "--start", "2024-03-01", "--horizon", trees, "--target", "150 50"},
+         "150 50: at or above 30 degrees in the dark", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -90,9 +110,19 @@ TEST(TargetPlan, TitleAgreesWithTheNights) {
         EXPECT_EQ(table.size(), c.table ? run.rows.size() : 0u);
         int highMinutes = 0;
         for (const auto& row : run.rows) highMinutes += std::stoi(row.at("high_dark_minutes"));
-        // A target titled as never reaching the limit is high on no night.
-        if (!c.table) {
+        // A target titled as never reaching the limit is high on no night;
+        // one hidden by the profile is so for some of its dark time.
+        const bool never = std::string(c.title).find("never") != std::string::npos;
+        if (never) {
             EXPECT_EQ(highMinutes, 0);
+        } else {
+            EXPECT_GT(highMinutes, 0);
+        }
+        if (never && c.table) {
+            int hiddenMinutes = 0;
+            for (const auto& row : run.rows) hiddenMinutes += std::stoi(row.at("hidden_minutes"));
+            EXPECT_GT(hiddenMinutes, 0);
+            EXPECT_EQ(run.rows.at(0).at("reach"), "never reaches the limit in the open sky of the horizon");
         }
     }
 }

@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
 """Opens PLAN.HTML in headless chromium, as a person would offline, on a long
-run (399 nights, twelve targets), a polar run and a run across a clock
-change with targets. The page must stay within 10 MB, be valid HTML (tidy,
+run (399 nights, twelve targets), a polar run, a run across a clock
+change with targets, a schedule across one and a plan of the ranking's
+first objects (--best). The page must stay within 10 MB, be valid HTML (tidy,
 past its gaps in SVG), ask for nothing but itself, and load without a
 console error. Then, after its script ran: --dump-dom gives a row a night
 in each month, whose times are PLAN.TXT's, and a section a target; over the
 DevTools protocol (on a pipe, Python's standard library) the pointer on a
 chart's row shows that night in the panel with every target, a target's
 table sorts by a column both ways, and a month hides and shows again.
+With a schedule: each night's row holds PLAN-SCHEDULE.CSV's blocks of the
+night, the schedule's section every block and each target, and the panel
+each block with its reason. With a ranking: its section after the
+targets, its first rows the planned targets leading to their sections.
 Skipped (77) where chromium is missing.
 
     check_plan_html.py path/to/vesperin path/to/nightplan
 """
 
+import csv
 import fcntl
 import html.parser
 import json
@@ -39,7 +45,16 @@ RUNS = [
                       "--start", "2024-03-25", "--nights", "20", "--target", "M42", "--target", "M8",
                       "--target", "Jupiter", "--target", "Moon",
                       "--ra", "18:03:37", "--dec", "-24:23:12", "--target-name", MARKUP]),
+    # SEASON stands for a targets file with the schedule's wishes.
+    ("a schedule", ["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin", "--start",
+                    "2024-10-12", "--nights", "30", "--targets", "SEASON", "--ra", "05:35:17", "--dec", "-05:23:28",
+                    "--target-name", MARKUP, "--schedule", "--flip-pause", "10", "--csv"]),
+    ("the ranking's first galaxies", ["--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--name", "Berlin",
+                                      "--start", "2027-03-01", "--nights", "30", "--best", "4", "--type", "galaxy",
+                                      "--brighter-than", "10"]),
 ]
+SEASON = ("M 42 priority=7 filters=narrowband\nNGC 7000 filters=narrowband\nM 31 hours=10 priority=6\nM 81\n"
+          "M 45 priority=4 min-altitude=40\n")
 CODES = {"SS": 1, "TE": 2, "MR": 3, "MS": 4, "TS": 5, "SR": 6}
 MOST_BYTES = 10 * 1000 * 1000
 
@@ -218,7 +233,84 @@ TOGGLE = """(() => {
 })()"""
 
 
-def check_page(what, work, page, targets, failures):
+SCHEDULE = """(() => {
+  const nights = {};
+  document.querySelectorAll("tr.night").forEach(row => {
+    nights[row.dataset.date] = Array.from(row.querySelectorAll("td.schedule .block"), b => [b.textContent, b.title]);
+  });
+  const section = document.getElementById("schedule");
+  const listed = Array.from(document.querySelectorAll("#contents a"), a => a.getAttribute("href"));
+  const blocks = section ? Array.from(section.querySelectorAll("table.blocks tbody tr"),
+                                      r => Array.from(r.cells, c => c.textContent)) : [];
+  const targets = section ? Array.from(section.querySelectorAll("table.schedule-targets tbody tr"),
+                                       r => r.dataset.target) : [];
+  // The pointer on the chart's row of the night with the most blocks.
+  const date = Object.keys(nights).reduce((a, b) => nights[b].length > nights[a].length ? b : a);
+  document.querySelector('svg g.night[data-date="' + date + '"] rect')
+    .dispatchEvent(new PointerEvent("pointerover", {bubbles: true}));
+  const panel = document.getElementById("panel");
+  const shown = [];
+  panel.querySelectorAll("dt").forEach(dt => {
+    const value = dt.nextElementSibling, reason = value && value.nextElementSibling;
+    if (dt.textContent === "Schedule") shown.push([value.textContent, reason.classList.contains("reason") ? reason.textContent : null]);
+  });
+  return JSON.stringify({nights, listed, blocks, targets, date, title: panel.querySelector("h2").textContent, shown});
+})()"""
+
+
+RANKING = """(() => {
+  const section = document.getElementById("ranking");
+  const after = section && Array.from(document.querySelectorAll("main > section")).indexOf(section);
+  const lastTarget = Array.from(document.querySelectorAll("main > section")).findIndex(
+      (s, i, all) => s.classList.contains("target") && !(all[i + 1] || {classList: {contains: () => false}}).classList.contains("target"));
+  const rows = section ? Array.from(section.querySelectorAll("tbody tr"), r => {
+    const link = r.cells[1].querySelector("a");
+    const target = link && document.querySelector(link.getAttribute("href"));
+    return [r.cells[0].textContent, r.cells[1].textContent, target ? target.dataset.target : null];
+  }) : [];
+  const listed = Array.from(document.querySelectorAll("#contents a"), a => a.getAttribute("href"));
+  return JSON.stringify({rows, after, lastTarget, listed});
+})()"""
+
+
+def check_ranking(what, tools, targets, failures):
+    """The ranking's section after the targets, its first rows the targets in order, each leading to its own."""
+    page = json.loads(tools.evaluate(RANKING))
+    rows = page["rows"]
+    first = [[str(i + 1), name, name] for i, name in enumerate(targets)]
+    if rows[:len(targets)] != first or len(rows) <= len(targets) or any(r[2] for r in rows[len(targets):]) or \
+            page["after"] != page["lastTarget"] + 1 or "#ranking" not in page["listed"]:
+        failures.append("%s: the ranking %s" % (what, str(page)[:400]))
+
+
+def check_schedule(what, work, tools, targets, failures):
+    """The schedule on the page after its script ran, against PLAN-SCHEDULE.CSV."""
+    with open(os.path.join(work, "PLAN-SCHEDULE.CSV"), encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    rows = [dict(zip(rows[0], row)) for row in rows[1:]]
+    page = json.loads(tools.evaluate(SCHEDULE))
+    expected = {}
+    for row in rows:
+        expected.setdefault(row["date"], []).append(
+            ["%s %s\u2013%s" % (row["target"], row["start"][11:], row["end"][11:]), row["reason"]])
+    for date, blocks in page["nights"].items():
+        if blocks != expected.get(date, []):
+            failures.append("%s %s: the night's blocks %s, PLAN-SCHEDULE.CSV %s" % (what, date, blocks,
+                                                                                 expected.get(date, [])))
+    if "#schedule" not in page["listed"] or page["targets"] != targets:
+        failures.append("%s: the schedule section in the contents %s, its targets %s" % (what, page["listed"],
+                                                                                       page["targets"]))
+    table = [[r["date"], r["start"][11:], r["end"][11:], r["target"], r["filters"],
+              "%s\u2013%s" % (r["altitude_lowest"], r["altitude_highest"]), r["moon"], r["moon_brightening"],
+              r["reason"]] for r in rows]
+    if page["blocks"] != table:
+        failures.append("%s: the schedule's blocks %s, PLAN-SCHEDULE.CSV %s" % (what, page["blocks"][:2], table[:2]))
+    if len(expected.get(page["date"], [])) < 2 or page["shown"] != expected[page["date"]] or \
+            not page["title"].startswith(page["date"]):
+        failures.append("%s: the panel of %s shows %s" % (what, page["date"], page["shown"]))
+
+
+def check_page(what, work, page, targets, failures, options):
     size = os.path.getsize(page)
     if size > MOST_BYTES:
         failures.append("%s: PLAN.HTML is %d bytes" % (what, size))
@@ -300,6 +392,10 @@ def check_page(what, work, page, targets, failures):
                     panel["terms"][len(panel["terms"]) - len(targets):] != targets or \
                     not any(v in panel["values"] for v in panel["tableRow"][1:7] if v):
                 failures.append("%s: the panel: %s" % (what, str(panel)[:400]))
+            if "--best" in options:
+                check_ranking(what, tools, targets, failures)
+            if os.path.exists(os.path.join(work, "PLAN-SCHEDULE.CSV")):
+                check_schedule(what, work, tools, targets, failures)
             toggle = json.loads(tools.evaluate(TOGGLE))
             if not toggle["hidden"] or not toggle["shown"] or toggle["count"] < (2 if targets else 1):
                 failures.append("%s: hiding a month: %s" % (what, toggle))
@@ -315,12 +411,15 @@ def main():
     failures = []
     for what, options in RUNS:
         with tempfile.TemporaryDirectory() as work:
+            with open(os.path.join(work, "season.txt"), "w", encoding="utf-8") as f:
+                f.write(SEASON)
+            options = [os.path.join(work, "season.txt") if o == "SEASON" else o for o in options]
             result = subprocess.run([vesperin, "plan", "--dir", work, "--html"] + options,
                                     stdin=subprocess.DEVNULL, capture_output=True, text=True)
             if result.returncode != 0:
                 failures.append("%s: exit %d %s" % (what, result.returncode, result.stderr))
                 continue
-            check_page(what, work, os.path.join(work, "PLAN.HTML"), read_targets(work), failures)
+            check_page(what, work, os.path.join(work, "PLAN.HTML"), read_targets(work), failures, options)
             if what == "polar":
                 # nightplan's classic printout of the same files, failed searches and all.
                 result = subprocess.run([nightplan, "--as-filed", "--html"], cwd=work, stdin=subprocess.DEVNULL,
@@ -328,7 +427,7 @@ def main():
                 if result.returncode != 0:
                     failures.append("%s as filed: exit %d %s" % (what, result.returncode, result.stderr))
                     continue
-                check_page(what + " as filed", work, os.path.join(work, "PLAN.HTML"), [], failures)
+                check_page(what + " as filed", work, os.path.join(work, "PLAN.HTML"), [], failures, [])
     for failure in failures[:40]:
         print(failure)
     print("%d failures" % len(failures))
@@ -341,7 +440,7 @@ def read_targets(work):
     with open(os.path.join(work, "PLAN.TXT"), encoding="utf-8", newline="") as f:
         lines = f.read().split("\r\n")
     for before, line in zip(lines, lines[1:]):
-        if before == "" and ": " in line and not line.startswith(("Best nights", "Observable")):
+        if before == "" and ": " in line and not line.startswith(("Best nights", "Observable", "Schedule: ")):
             names.append(line.rsplit(": ", 1)[0])
     return names
 
