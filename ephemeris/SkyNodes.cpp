@@ -149,15 +149,30 @@ Vector3 DirectMoonPlace(double jdUt) { return DirectPlaces(jdUt).moonKm; }
 
 Vector3 DirectSunPlace(double jdUt) { return DirectPlaces(jdUt).sunAu; }
 
-SkyInstant MoonAt(const SkyNodes& nodes, double jdUt) {
-    const PlaceNode place = nodes.places.At(jdUt);
-    return {place.moonKm, EarthRotationAngle(jdUt) - place.equationOfOriginsRadians};
+namespace {
+
+// One body's place and the sidereal time from the place nodes: the sums of
+// NodeGrid::At for those four numbers alone, in the same order.
+SkyInstant BodyAt(const SkyNodes& nodes, double jdUt, Vector3 PlaceNode::*body) {
+    const NodeGrid<PlaceNode>& grid = nodes.places;
+    const LagrangeWeights weights = WeightsAt(grid.firstTime, 1 / grid.step, int(grid.nodes.size()), jdUt);
+    SkyInstant instant;
+    double equationOfOrigins = 0;
+    for (int j = 0; j < kInterpolationPoints; ++j) {
+        const double w = weights.w[std::size_t(j)];
+        const PlaceNode& node = grid.nodes[std::size_t(weights.first + j)];
+        AddWeighted(instant.place, w, node.*body);
+        equationOfOrigins += w * node.equationOfOriginsRadians;
+    }
+    instant.siderealRadians = EarthRotationAngle(jdUt) - equationOfOrigins;
+    return instant;
 }
 
-SkyInstant SunAt(const SkyNodes& nodes, double jdUt) {
-    const PlaceNode place = nodes.places.At(jdUt);
-    return {place.sunAu, EarthRotationAngle(jdUt) - place.equationOfOriginsRadians};
-}
+}  // namespace
+
+SkyInstant MoonAt(const SkyNodes& nodes, double jdUt) { return BodyAt(nodes, jdUt, &PlaceNode::moonKm); }
+
+SkyInstant SunAt(const SkyNodes& nodes, double jdUt) { return BodyAt(nodes, jdUt, &PlaceNode::sunAu); }
 
 Spherical ToSpherical(const Vector3& v) {
     double p[3] = {v[0], v[1], v[2]};
