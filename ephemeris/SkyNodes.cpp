@@ -153,26 +153,31 @@ namespace {
 
 // One body's place and the sidereal time from the place nodes: the sums of
 // NodeGrid::At for those four numbers alone, in the same order.
-SkyInstant BodyAt(const SkyNodes& nodes, double jdUt, Vector3 PlaceNode::*body) {
+template <Vector3 PlaceNode::*body>
+SkyInstant BodyAt(const SkyNodes& nodes, double jdUt) {
     const NodeGrid<PlaceNode>& grid = nodes.places;
     const LagrangeWeights weights = WeightsAt(grid.firstTime, 1 / grid.step, int(grid.nodes.size()), jdUt);
-    SkyInstant instant;
+    const PlaceNode* node = grid.nodes.data() + weights.first;
+    double x = 0;
+    double y = 0;
+    double z = 0;
     double equationOfOrigins = 0;
-    for (int j = 0; j < kInterpolationPoints; ++j) {
-        const double w = weights.w[std::size_t(j)];
-        const PlaceNode& node = grid.nodes[std::size_t(weights.first + j)];
-        AddWeighted(instant.place, w, node.*body);
-        equationOfOrigins += w * node.equationOfOriginsRadians;
+    for (std::size_t j = 0; j < std::size_t(kInterpolationPoints); ++j) {
+        const double w = weights.w[j];
+        const Vector3& v = node[j].*body;
+        x += w * v[0];
+        y += w * v[1];
+        z += w * v[2];
+        equationOfOrigins += w * node[j].equationOfOriginsRadians;
     }
-    instant.siderealRadians = EarthRotationAngle(jdUt) - equationOfOrigins;
-    return instant;
+    return {{x, y, z}, EarthRotationAngle(jdUt) - equationOfOrigins};
 }
 
 }  // namespace
 
-SkyInstant MoonAt(const SkyNodes& nodes, double jdUt) { return BodyAt(nodes, jdUt, &PlaceNode::moonKm); }
+SkyInstant MoonAt(const SkyNodes& nodes, double jdUt) { return BodyAt<&PlaceNode::moonKm>(nodes, jdUt); }
 
-SkyInstant SunAt(const SkyNodes& nodes, double jdUt) { return BodyAt(nodes, jdUt, &PlaceNode::sunAu); }
+SkyInstant SunAt(const SkyNodes& nodes, double jdUt) { return BodyAt<&PlaceNode::sunAu>(nodes, jdUt); }
 
 Spherical ToSpherical(const Vector3& v) {
     double p[3] = {v[0], v[1], v[2]};
