@@ -93,6 +93,47 @@ void Append(std::vector<Interval>& spans, const Interval& span) {
     }
 }
 
+// Appends to `open` the parts of [begin, end) in which `direction` (of the
+// hours) stands above the segment's lower limit where `lowerHides` and below
+// its upper limit where `upperHides`; `bounds(slope)` bounds the rate and
+// curvature, per day, of the altitude less a limit of that slope (degrees
+// of altitude per degree of azimuth).
+template <class Direction, class Bounds>
+void AppendWithinSegment(const HorizonSegment& segment, const Direction& direction, const Bounds& bounds,
+                         bool lowerHides, bool upperHides, double begin, double end, std::vector<Interval>& open) {
+    const double length = segment.toDegrees - segment.fromDegrees;
+    // The azimuth within the segment, degrees from its start.
+    const auto along = [&](const SkyDirection& d) {
+        double x = std::fmod(AzimuthDegrees(d) - segment.fromDegrees + 720, 360.0);
+        if (x > (length + 360) / 2) x -= 360;
+        return x;
+    };
+    const double lowSlope = (segment.to.lowerDegrees - segment.from.lowerDegrees) / length;
+    const double highSlope = (segment.to.upperDegrees - segment.from.upperDegrees) / length;
+    const double startDays = begin / kHoursPerDay;
+    const double endDays = end / kHoursPerDay;
+    std::vector<Interval> spans = {{begin, end}};
+    if (lowerHides) {
+        const auto f = [&](double days) {
+            const SkyDirection d = direction(days * kHoursPerDay);
+            return d.altitudeRadians - (segment.from.lowerDegrees + lowSlope * along(d)) * kDegreesToRadians;
+        };
+        std::vector<Interval> above;
+        AddAbove(FindCrossings(f, startDays, endDays, bounds(lowSlope)), begin, end, above);
+        spans = Intersection(spans, above);
+    }
+    if (upperHides) {
+        const auto f = [&](double days) {
+            const SkyDirection d = direction(days * kHoursPerDay);
+            return (segment.from.upperDegrees + highSlope * along(d)) * kDegreesToRadians - d.altitudeRadians;
+        };
+        std::vector<Interval> below;
+        AddAbove(FindCrossings(f, startDays, endDays, bounds(highSlope)), begin, end, below);
+        spans = Intersection(spans, below);
+    }
+    for (const Interval& span : spans) Append(open, span);
+}
+
 // The open sky of [begin, end), a stretch in which the target passes no
 // vertex's azimuth and its altitude and azimuth each go one way.
 void OpenInBracket(const TargetTrack& track, const AltitudeLimit& limit, double begin, const SkyDirection& first,
@@ -105,15 +146,6 @@ void OpenInBracket(const TargetTrack& track, const AltitudeLimit& limit, double 
     const double middle =
         std::fabs(turn) < kShortestTurnDegrees ? a0 + turn / 2 : AzimuthDegrees(DirectionAt(track, (begin + end) / 2));
     const HorizonSegment segment = SegmentAt(*limit.profile, middle);
-    const double length = segment.toDegrees - segment.fromDegrees;
-    // The azimuth within the segment, degrees from its start.
-    const auto along = [&](const SkyDirection& d) {
-        double x = std::fmod(AzimuthDegrees(d) - segment.fromDegrees + 720, 360.0);
-        if (x > (length + 360) / 2) x -= 360;
-        return x;
-    };
-    const double lowSlope = (segment.to.lowerDegrees - segment.from.lowerDegrees) / length;
-    const double highSlope = (segment.to.upperDegrees - segment.from.upperDegrees) / length;
     const double lowest = std::min(first.altitudeRadians, last.altitudeRadians) * kRadiansToDegrees;
     const double highest = std::max(first.altitudeRadians, last.altitudeRadians) * kRadiansToDegrees;
     const double lowerMost = std::max(segment.from.lowerDegrees, segment.to.lowerDegrees);
@@ -144,28 +176,8 @@ void OpenInBracket(const TargetTrack& track, const AltitudeLimit& limit, double 
                                 (cosPhi * azimuthRate +
                                  s * (cosPhi * azimuthRate * tangent + cosPhi * cosPhi * (1 + tangent * tangent)))};
     };
-    const double startDays = begin / kHoursPerDay;
-    const double endDays = end / kHoursPerDay;
-    std::vector<Interval> spans = {{begin, end}};
-    if (!aboveLower) {
-        const auto f = [&](double days) {
-            const SkyDirection d = DirectionAt(track, days * kHoursPerDay);
-            return d.altitudeRadians - (segment.from.lowerDegrees + lowSlope * along(d)) * kDegreesToRadians;
-        };
-        std::vector<Interval> above;
-        AddAbove(FindCrossings(f, startDays, endDays, bounds(lowSlope)), begin, end, above);
-        spans = Intersection(spans, above);
-    }
-    if (!belowUpper) {
-        const auto f = [&](double days) {
-            const SkyDirection d = DirectionAt(track, days * kHoursPerDay);
-            return (segment.from.upperDegrees + highSlope * along(d)) * kDegreesToRadians - d.altitudeRadians;
-        };
-        std::vector<Interval> below;
-        AddAbove(FindCrossings(f, startDays, endDays, bounds(highSlope)), begin, end, below);
-        spans = Intersection(spans, below);
-    }
-    for (const Interval& span : spans) Append(open, span);
+    const auto direction = [&](double hours) { return DirectionAt(track, hours); };
+    AppendWithinSegment(segment, direction, bounds, !aboveLower, !belowUpper, begin, end, open);
 }
 
 }  // namespace
@@ -357,14 +369,6 @@ void OpenInMovingBracket(const DirectionOfHours& direction, double cosLatitude, 
         Append(open, {begin, end});
         return;
     }
-    const double length = segment.toDegrees - segment.fromDegrees;
-    const auto along = [&](const SkyDirection& d) {
-        double x = std::fmod(AzimuthDegrees(d) - segment.fromDegrees + 720, 360.0);
-        if (x > (length + 360) / 2) x -= 360;
-        return x;
-    };
-    const double lowSlope = (segment.to.lowerDegrees - segment.from.lowerDegrees) / length;
-    const double highSlope = (segment.to.upperDegrees - segment.from.upperDegrees) / length;
     // The fixed place's bounds (as above), the body's own motion added to
     // its altitude's rate and, through the secant of its altitude, to its
     // azimuth's; the curvature given a quarter more room for it.
@@ -377,28 +381,7 @@ void OpenInMovingBracket(const DirectionOfHours& direction, double cosLatitude, 
                                 (cosLatitude * azimuthRate +
                                  s * (cosLatitude * azimuthRate * tangent + cosLatitude * cosLatitude * secant * secant))};
     };
-    const double startDays = begin / kHoursPerDay;
-    const double endDays = end / kHoursPerDay;
-    std::vector<Interval> spans = {{begin, end}};
-    if (lowerHides) {
-        const auto f = [&](double days) {
-            const SkyDirection d = direction(days * kHoursPerDay);
-            return d.altitudeRadians - (segment.from.lowerDegrees + lowSlope * along(d)) * kDegreesToRadians;
-        };
-        std::vector<Interval> above;
-        AddAbove(FindCrossings(f, startDays, endDays, bounds(lowSlope)), begin, end, above);
-        spans = Intersection(spans, above);
-    }
-    if (upperHides) {
-        const auto f = [&](double days) {
-            const SkyDirection d = direction(days * kHoursPerDay);
-            return (segment.from.upperDegrees + highSlope * along(d)) * kDegreesToRadians - d.altitudeRadians;
-        };
-        std::vector<Interval> below;
-        AddAbove(FindCrossings(f, startDays, endDays, bounds(highSlope)), begin, end, below);
-        spans = Intersection(spans, below);
-    }
-    for (const Interval& span : spans) Append(open, span);
+    AppendWithinSegment(segment, direction, bounds, lowerHides, upperHides, begin, end, open);
 }
 
 }  // namespace

@@ -99,6 +99,9 @@ private:
 };
 
 std::string ReadWholeFile(const std::filesystem::path& file);
+// The lines of a text, each without its end (LF or CR LF); a last line
+// without an end counts too.
+std::vector<std::string> Lines(const std::string& text);
 // The rows and fields of a CSV text as RFC 4180 writes it (quotes doubled
 // inside quoted fields, lines ended by CR LF or LF).
 std::vector<std::vector<std::string>> CsvRows(const std::string& text);

@@ -11,15 +11,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "astro/Angles.h"
 #include "astro/Calendar.h"
 #include "ephemeris/Planets.h"
 #include "nights/BodyNights.h"
+#include "nights/tests/HorizonFixtures.h"
+#include "testing/ReferenceRows.h"
 
 namespace vesperin {
 namespace {
@@ -195,13 +195,9 @@ struct HorizonCase {
 };
 
 std::map<std::string, HorizonCase> ReadHorizonCases() {
-    std::ifstream in(VESPERIN_SOURCE_DIR "/nights/tests/data/body_horizon_reference.csv");
     std::map<std::string, HorizonCase> cases;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) f.push_back(cell);
+    for (const std::vector<std::string>& f :
+         testing::ReferenceRows(VESPERIN_SOURCE_DIR "/nights/tests/data/body_horizon_reference.csv")) {
         HorizonCase& c = cases[f[0] + " " + f[3] + " " + f[4] + " " + f[5]];
         c.longitude = std::stod(f[1]);
         c.latitude = std::stod(f[2]);
@@ -244,12 +240,7 @@ TEST(BodyNights, HorizonCrossingsAgreeWithTheReference) {
     const std::map<std::string, HorizonCase> cases = ReadHorizonCases();
     ASSERT_EQ(cases.size(), 6u * 2 * 2 * 4);
     std::map<std::string, HorizonProfile> profiles;
-    for (const char* name : {"wall", "gap", "roof", "degrees"}) {
-        RunError error;
-        ASSERT_TRUE(ReadHorizonFile(std::string(VESPERIN_SOURCE_DIR "/nights/tests/data/horizon_") + name + ".hrz",
-                                    profiles[name], error))
-            << error.message;
-    }
+    ASSERT_NO_FATAL_FAILURE(testing::ReadFixtureProfiles(profiles));
     // Spans this short may be missed by the reference's samples, or dropped
     // by the plan as a minute's rounding, days.
     const double shortest = 1.5 / kMinutesPerDay;

@@ -12,14 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "astro/Calendar.h"
 #include "nights/TargetNights.h"
+#include "nights/tests/HorizonFixtures.h"
+#include "testing/ReferenceRows.h"
 
 namespace vesperin {
 namespace {
@@ -35,13 +35,9 @@ struct Case {
 };
 
 std::map<std::string, Case> ReadCases() {
-    std::ifstream in(VESPERIN_SOURCE_DIR "/nights/tests/data/horizon_reference.csv");
     std::map<std::string, Case> cases;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) f.push_back(cell);
+    for (const std::vector<std::string>& f :
+         testing::ReferenceRows(VESPERIN_SOURCE_DIR "/nights/tests/data/horizon_reference.csv")) {
         Case& c = cases[f[0] + " " + f[3] + " " + f[6] + " " + f[7]];
         c.longitude = std::stod(f[1]);
         c.latitude = std::stod(f[2]);
@@ -92,12 +88,7 @@ TEST(HorizonSpans, AgreeWithTheReference) {
     const std::map<std::string, Case> cases = ReadCases();
     ASSERT_EQ(cases.size(), 6u * 6 * 2 * 4);
     std::map<std::string, HorizonProfile> profiles;
-    for (const char* name : {"wall", "gap", "roof", "degrees"}) {
-        RunError error;
-        ASSERT_TRUE(ReadHorizonFile(std::string(VESPERIN_SOURCE_DIR "/nights/tests/data/horizon_") + name + ".hrz",
-                                    profiles[name], error))
-            << error.message;
-    }
+    ASSERT_NO_FATAL_FAILURE(testing::ReadFixtureProfiles(profiles));
     EXPECT_EQ(profiles["degrees"].format, HorizonFormat::Altitudes);
     int crossings = 0;
     for (const auto& [name, c] : cases) {

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "nights/MoonlitHours.h"
 #include "nights/SolvedNights.h"
 #include "nights/TargetNights.h"
+#include "testing/ReferenceRows.h"
 
 namespace vesperin {
 namespace {
@@ -34,13 +33,9 @@ struct Case {
 };
 
 std::map<std::string, Case> ReadCases() {
-    std::ifstream in(VESPERIN_SOURCE_DIR "/nights/tests/data/target_reference.csv");
     std::map<std::string, Case> cases;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) f.push_back(cell);
+    for (const std::vector<std::string>& f :
+         testing::ReferenceRows(VESPERIN_SOURCE_DIR "/nights/tests/data/target_reference.csv")) {
         Case& c = cases[f[0] + " " + f[3] + " " + f[6]];
         c.longitude = std::stod(f[1]);
         c.latitude = std::stod(f[2]);

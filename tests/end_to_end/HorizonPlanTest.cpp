@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "testing/CsvColumn.h"
 #include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Column;
 using testing::CsvRows;
 using testing::ReadWholeFile;
 using testing::RunProgram;
@@ -35,14 +37,6 @@ std::vector<std::string> BerlinPlan(const fs::path& folder, bool horizon) {
                                           "--nights", "5",       "--target",      "M31",     "--target", "M42", "--csv", "--pdf"};
     if (horizon) arguments.insert(arguments.end(), {"--horizon", "backyard.hrz"});  // in the folder it runs in
     return arguments;
-}
-
-std::size_t Column(const std::vector<std::string>& headings, const std::string& name) {
-    for (std::size_t i = 0; i < headings.size(); ++i) {
-        if (headings[i] == name) return i;
-    }
-    ADD_FAILURE() << "no column " << name;
-    return 0;
 }
 
 TEST(HorizonPlanTest, TheProfileCutsTheTargetsAndSaysSo) {

@@ -23,6 +23,7 @@ namespace vesperin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Lines;
 using testing::ReadWholeFile;
 using testing::ReferenceNamed;
 using testing::ReferenceNight;
@@ -31,17 +32,6 @@ using testing::WriteWholeFile;
 struct Row {
     float riseTime, riseAzimuth, riseFlag, setTime, setAzimuth, setFlag;
 };
-
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The night lines of PLAN.TXT: those that start with a date.
 std::vector<std::string> NightLines(const std::string& plan) {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@ namespace vesperin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Lines;
 using testing::ReadWholeFile;
 using testing::RunProgram;
 using testing::TemporaryDirectory;
@@ -28,16 +28,6 @@ testing::ProgramRun Plan(const fs::path& folder, std::vector<std::string> option
     options.insert(options.begin(), "plan");
     options.insert(options.end(), kDates.begin(), kDates.end());
     return RunProgram("vesperin", options, folder, "");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // PLAN.TXT's lines of the coordinates used and the clock: "Longitude

@@ -15,20 +15,10 @@ namespace vesperin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Lines;
 using testing::ReadWholeFile;
 using testing::RunProgram;
 using testing::TemporaryDirectory;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 testing::ProgramRun Plan(const fs::path& folder, std::vector<std::string> options) {
     options.insert(options.begin(), {"plan", "--dir", folder.string()});

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 namespace vesperin {
 namespace {
 
+using testing::Lines;
 using testing::RunProgram;
 using testing::TemporaryDirectory;
 
@@ -25,16 +25,6 @@ constexpr const char* kSeason =
     "M 31 hours=10 priority=6\n"
     "M 81\n"
     "M 45 priority=4 min-altitude=40\n";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::vector<std::string> PlanArguments(const std::vector<std::string>& more) {
     std::vector<std::string> arguments = {"plan", "--lat", "52.52", "--lon", "13.41", "--tz", "Europe/Berlin",

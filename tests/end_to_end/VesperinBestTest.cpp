@@ -7,16 +7,18 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/CsvColumn.h"
 #include "testing/RunProgram.h"
 
 namespace vesperin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Column;
+using testing::CsvRows;
 using testing::ReadWholeFile;
 using testing::RunProgram;
 using testing::TemporaryDirectory;
@@ -28,28 +30,6 @@ const std::vector<std::string> kGalaxies = {"--type", "galaxy", "--brighter-than
 std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-// The rows of a CSV file (no quoted commas in these), each a list of cells.
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> cells;
-        std::istringstream cellStream(line);
-        for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-std::size_t Column(const std::vector<std::string>& header, const std::string& name) {
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (header[i] == name) return i;
-    }
-    ADD_FAILURE() << "no column " << name;
-    return 0;
 }
 
 // With and without a horizon profile (the README's sample): the profile cuts

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,16 +19,10 @@ namespace vesperin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Lines;
 using testing::RunProgram;
 using testing::TemporaryDirectory;
 using testing::WriteWholeFile;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
 
 TEST(VesperinTargets, ListsTheMatchingObjects) {
     TemporaryDirectory folder;

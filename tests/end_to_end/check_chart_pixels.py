@@ -28,6 +28,8 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zlib
 
+import failure_report
+
 SVG = "{http://www.w3.org/2000/svg}"
 COLOURS = {
     "day": (0xcf, 0xe6, 0xff),
@@ -149,10 +151,7 @@ def check_long_name(program):
 
 def main():
     failures = check_pixels(sys.argv[1]) + check_long_name(sys.argv[1])
-    for failure in failures:
-        print(failure)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return failure_report.report(failures)
 
 
 if __name__ == "__main__":

@@ -18,6 +18,8 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
 
+import failure_report
+
 TABLE = "urn:oasis:names:tc:opendocument:xmlns:table:1.0"
 OFFICE = "urn:oasis:names:tc:opendocument:xmlns:office:1.0"
 NUMBERS = {"utc_offset_hours", "moon_illuminated_percent", "moon_free_dark_minutes", "usable_moonlit_minutes",
@@ -99,10 +101,7 @@ def main():
                 if want and kind != want:
                     failures.append("%s %r read as %s, not %s" % (heading, text, kind, want))
     failures += formula_names(office)
-    for failure in failures[:20]:
-        print(failure)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return failure_report.report(failures, 20)
 
 
 if __name__ == "__main__":

@@ -24,6 +24,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+import failure_report
+
 SVG = "{http://www.w3.org/2000/svg}"
 LARGEST = 32767
 TARGETS = ["M1", "M8", "M13", "M16", "M20", "M27", "M31", "M42", "M45", "M51", "M57", "M101"]
@@ -91,10 +93,7 @@ def main():
                       if rect.get("class") == "window" and rect.get("fill") == FREE_WINDOW)
         if windows < 30:
             failures.append("%s: its moon-free window shown on %d nights" % (label, windows))
-    for failure in failures:
-        print(failure)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return failure_report.report(failures)
 
 
 if __name__ == "__main__":

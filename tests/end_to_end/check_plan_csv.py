@@ -19,6 +19,8 @@ import sys
 import tempfile
 import zoneinfo
 
+import failure_report
+
 FIRST = ["date", "utc_offset_hours"]
 LAST = ["all_night", "moon_illuminated_percent", "moon_free_dark_minutes", "usable_moonlit_minutes",
         "sky_brightness_mid_dark", "longest_moon_free_dark_start",
@@ -148,10 +150,7 @@ def main():
     failures = []
     for options, zone in RUNS:
         failures += check(program, options, zone)
-    for failure in failures:
-        print(failure)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return failure_report.report(failures)
 
 
 if __name__ == "__main__":

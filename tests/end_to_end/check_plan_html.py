@@ -29,6 +29,8 @@ import subprocess
 import sys
 import tempfile
 
+import failure_report
+
 CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
 # A name that would be markup if it reached the page raw.
 MARKUP = '<b id="x">Lagoon</b> & "co" <script>alert(1)</script>'
@@ -428,10 +430,7 @@ def main():
                     failures.append("%s as filed: exit %d %s" % (what, result.returncode, result.stderr))
                     continue
                 check_page(what + " as filed", work, os.path.join(work, "PLAN.HTML"), [], failures, [])
-    for failure in failures[:40]:
-        print(failure)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return failure_report.report(failures, 40)
 
 
 def read_targets(work):

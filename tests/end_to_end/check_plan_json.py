@@ -26,6 +26,8 @@ import zoneinfo
 
 import jsonschema
 
+import failure_report
+
 # By name, by place, near the pole (always above at Tromso), far south (never rising there).
 TARGETS = ["--target", "M31", "--target", "05:35:17 -05:23:28", "--target", "02:31:49 +89:15:51", "--target",
            "12:00:00 -60:00:00"]
@@ -446,10 +448,7 @@ def main():
                  "scheduled broadband", "scheduled narrowband", "scheduled across a clock change", "ranking"]:
         if kind not in kinds:
             failures.append("no run has %s: %s" % (kind, sorted(kinds)))
-    for failure in failures[:40]:
-        print(failure)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return failure_report.report(failures, 40)
 
 
 if __name__ == "__main__":

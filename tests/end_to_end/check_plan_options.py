@@ -22,6 +22,8 @@ import subprocess
 import sys
 import tempfile
 
+import failure_report
+
 EPOCH = datetime.datetime(1899, 12, 31, 12)
 MINUTE = 1 / 1440
 
@@ -173,10 +175,7 @@ def check_civil_time(program, source):
 def main():
     program, source = sys.argv[1], sys.argv[2]
     failures = check_twilight_kinds(program, source) + check_civil_time(program, source)
-    for failure in failures:
-        print(failure)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return failure_report.report(failures)
 
 
 if __name__ == "__main__":

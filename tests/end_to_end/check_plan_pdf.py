@@ -32,6 +32,8 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_chart_pixels import COLOURS, near, read_png  # noqa: E402
 
+import failure_report
+
 MIDNIGHT_SUN = (0xff, 0xd2, 0x1f)
 WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>')
 MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
@@ -194,10 +196,7 @@ def check_polar(program):
 def main():
     failures = (check_worked_run(sys.argv[1]) + check_months_and_paper(sys.argv[1]) + check_long_name(sys.argv[1]) +
                 check_polar(sys.argv[1]))
-    for failure in failures:
-        print(failure)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return failure_report.report(failures)
 
 
 if __name__ == "__main__":

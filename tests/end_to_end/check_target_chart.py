@@ -33,6 +33,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_chart_pixels import COLOURS, SVG, near, read_png  # noqa: E402
 from check_plan_pdf import MONTHS, pages_of, words_of  # noqa: E402
 
+import failure_report
+
 TARGET_CURVE = (0x3c, 0xe0, 0x5a)
 MOON_CURVE = (0xff, 0xe4, 0x5c)
 LIMIT = 30
@@ -436,10 +438,7 @@ def main():
             nights, targets = read_plan(f.read())
         failures, pair = check_svg(work, nights, targets)
         failures += check_pdf(work, nights, targets, pair)
-    for failure in failures:
-        print(failure)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return failure_report.report(failures)
 
 
 if __name__ == "__main__":

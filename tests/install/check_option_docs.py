@@ -11,6 +11,10 @@ import re
 import subprocess
 import sys
 
+# The failure report the end-to-end checks share.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "end_to_end"))
+import failure_report  # noqa: E402
+
 # The command lines whose --help is read, and the man page of each.
 COMMANDS = [
     (["moonrise"], "moonrise.1"),
@@ -99,10 +103,7 @@ def main():
     ours = "\n".join(line for line in readme.splitlines() if "cmake" not in line)
     for option in sorted(set(OPTION.findall(ours)) - taken):
         failures.append("README.md names %s, which no program takes" % option)
-    for failure in failures:
-        print(failure)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return failure_report.report(failures)
 
 
 if __name__ == "__main__":
