@@ -119,6 +119,12 @@ void AddWeighted(Frame& sum, double weight, const Frame& node) {
     AddWeighted(sum.barycentreVelocityAuPerDay, weight, node.barycentreVelocityAuPerDay);
 }
 
+void AddWeighted(PlaceNode& sum, double weight, const PlaceNode& node) {
+    AddWeighted(sum.moonKm, weight, node.moonKm);
+    AddWeighted(sum.sunAu, weight, node.sunAu);
+    sum.equationOfOriginsRadians += weight * node.equationOfOriginsRadians;
+}
+
 SkyNodes BuildSkyNodes(double startJdUt, double endJdUt) {
     SkyNodes sky;
     sky.startJdUt = startJdUt;

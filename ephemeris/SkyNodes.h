@@ -4,7 +4,6 @@
 // nights; every altitude sample inside it is an interpolation.
 
 #include <array>
-#include <cstddef>
 
 #include "ephemeris/NodeGrid.h"
 
@@ -26,12 +25,7 @@ struct PlaceNode {
     Vector3 sunAu{};
     double equationOfOriginsRadians = 0;
 };
-// Inline: every interpolated sample of the night sums six of these.
-inline void AddWeighted(PlaceNode& sum, double weight, const PlaceNode& node) {
-    for (std::size_t i = 0; i < 3; ++i) sum.moonKm[i] += weight * node.moonKm[i];
-    for (std::size_t i = 0; i < 3; ++i) sum.sunAu[i] += weight * node.sunAu[i];
-    sum.equationOfOriginsRadians += weight * node.equationOfOriginsRadians;
-}
+void AddWeighted(PlaceNode& sum, double weight, const PlaceNode& node);
 
 // Precession-nutation (GCRS to true of date), the equation of the origins
 // and the Earth-Moon barycentre, on nodes kFrameStepDays apart.
