@@ -155,15 +155,35 @@ Vector3 DirectMoonPlace(double jdUt) { return DirectPlaces(jdUt).moonKm; }
 
 Vector3 DirectSunPlace(double jdUt) { return DirectPlaces(jdUt).sunAu; }
 
-SkyInstant MoonAt(const SkyNodes& nodes, double jdUt) {
-    const PlaceNode place = nodes.places.At(jdUt);
-    return {place.moonKm, EarthRotationAngle(jdUt) - place.equationOfOriginsRadians};
+namespace {
+
+// One body's place and the sidereal time from the place nodes: the sums of
+// NodeGrid::At for those four numbers alone, in the same order.
+template <Vector3 PlaceNode::*body>
+SkyInstant BodyAt(const SkyNodes& nodes, double jdUt) {
+    const NodeGrid<PlaceNode>& grid = nodes.places;
+    const LagrangeWeights weights = WeightsAt(grid.firstTime, 1 / grid.step, int(grid.nodes.size()), jdUt);
+    const PlaceNode* node = grid.nodes.data() + weights.first;
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    double equationOfOrigins = 0;
+    for (std::size_t j = 0; j < std::size_t(kInterpolationPoints); ++j) {
+        const double w = weights.w[j];
+        const Vector3& v = node[j].*body;
+        x += w * v[0];
+        y += w * v[1];
+        z += w * v[2];
+        equationOfOrigins += w * node[j].equationOfOriginsRadians;
+    }
+    return {{x, y, z}, EarthRotationAngle(jdUt) - equationOfOrigins};
 }
 
-SkyInstant SunAt(const SkyNodes& nodes, double jdUt) {
-    const PlaceNode place = nodes.places.At(jdUt);
-    return {place.sunAu, EarthRotationAngle(jdUt) - place.equationOfOriginsRadians};
-}
+}  // namespace
+
+SkyInstant MoonAt(const SkyNodes& nodes, double jdUt) { return BodyAt<&PlaceNode::moonKm>(nodes, jdUt); }
+
+SkyInstant SunAt(const SkyNodes& nodes, double jdUt) { return BodyAt<&PlaceNode::sunAu>(nodes, jdUt); }
 
 Spherical ToSpherical(const Vector3& v) {
     double p[3] = {v[0], v[1], v[2]};

@@ -63,7 +63,9 @@ struct SkyInstant {
     double siderealRadians = 0;   // Greenwich apparent sidereal time, not reduced to one turn
 };
 
-// Interpolated places and sidereal time at an instant of the span.
+// Interpolated places and sidereal time at an instant of the span. Each
+// sums only its own body's numbers and the equation of the origins, the
+// same figures, digit for digit, as the whole node read with At.
 SkyInstant MoonAt(const SkyNodes& nodes, double jdUt);
 SkyInstant SunAt(const SkyNodes& nodes, double jdUt);
 

@@ -9,16 +9,16 @@
 namespace vesperin {
 
 MoonFromSite TopocentricMoon(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
-    const PlaceNode places = nodes.places.At(jdUt);
-    const double angle = EarthRotationAngle(jdUt) - places.equationOfOriginsRadians + site.longitudeRadians;
+    const SkyInstant instant = MoonAt(nodes, jdUt);
+    const Vector3& moonKm = instant.place;
+    const double angle = instant.siderealRadians + site.longitudeRadians;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     MoonFromSite moon;
-    moon.geocentricKm = places.moonKm;
-    moon.sunAu = places.sunAu;
+    moon.geocentricKm = moonKm;
     moon.zenith = {site.cosLatitude * c, site.cosLatitude * s, site.sinLatitude};
-    moon.topocentricKm = {places.moonKm[0] - site.equatorialKm * c, places.moonKm[1] - site.equatorialKm * s,
-                          places.moonKm[2] - site.polarKm};
+    moon.topocentricKm = {moonKm[0] - site.equatorialKm * c, moonKm[1] - site.equatorialKm * s,
+                          moonKm[2] - site.polarKm};
     return moon;
 }
 

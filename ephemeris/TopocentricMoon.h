@@ -13,12 +13,11 @@ namespace vesperin {
 struct MoonFromSite {
     Vector3 topocentricKm{};  // from the site to the Moon's centre
     Vector3 geocentricKm{};   // from the Earth's centre to the Moon's
-    Vector3 sunAu{};          // from the Earth's centre to the Sun (apparent)
     Vector3 zenith{};         // the site's zenith, a unit vector (geodetic)
 };
 
 // Given:   nodes covering jdUt (Julian Date UT); the site (sea level).
-// Returns: the Moon from the site and the Earth's centre, the Sun, the zenith.
+// Returns: the Moon from the site and the Earth's centre, the zenith.
 MoonFromSite TopocentricMoon(const SkyNodes& nodes, const SiteFrame& site, double jdUt);
 
 // The angle between two directions of any length, degrees, 0 to 180:

@@ -139,8 +139,9 @@ MoonlightAt MoonlightAtPoint(const SkyNodes& nodes, const SiteFrame& site, doubl
     const Vector3 point = direction.value_or(moon.zenith);
     // The phase angle at the moon, between the sun and the earth.
     const Vector3& moonKm = moon.geocentricKm;
-    const Vector3 toSun{moon.sunAu[0] * kKilometresPerAu - moonKm[0], moon.sunAu[1] * kKilometresPerAu - moonKm[1],
-                        moon.sunAu[2] * kKilometresPerAu - moonKm[2]};
+    const Vector3 sunAu = SunAt(nodes, jdUt).place;
+    const Vector3 toSun{sunAu[0] * kKilometresPerAu - moonKm[0], sunAu[1] * kKilometresPerAu - moonKm[1],
+                        sunAu[2] * kKilometresPerAu - moonKm[2]};
     const Vector3 toEarth{-moonKm[0], -moonKm[1], -moonKm[2]};
     MoonlightGeometry geometry;
     geometry.phaseAngleDegrees = SeparationDegrees(toSun, toEarth);
