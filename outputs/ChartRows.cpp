@@ -557,18 +557,29 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
     return entries;
 }
 
-std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target, bool horizon) {
+std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target, const std::optional<HorizonProfile>& horizon) {
+    const bool upper = horizon && std::any_of(horizon->points.begin(), horizon->points.end(),
+                                              [](const HorizonPoint& point) { return point.upperDegrees.has_value(); });
     std::vector<LegendEntry> entries = {
         {Swatch::Line, kTargetCurveColour, "Altitude of " + ShownText(target.target.label), 0},
         {Swatch::DashedLine, kTargetCurveColour,
-         horizon ? "The limit: " + Tenths(target.limitDegrees) + " degrees or the horizon at its azimuth"
-                 : Tenths(target.limitDegrees) + " degrees, the limit",
+         !horizon ? Tenths(target.limitDegrees) + " degrees, the limit"
+         : upper  ? "The limits: " + Tenths(target.limitDegrees) +
+                       " degrees or the horizon at its azimuth, and the upper limit of the horizon above"
+                  : "The limit: " + Tenths(target.limitDegrees) + " degrees or the horizon at its azimuth",
          0},
         {Swatch::Fill, kTargetFreeColour, "High in the dark, the moon down", 0},
         {Swatch::Fill, kTargetHighColour, "High in the dark, the moon up", 0},
     };
     if (horizon) entries.push_back({Swatch::Fill, kHiddenColour, "Hidden by the horizon", 0});
     return entries;
+}
+
+void WithoutRepeatedMoonCurve(const TargetPlan& target, std::vector<LegendEntry>& entries) {
+    if (target.target.kind != TargetKind::Moon) return;
+    std::erase_if(entries, [](const LegendEntry& entry) {
+        return entry.swatch == Swatch::EdgedLine && entry.colour == kMoonCurveColour;
+    });
 }
 
 bool HasChart(const TargetPlan& target) { return target.reach != TargetReach::NeverRises; }

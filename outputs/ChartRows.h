@@ -14,6 +14,7 @@ namespace vesperin {
 
 struct ChartColour {
     unsigned char red = 0, green = 0, blue = 0;
+    bool operator==(const ChartColour&) const = default;
 };
 // "#rrggbb".
 std::string HexColour(ChartColour colour);
@@ -230,7 +231,11 @@ std::vector<LegendEntry> LegendEntries(const NightPlan& plan, const std::vector<
                                        std::size_t count, bool moonBand = true);
 // The curves of a target's chart and its limit; with a horizon profile the
 // limit follows it, and the hours it hides are shaded.
-std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target, bool horizon = false);
+std::vector<LegendEntry> TargetLegendEntries(const TargetPlan& target, const std::optional<HorizonProfile>& horizon);
+
+// Leaves out the moon's own curve from a target page's legend where the target
+// is the Moon: its curve is the target's, named once.
+void WithoutRepeatedMoonCurve(const TargetPlan& target, std::vector<LegendEntry>& entries);
 // Whether a target has a chart: it rises at the site.
 bool HasChart(const TargetPlan& target);
 

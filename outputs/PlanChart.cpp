@@ -377,8 +377,9 @@ std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) 
         top_ = y;
         if (charted) {
             targetCharts = true;
-            std::vector<LegendEntry> entries = TargetLegendEntries(target, plan_.options.horizon.has_value());
+            std::vector<LegendEntry> entries = TargetLegendEntries(target, plan_.options.horizon);
             if (curves_) entries.push_back({Swatch::EdgedLine, kMoonCurveColour, "Altitude of the moon", 0});
+            WithoutRepeatedMoonCurve(target, entries);
             y = DrawLegend(Pen(), legend_, row_, entries, kLabelWidth, kWidth - kMargin, y) + 10 + 14;
             Pen().Text(kLabelWidth, y, TargetChartNote(target), kText);
             y += 22;

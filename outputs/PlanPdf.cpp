@@ -270,9 +270,8 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
     }
     std::vector<LegendEntry> entries = LegendEntries(plan, kit.rows, month.first, month.count, target == nullptr);
     if (target != nullptr) {
-        for (const LegendEntry& entry : TargetLegendEntries(*target, plan.options.horizon.has_value())) {
-            entries.push_back(entry);
-        }
+        for (const LegendEntry& entry : TargetLegendEntries(*target, plan.options.horizon)) entries.push_back(entry);
+        WithoutRepeatedMoonCurve(*target, entries);
     } else {
         entries.insert(entries.end(), kit.figures.scheduleLegend.begin(), kit.figures.scheduleLegend.end());
     }

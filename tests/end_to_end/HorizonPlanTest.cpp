@@ -161,6 +161,37 @@ TEST(HorizonPlanTest, APlanetAndTheMoonAreHeldToTheProfile) {
     EXPECT_EQ(json.find("\"horizon_hidden_minutes\": null"), std::string::npos);
 }
 
+// The legend of a target's chart names the profile's upper limit where it
+// has one (the dashed line above), and the Moon's own page names its curve
+// once.
+TEST(HorizonPlanTest, TheLegendNamesTheUpperLimitAndTheMoonOnce) {
+    const std::string upper = "and the upper limit of the horizon above";
+    const struct {
+        const char* profile;
+        bool upperShown;
+    } cases[] = {
+        {"0 10\n180 25 70\n", true},
+        {"0 10\n180 25\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        TemporaryDirectory plan;
+        WriteWholeFile(plan.path() / "yard.hrz", c.profile);
+        const testing::ProgramRun run = RunProgram(
+            "vesperin",
+            {"plan", "--lon", "13.4", "--lat", "52.5", "--tz", "Europe/Berlin", "--start", "2026-11-01", "--nights",
+             "5", "--target", "Moon", "--horizon", "yard.hrz"},
+            plan.path(), "");
+        ASSERT_EQ(run.exitStatus, 0) << run.errors;
+        const std::string svg = ReadWholeFile(plan.path() / "PLAN.SVG");
+        EXPECT_EQ(svg.find(upper) != std::string::npos, c.upperShown);
+        EXPECT_NE(svg.find("Altitude of Moon"), std::string::npos);
+        // The night chart's legend names the moon's curve; the Moon's page does not again.
+        const std::size_t page = svg.find("Altitude of Moon");
+        EXPECT_EQ(svg.find("Altitude of the moon", page), std::string::npos);
+    }
+}
+
 // A profile saved with a byte-order mark (as editors on Windows save UTF-8)
 // reads as the same file without it; a file of too few altitudes alone says
 // what it holds and what it would need.
