@@ -268,6 +268,16 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
         y += kTextFontSize + 3;
         canvas.Text(at.left, y, line, Style(kTextFontSize));
     }
+    if (pageNumber == 1 && plan.targets.size() > kMostTargetCharts) {
+        // The target pages stop at the charts' limit, as PLAN.SVG's do.
+        const std::string few = "Charts of the first " + std::to_string(kMostTargetCharts) +
+                                " targets; PLAN.TXT and PLAN-TARGETS.CSV hold all " +
+                                std::to_string(plan.targets.size()) + ".";
+        for (const std::string& line : FittedText(canvas, few, Style(kTextFontSize), width, 2)) {
+            y += kTextFontSize + 3;
+            canvas.Text(at.left, y, line, Style(kTextFontSize));
+        }
+    }
     std::vector<LegendEntry> entries = LegendEntries(plan, kit.rows, month.first, month.count, target == nullptr);
     if (target != nullptr) {
         for (const LegendEntry& entry : TargetLegendEntries(*target, plan.options.horizon)) entries.push_back(entry);

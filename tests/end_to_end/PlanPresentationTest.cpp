@@ -126,13 +126,22 @@ TEST(PlanPresentation, PolarDaysAndNightsInWords) {
 }
 
 // A chart of its own for the first twelve targets only, and a word that
-// says so; PLAN.TXT keeps every target's table.
+// says so in PLAN.SVG and on the first page of PLAN.PDF; PLAN.TXT keeps
+// every target's table.
 TEST(PlanPresentation, TwelveTargetChartsAtMost) {
     TemporaryDirectory folder;
     std::vector<std::string> options = {"--lon", "13.4", "--lat", "52.5", "--zone", "1", "--start", "2024-10-01",
                                         "--nights", "5"};
     for (int m = 1; m <= 14; ++m) options.insert(options.end(), {"--target", "M" + std::to_string(m)});
+    options.push_back("--pdf");
     ASSERT_EQ(Plan(folder.path(), options).exitStatus, 0);
+    // The PDF's first page says it too, read back by poppler.
+    const testing::ProgramRun firstPage = testing::RunProgramFile(
+        "/usr/bin/pdftotext", {"-f", "1", "-l", "1", (folder.path() / "PLAN.PDF").string(), "-"}, folder.path(), "");
+    ASSERT_EQ(firstPage.exitStatus, 0) << firstPage.errors;
+    EXPECT_NE(firstPage.output.find("Charts of the first 12 targets; PLAN.TXT and PLAN-TARGETS.CSV hold all 14."),
+              std::string::npos)
+        << firstPage.output;
     const std::string chart = ReadWholeFile(folder.path() / "PLAN.SVG");
     std::size_t charts = 0;
     for (std::size_t at = chart.find("<g class=\"target\""); at != std::string::npos;
