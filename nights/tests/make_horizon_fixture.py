@@ -108,6 +108,16 @@ def crossings(track, vs, prefix, begin, rows):
         before = now
 
 
+def track_of(site, body, begin, steps):
+    """The body's (altitude, azimuth) in degrees every STEP_DAYS from begin."""
+    track = []
+    for k in range(steps + 1):
+        site.date = ephem.Date(begin + k * STEP_DAYS)
+        body.compute(site)
+        track.append((math.degrees(body.alt), math.degrees(body.az)))
+    return track
+
+
 def write_bodies(folder, profiles):
     rows = ["# Horizon profiles from PyEphem %s (make_horizon_fixture.py): a planet's and the Moon's open-sky "
             "crossings, 10 s samples" % ephem.__version__]
@@ -121,11 +131,7 @@ def write_bodies(folder, profiles):
             body = make()
             for start in STARTS:
                 begin = ephem.Date(start)
-                track = []
-                for k in range(steps + 1):
-                    site.date = ephem.Date(begin + k * STEP_DAYS)
-                    body.compute(site)
-                    track.append((math.degrees(body.alt), math.degrees(body.az)))
+                track = track_of(site, body, begin, steps)
                 for profile, vs in profiles.items():
                     prefix = "%s,%g,%g,%s,%.6f,%s" % (code, lon, lat, name, jd(begin), profile)
                     crossings(track, vs, prefix, begin, rows)
@@ -156,11 +162,7 @@ def main():
             body._epoch = ephem.J2000
             for start in STARTS:
                 begin = ephem.Date(start)
-                track = []
-                for k in range(steps + 1):
-                    site.date = ephem.Date(begin + k * STEP_DAYS)
-                    body.compute(site)
-                    track.append((math.degrees(body.alt), math.degrees(body.az)))
+                track = track_of(site, body, begin, steps)
                 prefix = "%s,%g,%g,%s,%g,%g,%.6f" % (code, lon, lat, name, ra, dec, jd(begin))
                 for profile, vs in profiles.items():
                     def open_sky(alt, az):
