@@ -461,7 +461,8 @@ TEST(PlanSet, StagedFileLostWhileTheRunWaitsLeavesTheOldSet) {
 // folder's search permission taken away while the run, as nobody, waits):
 // it renames nothing and says why.
 TEST(PlanSet, StagedFileThatCannotBeCheckedLeavesTheOldSet) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the plan as nobody";
+    // Nobody must reach the programs too: not so under a private folder (mode 0700).
+    if (::geteuid() != 0 || !DroppedPrivilegesWork()) GTEST_SKIP() << "needs root, to run the plan as nobody";
     TemporaryDirectory directory;
     const fs::path folder = directory.path() / "sky";
     fs::create_directory(folder);
