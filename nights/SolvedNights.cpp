@@ -145,6 +145,7 @@ void SolveSunAndMoon(const RunParameters& values, const EventTable& moon, const 
 // the moon through the night, and the sky at the zenith at the middle of the
 // longest dark span.
 void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights& solved) {
+    std::vector<MoonFromSite> moons;  // of a night's samples, for the model at the shade's
     for (std::size_t n = 0; n < solved.windows.size(); ++n) {
         Night& night = solved.nights[n];
         const double startJd = JulianDateFromDayNumber(solved.windows[n].start);
@@ -156,10 +157,12 @@ void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights&
         // where the chart shades the sky by it.
         const double windowHours = (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay;
         night.moonSamples.reserve(std::size_t(std::ceil(windowHours / kMoonSampleHours)) + 1);
+        moons.clear();
         for (int i = 0;; ++i) {
             const double hours = std::min(i * kMoonSampleHours, windowHours);
             const double jd = startJd + hours / kHoursPerDay;
-            night.moonSamples.push_back({hours, MoonAltitudeDegrees(TopocentricMoon(sky.nodes, sky.site, jd)), 0});
+            moons.push_back(TopocentricMoon(sky.nodes, sky.site, jd));
+            night.moonSamples.push_back({hours, MoonAltitudeDegrees(moons.back()), 0});
             if (hours == windowHours) break;
         }
         const std::vector<Interval> moonlitDark = Intersection(night.dark, night.moonUp);
@@ -172,7 +175,7 @@ void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights&
                 for (std::size_t j = std::max(i, next); j <= i + 1; ++j) {
                     MoonSample& sample = night.moonSamples[j];
                     sample.brighteningMagnitudes =
-                        MoonlightAtPoint(sky.nodes, sky.site, startJd + sample.hours / kHoursPerDay, std::nullopt,
+                        MoonlightAtPoint(sky.nodes, startJd + sample.hours / kHoursPerDay, moons[j], std::nullopt,
                                          options.sky)
                             .brighteningMagnitudes;
                 }

@@ -142,8 +142,15 @@ ChartColour MoonlitColour(double brighteningMagnitudes) {
 }
 
 std::string HexColour(ChartColour colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+    constexpr char kHex[] = "0123456789abcdef";
+    const auto byte = [&](int value, char* at) {
+        at[0] = kHex[(value >> 4) & 0xF];
+        at[1] = kHex[value & 0xF];
+    };
+    std::string text = "#000000";
+    byte(colour.red, &text[1]);
+    byte(colour.green, &text[3]);
+    byte(colour.blue, &text[5]);
     return text;
 }
 
