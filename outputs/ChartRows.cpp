@@ -32,6 +32,11 @@ std::string Tenths(double value) {
 template <typename Side>
 std::vector<Curve> KeepWhere(const Curve& curve, Side side) {
     std::vector<Curve> parts;
+    // Most curves lie wholly on the side kept: taken as they are.
+    if (std::all_of(curve.begin(), curve.end(), [&](const CurvePoint& p) { return side(p) >= 0; })) {
+        if (curve.size() > 1 && curve.back().axis > curve.front().axis) parts.push_back(curve);
+        return parts;
+    }
     Curve part;
     for (std::size_t i = 0; i < curve.size(); ++i) {
         const CurvePoint& p = curve[i];
@@ -361,6 +366,7 @@ ChartRow RowFigures(const NightPlan& plan, const PlanNight& planned) {
     }
     if (!night.moonSamples.empty()) {
         Curve moon;
+        moon.reserve(night.moonSamples.size());
         for (const MoonSample& sample : night.moonSamples) moon.push_back({sample.hours, sample.altitudeDegrees});
         for (const Curve& placed : clock.PlaceCurve(moon)) {
             for (const Curve& up : AboveHorizon(placed)) {
