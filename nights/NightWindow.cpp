@@ -165,4 +165,9 @@ std::vector<Interval> WithoutSlivers(std::vector<Interval> spans) {
     return spans;
 }
 
+int ShadeStep(double brighteningMagnitudes) {
+    const double steps = kTwilightShadeMagnitudes / kShadeStepMagnitudes;
+    return int(std::clamp(std::round(brighteningMagnitudes / kShadeStepMagnitudes), 0.0, steps));
+}
+
 }  // namespace vesperin

@@ -78,15 +78,27 @@ struct MoonSample {
     double altitudeDegrees = 0;        // its centre, topocentric, no refraction
     // Of the sky at the zenith; below the horizon taken as at it, so that it
     // counts only while the moon is up. Worked out only at the samples that
-    // bound a step meeting moonlit dark time (the chart's shade); 0 elsewhere.
+    // bound a stretch meeting moonlit dark time (the chart's shade); 0 elsewhere.
     double brighteningMagnitudes = 0;
 };
-// Often enough for the shade of moonlit dark time, whose steps the chart
-// shows. The curve, 90 degrees in a row some 16 points tall, takes a sample
-// every kMoonCurveHours, and more often where a straight line between two
-// would stray from the moon's path by more than kMoonCurveToleranceDegrees
-// (a twentieth of a point).
+
+// The chart shades moonlit dark time by the moon's brightening of the sky at
+// the zenith: the dark colour without, the twilight colour from
+// kTwilightShadeMagnitudes on, in steps of kShadeStepMagnitudes between.
+inline constexpr double kTwilightShadeMagnitudes = 1.5;
+inline constexpr double kShadeStepMagnitudes = 0.1;
+// The shade step of a brightening: 0 for none, up to the twilight colour's.
+int ShadeStep(double brighteningMagnitudes);
+
+// The samples stand on a grid of kMoonSampleHours from the window's start.
+// The shade takes one every kMoonShadeHours over moonlit dark time, and the
+// grid's between two whose steps differ, so that a change of shade stands
+// where it falls within a quarter hour. The curve, 90 degrees in a row some
+// 16 points tall, takes a sample every kMoonCurveHours, and more often where
+// a straight line between two would stray from the moon's path by more than
+// kMoonCurveToleranceDegrees (a twentieth of a point).
 inline constexpr double kMoonSampleHours = 0.25;
+inline constexpr double kMoonShadeHours = 0.5;
 inline constexpr double kMoonCurveHours = 1;
 inline constexpr double kMoonCurveToleranceDegrees = 0.25;
 // A stretch of the path more than this below the horizon at both ends is not

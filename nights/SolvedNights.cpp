@@ -144,8 +144,9 @@ void SolveSunAndMoon(const RunParameters& values, const EventTable& moon, const 
 
 // The moon through a night for the chart, on a grid of kMoonSampleHours from
 // the window's start (and its end): the altitude for the curve, and at the
-// ends of each cell that meets moonlit dark time, where the chart shades the
-// sky by it, the brightening at the zenith. The curve takes a sample every
+// ends of each stretch of kMoonShadeHours that meets moonlit dark time,
+// where the chart shades the sky by it, the brightening at the zenith (and
+// between them where its shade step changes). The curve takes a sample every
 // kMoonCurveHours, and halves the step down to the grid where the bend of
 // the moon's path, from the neighbouring samples, would put a straight line
 // more than kMoonCurveToleranceDegrees off it.
@@ -153,10 +154,18 @@ std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options
                                    double windowHours, const std::vector<Interval>& moonlitDark) {
     const std::size_t cells = std::size_t(std::ceil(windowHours / kMoonSampleHours));
     const auto hoursOf = [&](std::size_t i) { return std::min(double(i) * kMoonSampleHours, windowHours); };
+    // The shade's stretches of kMoonShadeHours that meet moonlit dark time,
+    // by their first grid point, and the samples that bound them.
+    constexpr std::size_t kShadeCells = std::size_t(kMoonShadeHours / kMoonSampleHours);
+    std::vector<char> shadedStretch(cells + 1, 0);
     std::vector<char> shaded(cells + 1, 0);
     for (const Interval& span : moonlitDark) {
-        for (std::size_t i = 0; i < cells; ++i) {
-            if (std::min(span.end, hoursOf(i + 1)) > std::max(span.begin, hoursOf(i))) shaded[i] = shaded[i + 1] = 1;
+        for (std::size_t i = 0; i < cells; i += kShadeCells) {
+            const std::size_t j = std::min(i + kShadeCells, cells);
+            if (std::min(span.end, hoursOf(j)) > std::max(span.begin, hoursOf(i))) {
+                shadedStretch[i] = 1;
+                shaded[i] = shaded[j] = 1;
+            }
         }
     }
     std::vector<std::optional<MoonSample>> at(cells + 1);
@@ -165,7 +174,9 @@ std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options
         const double hours = hoursOf(i);
         const double jd = startJd + hours / kHoursPerDay;
         const MoonFromSite moon = TopocentricMoon(sky.nodes, sky.site, jd);
-        if (shaded[i]) {
+        // At the ends of a shaded stretch, or inside one (halved for the
+        // shade, or for the curve's bend).
+        if (shaded[i] || shadedStretch[i - i % kShadeCells]) {
             const MoonlightAt light = MoonlightAtPoint(sky.nodes, jd, moon, std::nullopt, options.sky);
             at[i] = MoonSample{hours, light.moonAltitudeDegrees, light.brighteningMagnitudes};
         } else {
@@ -177,6 +188,13 @@ std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options
     for (std::size_t i = 0; i <= cells; ++i) {
         if (i % kCurveCells == 0 || i == cells) coarse.push_back(i);
         if (i % kCurveCells == 0 || i == cells || shaded[i]) sample(i);
+    }
+    for (std::size_t i = 0; i < cells; i += kShadeCells) {
+        const std::size_t j = std::min(i + kShadeCells, cells);
+        if (!shadedStretch[i] || ShadeStep(at[i]->brighteningMagnitudes) == ShadeStep(at[j]->brighteningMagnitudes)) {
+            continue;
+        }
+        for (std::size_t k = i + 1; k < j; ++k) sample(k);
     }
     // The second divided difference of three samples: the path's bend,
     // degrees an hour per hour.

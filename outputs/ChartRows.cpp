@@ -75,12 +75,6 @@ double BrighteningAt(const std::vector<MoonSample>& samples, double hours) {
     return a.brighteningMagnitudes + share * (b.brighteningMagnitudes - a.brighteningMagnitudes);
 }
 
-// The shade step of a brightening: 0 for none, up to the twilight colour's.
-int ShadeStep(double brighteningMagnitudes) {
-    const double steps = kTwilightShadeMagnitudes / kShadeStepMagnitudes;
-    return int(std::clamp(std::round(brighteningMagnitudes / kShadeStepMagnitudes), 0.0, steps));
-}
-
 ChartColour Mix(ChartColour from, ChartColour to, double share) {
     const auto channel = [share](unsigned char a, unsigned char b) {
         return static_cast<unsigned char>(std::lround(a + share * (int(b) - int(a))));

@@ -147,11 +147,8 @@ struct RowLabel {
     PlacedLabel placed;
 };
 
-// The moonlit dark time is shaded by the moon's brightening of the sky at
-// the zenith: the dark colour without, the twilight colour from
-// kTwilightShadeMagnitudes on, in steps of kShadeStepMagnitudes between.
-inline constexpr double kTwilightShadeMagnitudes = 1.5;
-inline constexpr double kShadeStepMagnitudes = 0.1;
+// The colour of the moonlit dark time's shade (kTwilightShadeMagnitudes and
+// kShadeStepMagnitudes, by the night's samples).
 ChartColour MoonlitColour(double brighteningMagnitudes);
 // The shade leaves this share of its band dark at the top, so that a
 // moonlit night bright as twilight still shows where the dark begins.

@@ -13,24 +13,17 @@ namespace {
 
 // Whole hundredths as the chart writes numbers: the last zeros dropped.
 char* WriteHundredths(char* at, long long hundredths) {
-    char text[32];
-    char* end = text + sizeof text;
-    char* p = end;
     const bool negative = hundredths < 0;
-    unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(hundredths) : hundredths;
+    const unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(hundredths) : hundredths;
     const unsigned cents = static_cast<unsigned>(rest % 100);
-    rest /= 100;
+    if (negative) *at++ = '-';
+    at = std::to_chars(at, at + 24, rest / 100).ptr;
     if (cents != 0) {
-        if (cents % 10 != 0) *--p = char('0' + cents % 10);
-        *--p = char('0' + cents / 10);
-        *--p = '.';
+        *at++ = '.';
+        *at++ = char('0' + cents / 10);
+        if (cents % 10 != 0) *at++ = char('0' + cents % 10);
     }
-    do {
-        *--p = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (negative) *--p = '-';
-    return std::copy(p, end, at);
+    return at;
 }
 
 // At most 400 characters.
