@@ -325,50 +325,9 @@ void CairoCanvas::EndLayers() {
     batches_.clear();
 }
 
-// Whether stacks of dashes of one pattern (the hour lines of a page's
-// rows) start at one top and stand evenly apart, more than a width apart.
-bool CairoCanvas::EvenlyApart(std::vector<std::pair<double, double>>& starts, double width) {
-    if (starts.size() < 3) return false;
-    std::sort(starts.begin(), starts.end());
-    const double step = starts[1].first - starts[0].first;
-    if (step <= width) return false;
-    for (std::size_t i = 1; i < starts.size(); ++i) {
-        if (starts[i].second != starts[0].second) return false;
-        if (std::fabs(starts[i].first - starts[0].first - step * double(i)) > kSameEdge) return false;
-    }
-    return true;
-}
-
-// Evenly spaced stacks of one pattern of dashes as one level stroke as tall
-// as the stacks, dashed by their spacing, seen through one clip of the
-// pattern's dashes: cairo works out the outline of every dash of a stroke
-// twice, and so works out one a stack where it worked out one a row.
-void CairoCanvas::PaintGrid(const std::vector<double>& dashes, const std::vector<std::pair<double, double>>& starts,
-                            double width, double length) {
-    const double left = starts.front().first - width / 2;
-    const double right = starts.back().first + width / 2;
-    const double top = starts.front().second;
-    const double step = starts[1].first - starts[0].first;
-    cairo_save(cr_);
-    cairo_new_path(cr_);
-    double y = top;
-    for (std::size_t i = 0; i < dashes.size(); i += 2) {
-        cairo_rectangle(cr_, left - width, y, right - left + 2 * width, dashes[i]);
-        y += dashes[i] + (i + 1 < dashes.size() ? dashes[i + 1] : 0);
-    }
-    cairo_clip(cr_);
-    const double across[2] = {width, step - width};
-    cairo_set_dash(cr_, across, 2, 0);
-    cairo_set_line_width(cr_, length + 2 * width);
-    cairo_move_to(cr_, left, top + length / 2);
-    cairo_line_to(cr_, right, top + length / 2);
-    cairo_stroke(cr_);
-    cairo_restore(cr_);
-}
-
 // Lines of one style as one path: where several lie on one vertical line
 // one after the other, as one dashed line from the first to the last.
-void CairoCanvas::PaintLines(const std::vector<Shape>& shapes, double scale) {
+void CairoCanvas::PaintLines(const std::vector<Shape>& shapes) {
     const Stroke& stroke = shapes.front().stroke;
     std::map<double, std::vector<std::pair<double, double>>> columns;  // x: (top, foot) of each vertical line
     std::vector<std::pair<Point, Point>> others;
@@ -448,15 +407,9 @@ void CairoCanvas::PaintLines(const std::vector<Shape>& shapes, double scale) {
         patterns[dashes].push_back({x, lines.front().first});
     }
     cairo_stroke(cr_);
-    for (auto& [dashes, starts] : patterns) {
+    for (const auto& [dashes, starts] : patterns) {
         double length = 0;
         for (std::size_t i = 0; i + 1 < dashes.size(); ++i) length += dashes[i];
-        // Scaled, a viewer places the ends of a dash on its pixels otherwise
-        // than the sides of a line: a grid only where nothing is scaled.
-        if (scale == 1 && EvenlyApart(starts, stroke.width)) {
-            PaintGrid(dashes, starts, stroke.width, length);
-            continue;
-        }
         for (const auto& [x, top] : starts) {
             cairo_move_to(cr_, x, top);
             cairo_line_to(cr_, x, top + length);
@@ -560,7 +513,7 @@ void CairoCanvas::Paint(const std::vector<Shape>& shapes, bool layered) {
         cairo_stroke(cr_);
         if (first.stroke.dashOn > 0) cairo_set_dash(cr_, nullptr, 0, 0);
         return;
-    case Kind::Lines: PaintLines(shapes, layered ? scale_ : 1); return;
+    case Kind::Lines: PaintLines(shapes); return;
     case Kind::Polyline:
         SetStroke(first.stroke, true);
         for (const Shape& s : shapes) {

@@ -79,10 +79,7 @@ private:
     // the same few times and dates on every page.
     const Run& RunOf(const std::string& text);
     void Paint(const std::vector<Shape>& shapes, bool layered);
-    void PaintLines(const std::vector<Shape>& shapes, double scale);
-    static bool EvenlyApart(std::vector<std::pair<double, double>>& starts, double width);
-    void PaintGrid(const std::vector<double>& dashes, const std::vector<std::pair<double, double>>& starts, double width,
-                   double length);
+    void PaintLines(const std::vector<Shape>& shapes);
     void SetFont(const TextStyle& style);
     void SetColour(ChartColour colour);
     void SetStroke(const Stroke& stroke, bool roundJoin);

@@ -1,8 +1,7 @@
 // The cairo canvas draws a layered block with fewer numbers than it was
 // given (rectangles merged under the layers above, stacks of them as one
 // dashed stroke, rows of them as strokes, level dashed lines through a
-// clip, evenly spaced stacks of lines as one grid, lines thinned, texts as
-// glyph runs): each case is painted by it
+// clip, lines thinned, texts as glyph runs): each case is painted by it
 // and by plain cairo calls onto images, which must show the same pixels.
 
 #include <cairo.h>
@@ -162,40 +161,6 @@ TEST(CairoCanvasTest, LevelDashedLinesThroughAClipAreTheDashedLines) {
         cairo_stroke(cr);
     });
     EXPECT_EQ(Differing(canvas, plain, 2), 0);
-}
-
-TEST(CairoCanvasTest, HourLinesOfRowsAsOneGridAreTheLines) {
-    // Evenly spaced lines through rows of two heights (a page's hour
-    // lines), and lines of one row unevenly spaced.
-    const Stroke hours{kDark, 1};
-    const double tops[] = {5, 25, 50, 70};
-    const double heights[] = {14, 20, 14, 14};
-    std::vector<Segment> lines;
-    for (int row = 0; row < 4; ++row) {
-        for (int hour = 0; hour < 12; ++hour) {
-            const double x = 10.5 + hour * 15;
-            lines.push_back({{x, tops[row]}, {x, tops[row] + heights[row]}});
-        }
-    }
-    for (const double x : {20.5, 31.5, 60.5}) lines.push_back({{x, 95}, {x, 110}});
-    const Image canvas = Painted([&](cairo_t* cr) {
-        CairoCanvas pen(cr);
-        pen.BeginLayers(0, 0, 1);
-        for (const Segment& line : lines) pen.Segments({line}, hours, {"", 1});
-        pen.EndLayers();
-    });
-    const Image plain = Painted([&](cairo_t* cr) {
-        Source(cr, kDark);
-        cairo_set_line_width(cr, 1);
-        for (const Segment& line : lines) {
-            cairo_move_to(cr, line.from.x, line.from.y);
-            cairo_line_to(cr, line.to.x, line.to.y);
-        }
-        cairo_stroke(cr);
-    });
-    EXPECT_EQ(Differing(canvas, plain, 2), 0);
-    // Between the rows nothing is drawn.
-    EXPECT_EQ(PixelAt(canvas, 10, 22).red, 255);
 }
 
 TEST(CairoCanvasTest, ThinnedLinesStayWithinAPixelAndKeepTheirTurns) {
