@@ -1,6 +1,7 @@
 #include "files/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,11 +14,18 @@ namespace {
 
 constexpr int kSignificantDigits = 7;
 
-// The exact decimal digits of a positive finite float: value = digits * 10^exponent.
-// A float is a 24-bit integer times a power of two, so the expansion is finite:
-// m * 2^k for k >= 0, and m * 2^-k = m * 5^k * 10^-k otherwise. The integer is
-// kept in limbs of nine decimal digits, least significant first.
-std::string ExactDecimal(float value, int& exponent) {
+// The exact decimal digits of a positive finite float. A float is a 24-bit
+// integer times a power of two, so the expansion is finite: m * 2^k for
+// k >= 0, and m * 2^-k = m * 5^k * 10^-k otherwise; at most 112 digits
+// (2^24 * 5^149). The integer is kept in limbs of nine decimal digits, least
+// significant first, in place: the day files hold thousands of numbers.
+struct ExactDigits {
+    char digits[128];
+    int count = 0;
+    int exponent = 0;  // value = digits * 10^exponent
+};
+
+ExactDigits ExactDecimal(float value) {
     int binaryExponent = 0;
     const float fraction = std::frexp(value, &binaryExponent);
     std::uint32_t mantissa = std::uint32_t(std::ldexp(fraction, 24));
@@ -27,15 +35,16 @@ std::string ExactDecimal(float value, int& exponent) {
         ++binaryExponent;
     }
     constexpr std::uint32_t kLimb = 1000000000;
-    std::vector<std::uint32_t> limbs{mantissa};  // mantissa < 2^24 < kLimb
-    auto multiply = [&limbs](std::uint32_t factor) {  // factor < 2^31
+    std::array<std::uint32_t, 16> limbs{mantissa};  // mantissa < 2^24 < kLimb
+    std::size_t used = 1;
+    auto multiply = [&limbs, &used](std::uint32_t factor) {  // factor < 2^31
         std::uint64_t carry = 0;
-        for (std::uint32_t& limb : limbs) {
-            const std::uint64_t product = std::uint64_t(limb) * factor + carry;
-            limb = std::uint32_t(product % kLimb);
+        for (std::size_t i = 0; i < used; ++i) {
+            const std::uint64_t product = std::uint64_t(limbs[i]) * factor + carry;
+            limbs[i] = std::uint32_t(product % kLimb);
             carry = product / kLimb;
         }
-        for (; carry > 0; carry /= kLimb) limbs.push_back(std::uint32_t(carry % kLimb));
+        for (; carry > 0; carry /= kLimb) limbs[used++] = std::uint32_t(carry % kLimb);
     };
     for (int k = binaryExponent; k > 0; k -= 30) multiply(std::uint32_t(1) << std::min(k, 30));
     for (int k = -binaryExponent; k > 0; k -= 13) {
@@ -43,42 +52,48 @@ std::string ExactDecimal(float value, int& exponent) {
         for (int i = 0; i < std::min(k, 13); ++i) power *= 5;
         multiply(power);
     }
-    exponent = binaryExponent < 0 ? binaryExponent : 0;
-    std::string text = std::to_string(limbs.back());
-    for (auto it = limbs.rbegin() + 1; it != limbs.rend(); ++it) {
-        const std::string group = std::to_string(*it);
-        text += std::string(9 - group.size(), '0') + group;
+    ExactDigits exact;
+    exact.exponent = binaryExponent < 0 ? binaryExponent : 0;
+    char* p = exact.digits;
+    p = std::to_chars(p, p + 10, limbs[used - 1]).ptr;
+    for (std::size_t i = used - 1; i-- > 0;) {
+        char* group = p + 9;
+        for (std::uint32_t rest = limbs[i]; group != p; rest /= 10) *--group = char('0' + rest % 10);
+        p += 9;
     }
-    return text;
+    exact.count = int(p - exact.digits);
+    return exact;
 }
 
 // The 7 significant digits of a positive finite float, rounded half up from
 // its exact value, without trailing zeros: value = digits * 10^exponent.
-std::string SevenDigits(float value, int& exponent) {
-    const std::string exact = ExactDecimal(value, exponent);
-    std::string digits = exact.substr(0, kSignificantDigits);
-    exponent += int(exact.size() - digits.size());
-    if (exact.size() > digits.size() && exact[kSignificantDigits] >= '5') {
-        int i = int(digits.size()) - 1;
-        while (i >= 0 && digits[std::size_t(i)] == '9') digits[std::size_t(i--)] = '0';
+struct SevenDigits {
+    char digits[kSignificantDigits];
+    int count = 0;
+    int exponent = 0;
+};
+
+SevenDigits SevenDigitsOf(float value) {
+    const ExactDigits exact = ExactDecimal(value);
+    SevenDigits seven;
+    seven.count = std::min(exact.count, kSignificantDigits);
+    std::copy(exact.digits, exact.digits + seven.count, seven.digits);
+    seven.exponent = exact.exponent + (exact.count - seven.count);
+    if (exact.count > seven.count && exact.digits[kSignificantDigits] >= '5') {
+        int i = seven.count - 1;
+        while (i >= 0 && seven.digits[i] == '9') seven.digits[i--] = '0';
         if (i >= 0) {
-            ++digits[std::size_t(i)];
+            ++seven.digits[i];
         } else {  // all nines: 9999999|5 becomes 1000000 times ten
-            digits.insert(digits.begin(), '1');
-            digits.pop_back();
-            ++exponent;
+            seven.digits[0] = '1';
+            ++seven.exponent;
         }
     }
-    while (digits.size() > 1 && digits.back() == '0') {
-        digits.pop_back();
-        ++exponent;
+    while (seven.count > 1 && seven.digits[seven.count - 1] == '0') {
+        --seven.count;
+        ++seven.exponent;
     }
-    return digits;
-}
-
-std::string TwoDigits(int value) {
-    std::string text = std::to_string(value);
-    return text.size() < 2 ? "0" + text : text;
+    return seven;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -89,22 +104,41 @@ std::string FormatNumber(float value) {
     if (std::isnan(value)) return " NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : " INF";
     if (value == 0) return " 0";
-    const std::string sign = value < 0 ? "-" : " ";
-
-    int e = 0;
-    const std::string digits = SevenDigits(std::fabs(value), e);
-    const int n = int(digits.size());
+    const SevenDigits seven = SevenDigitsOf(std::fabs(value));
+    const char* digits = seven.digits;
+    const int n = seven.count;
+    const int e = seven.exponent;
+    char text[24];  // the longest form, "-1.234567E-38", takes 13
+    char* p = text;
+    *p++ = value < 0 ? '-' : ' ';
     // Fixed form where the digits and their zeros take at most 7 places
     // (.0000001, 1234500), the E form beyond.
     if (e >= -7 && e <= 7 && n + e <= 7) {
-        if (n + e <= 0) return sign + "." + std::string(std::size_t(-(n + e)), '0') + digits;
-        if (e < 0) return sign + digits.substr(0, std::size_t(n + e)) + "." + digits.substr(std::size_t(n + e));
-        return sign + digits + std::string(std::size_t(e), '0');
+        if (n + e <= 0) {
+            *p++ = '.';
+            p = std::fill_n(p, -(n + e), '0');
+            p = std::copy(digits, digits + n, p);
+        } else if (e < 0) {
+            p = std::copy(digits, digits + n + e, p);
+            *p++ = '.';
+            p = std::copy(digits + n + e, digits + n, p);
+        } else {
+            p = std::copy(digits, digits + n, p);
+            p = std::fill_n(p, e, '0');
+        }
+        return std::string(text, p);
     }
-    std::string text = sign + digits.substr(0, 1);
-    if (n > 1) text += "." + digits.substr(1);
+    *p++ = digits[0];
+    if (n > 1) {
+        *p++ = '.';
+        p = std::copy(digits + 1, digits + n, p);
+    }
     const int written = e + n - 1;
-    return text + "E" + (written < 0 ? "-" : "+") + TwoDigits(std::abs(written));
+    *p++ = 'E';
+    *p++ = written < 0 ? '-' : '+';
+    *p++ = char('0' + std::abs(written) / 10);
+    *p++ = char('0' + std::abs(written) % 10);
+    return std::string(text, p);
 }
 
 float AsWritten(float value) {

@@ -18,6 +18,7 @@ namespace vesperin {
 class OutputFile {
 public:
     explicit OutputFile(std::string name) : name_(std::move(name)) {}
+    OutputFile(std::string name, std::string content) : name_(std::move(name)), content_(std::move(content)) {}
     const std::string& name() const { return name_; }
     const std::string& content() const { return content_; }
     void Append(std::string_view text) { content_ += text; }

@@ -135,22 +135,26 @@ struct MoonlightSample {
 
 MoonlightAt MoonlightAtPoint(const SkyNodes& nodes, const SiteFrame& site, double jdUt,
                              const std::optional<Vector3>& direction, const SkyConditions& sky) {
-    const MoonFromSite moon = TopocentricMoon(nodes, site, jdUt);
-    const Vector3 point = direction.value_or(moon.zenith);
+    return MoonlightAtPoint(nodes, jdUt, TopocentricMoon(nodes, site, jdUt), direction, sky);
+}
+
+MoonlightAt MoonlightAtPoint(const SkyNodes& nodes, double jdUt, const MoonFromSite& moon,
+                             const std::optional<Vector3>& direction, const SkyConditions& sky) {
     // The phase angle at the moon, between the sun and the earth.
     const Vector3& moonKm = moon.geocentricKm;
     const Vector3 sunAu = SunAt(nodes, jdUt).place;
     const Vector3 toSun{sunAu[0] * kKilometresPerAu - moonKm[0], sunAu[1] * kKilometresPerAu - moonKm[1],
                         sunAu[2] * kKilometresPerAu - moonKm[2]};
     const Vector3 toEarth{-moonKm[0], -moonKm[1], -moonKm[2]};
-    MoonlightGeometry geometry;
-    geometry.phaseAngleDegrees = SeparationDegrees(toSun, toEarth);
-    geometry.separationDegrees = MoonSeparationDegrees(moon, point);
     // Just risen by refraction the moon's centre may still be below the
     // geometric horizon: taken at it.
     const double moonZenith = SeparationDegrees(moon.topocentricKm, moon.zenith);
+    MoonlightGeometry geometry;
+    geometry.phaseAngleDegrees = SeparationDegrees(toSun, toEarth);
+    // The zenith is the moon's zenith distance away, and at none itself.
+    geometry.separationDegrees = direction ? MoonSeparationDegrees(moon, *direction) : moonZenith;
     geometry.moonZenithDegrees = std::min(moonZenith, 90.0);
-    geometry.pointZenithDegrees = std::min(SeparationDegrees(point, moon.zenith), 90.0);
+    geometry.pointZenithDegrees = direction ? std::min(SeparationDegrees(*direction, moon.zenith), 90.0) : 0;
     const Vector3& t = moon.topocentricKm;
     geometry.moonDistanceKm = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
     const SkyBrightness brightness = SkyWithMoon(geometry, sky);

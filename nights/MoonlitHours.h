@@ -10,6 +10,7 @@
 
 #include "ephemeris/SkyEvents.h"
 #include "ephemeris/SkyNodes.h"
+#include "ephemeris/TopocentricMoon.h"
 #include "moonlight/SkyBrightness.h"
 #include "nights/NightWindow.h"
 #include "nights/PlanOptions.h"
@@ -29,6 +30,9 @@ struct MoonlightAt {
 // A point of the sky: a direction of date (true equator and equinox), or
 // the zenith when none.
 MoonlightAt MoonlightAtPoint(const SkyNodes& nodes, const SiteFrame& site, double jdUt,
+                             const std::optional<Vector3>& direction, const SkyConditions& sky);
+// The same with the moon's topocentric place at jdUt already worked out.
+MoonlightAt MoonlightAtPoint(const SkyNodes& nodes, double jdUt, const MoonFromSite& moon,
                              const std::optional<Vector3>& direction, const SkyConditions& sky);
 
 // Moon avoidance: the least distance from the moon, DIST / (1 + (A / WIDTH)^2),

@@ -81,8 +81,13 @@ struct MoonSample {
     // bound a step meeting moonlit dark time (the chart's shade); 0 elsewhere.
     double brighteningMagnitudes = 0;
 };
-// Often enough for a curve a row tall, rarely enough for 399 nights.
+// Often enough for the shade of moonlit dark time, whose steps the chart
+// shows. The curve, 90 degrees in a row some 16 points tall, takes a sample
+// every kMoonCurveHours: a straight line between two strays from the moon's
+// path by a third of a degree at most where it passes 20 degrees or more
+// from the zenith, a twentieth of a point.
 inline constexpr double kMoonSampleHours = 0.25;
+inline constexpr double kMoonCurveHours = 0.5;
 
 struct Night {
     CivilDate date;
@@ -104,8 +109,10 @@ struct Night {
     // with the moon where it is up, V mag per square arcsecond; none without
     // darkness or in a plan as filed.
     std::optional<double> skyMagnitude;
-    // The moon every kMoonSampleHours from the window start, and at its end
-    // (solved plans; none in a plan as filed).
+    // The moon every kMoonCurveHours from the window start, every
+    // kMoonSampleHours over the cells of that grid which meet moonlit dark
+    // time, and at the window's end, in time order (solved plans; none in a
+    // plan as filed).
     std::vector<MoonSample> moonSamples;
     // No twilight crossing in the window: the darkness state holds throughout.
     bool noTwilightCrossing = false;

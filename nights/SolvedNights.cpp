@@ -151,33 +151,37 @@ void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights&
         night.usableMoonlit =
             UsableMoonlit(sky.nodes, sky.site, startJd, Intersection(night.dark, night.moonUp), std::nullopt, options);
         night.usableMoonlitHours = TotalHours(night.usableMoonlit);
-        // The moon's altitude at every sample; the brightening, the model's
-        // work, only at the ends of a sample step that meets moonlit dark time,
-        // where the chart shades the sky by it.
+        // The moon's altitude for the chart's curve every kMoonCurveHours, and
+        // every kMoonSampleHours over the cells of that grid which meet
+        // moonlit dark time, where the chart shades the sky by the moon's
+        // brightening: the model's work is done at those samples alone.
         const double windowHours = (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay;
-        night.moonSamples.reserve(std::size_t(std::ceil(windowHours / kMoonSampleHours)) + 1);
-        for (int i = 0;; ++i) {
-            const double hours = std::min(i * kMoonSampleHours, windowHours);
-            const double jd = startJd + hours / kHoursPerDay;
-            night.moonSamples.push_back({hours, MoonAltitudeDegrees(TopocentricMoon(sky.nodes, sky.site, jd)), 0});
-            if (hours == windowHours) break;
+        const std::size_t cells = std::size_t(std::ceil(windowHours / kMoonSampleHours));
+        const auto hoursOf = [&](std::size_t i) { return std::min(double(i) * kMoonSampleHours, windowHours); };
+        constexpr std::size_t kCurveCells = std::size_t(kMoonCurveHours / kMoonSampleHours);
+        enum class Want : char { None, Curve, Shade };
+        std::vector<Want> wanted(cells + 1, Want::None);
+        for (std::size_t i = 0; i <= cells; ++i) {
+            if (i % kCurveCells == 0 || i == cells) wanted[i] = Want::Curve;
         }
-        const std::vector<Interval> moonlitDark = Intersection(night.dark, night.moonUp);
-        std::size_t next = 0;  // the first sample not yet given its brightening
-        for (const Interval& span : moonlitDark) {
-            for (std::size_t i = 0; i + 1 < night.moonSamples.size(); ++i) {
-                const MoonSample& a = night.moonSamples[i];
-                const MoonSample& b = night.moonSamples[i + 1];
-                if (!(std::min(span.end, b.hours) > std::max(span.begin, a.hours))) continue;
-                for (std::size_t j = std::max(i, next); j <= i + 1; ++j) {
-                    MoonSample& sample = night.moonSamples[j];
-                    sample.brighteningMagnitudes =
-                        MoonlightAtPoint(sky.nodes, sky.site, startJd + sample.hours / kHoursPerDay, std::nullopt,
-                                         options.sky)
-                            .brighteningMagnitudes;
+        for (const Interval& span : Intersection(night.dark, night.moonUp)) {
+            for (std::size_t i = 0; i < cells; ++i) {
+                if (std::min(span.end, hoursOf(i + 1)) > std::max(span.begin, hoursOf(i))) {
+                    wanted[i] = wanted[i + 1] = Want::Shade;
                 }
-                next = std::max(next, i + 2);
             }
+        }
+        night.moonSamples.reserve(std::size_t(std::count_if(wanted.begin(), wanted.end(),
+                                                            [](Want w) { return w != Want::None; })));
+        for (std::size_t i = 0; i <= cells; ++i) {
+            if (wanted[i] == Want::None) continue;
+            const double hours = hoursOf(i);
+            const double jd = startJd + hours / kHoursPerDay;
+            const MoonFromSite moon = TopocentricMoon(sky.nodes, sky.site, jd);
+            const double brightening =
+                wanted[i] == Want::Shade ? MoonlightAtPoint(sky.nodes, jd, moon, std::nullopt, options.sky).brighteningMagnitudes
+                                   : 0;
+            night.moonSamples.push_back({hours, MoonAltitudeDegrees(moon), brightening});
         }
         const Interval* longest = nullptr;
         for (const Interval& span : night.dark) {

@@ -32,6 +32,11 @@ std::string Tenths(double value) {
 template <typename Side>
 std::vector<Curve> KeepWhere(const Curve& curve, Side side) {
     std::vector<Curve> parts;
+    // Most curves lie wholly on the side kept: taken as they are.
+    if (std::all_of(curve.begin(), curve.end(), [&](const CurvePoint& p) { return side(p) >= 0; })) {
+        if (curve.size() > 1 && curve.back().axis > curve.front().axis) parts.push_back(curve);
+        return parts;
+    }
     Curve part;
     for (std::size_t i = 0; i < curve.size(); ++i) {
         const CurvePoint& p = curve[i];
@@ -142,8 +147,15 @@ ChartColour MoonlitColour(double brighteningMagnitudes) {
 }
 
 std::string HexColour(ChartColour colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+    constexpr char kHex[] = "0123456789abcdef";
+    const auto byte = [&](int value, char* at) {
+        at[0] = kHex[(value >> 4) & 0xF];
+        at[1] = kHex[value & 0xF];
+    };
+    std::string text = "#000000";
+    byte(colour.red, &text[1]);
+    byte(colour.green, &text[3]);
+    byte(colour.blue, &text[5]);
     return text;
 }
 
@@ -354,6 +366,7 @@ ChartRow RowFigures(const NightPlan& plan, const PlanNight& planned) {
     }
     if (!night.moonSamples.empty()) {
         Curve moon;
+        moon.reserve(night.moonSamples.size());
         for (const MoonSample& sample : night.moonSamples) moon.push_back({sample.hours, sample.altitudeDegrees});
         for (const Curve& placed : clock.PlaceCurve(moon)) {
             for (const Curve& up : AboveHorizon(placed)) {

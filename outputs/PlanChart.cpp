@@ -139,7 +139,12 @@ class ChartLayout {
 public:
     ChartLayout(const NightPlan& plan, const ChartFigures& figures)
         : plan_(plan), figures_(figures), canvas_(ChartCanvasOf()),
-          rows_(PlacedRows(figures, canvas_, row_.label, kHourWidth, kLabelGap)) {}
+          rows_(PlacedRows(figures, canvas_, row_.label, kHourWidth, kLabelGap)) {
+        // About 1.5 kB a night's row, 0.6 kB a target's and, with targets,
+        // 1.5 kB a night's sky in the definitions, with room to spare.
+        const std::size_t charted = figures.charted.size();
+        canvas_.ReserveBody(rows_.size() * (2048 * (charted > 0 ? 2 : 1) + 1024 * charted) + 65536);
+    }
 
     // The whole chart, or the one month `only`; the parts asked for.
     std::string Draw(const std::size_t* only, const ChartParts& parts = {});
@@ -158,7 +163,6 @@ private:
     // Starts a new column where a block `height` tall would pass the
     // tallest drawing, under `heading`; so that each drawing opens.
     void Room(double height, const std::string& heading);
-    void Close(std::string& out);
 
     const NightPlan& plan_;
     const ChartFigures& figures_;
@@ -172,7 +176,6 @@ private:
     double y_ = 0;
     double tallest_ = 0;
     int columns_ = 1;
-    std::string columnsText_;
     const char* section_ = nullptr;  // the class of the open section's group
     std::string sectionLabel_;
 };
@@ -285,9 +288,8 @@ void ChartLayout::Room(double height, const std::string& heading) {
     if (top_ + height + kMargin <= kTallestDrawing) return;
     tallest_ = std::max(tallest_, top_);
     if (section_ != nullptr) Pen().EndGroup();
-    canvas_.TakeBody(columnsText_);
-    if (columns_ > 1) columnsText_ += "</g>\n";
-    columnsText_ += "<g class=\"column\" transform=\"translate(" + SvgNumber(kWidth * columns_) + " 0)\">\n";
+    if (columns_ > 1) canvas_.AppendMarkup("</g>\n");
+    canvas_.AppendMarkup("<g class=\"column\" transform=\"translate(" + SvgNumber(kWidth * columns_) + " 0)\">\n");
     ++columns_;
     if (section_ != nullptr) Pen().BeginGroup(section_, sectionLabel_.empty() ? "" : "label", sectionLabel_);
     double y = kMargin;
@@ -299,12 +301,6 @@ void ChartLayout::Room(double height, const std::string& heading) {
         y += 22;
     }
     top_ = y - kMonthGap;
-}
-
-void ChartLayout::Close(std::string& out) {
-    canvas_.TakeBody(columnsText_);
-    if (columns_ > 1) columnsText_ += "</g>\n";
-    out += columnsText_;
 }
 
 std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) {
@@ -421,18 +417,21 @@ std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) 
 
     const double width = kWidth * columns_;
     const double height = std::max(tallest_, top_) + kMargin;
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgNumber(width) + "\" height=\"" +
-           SvgNumber(height) + "\" viewBox=\"0 0 " + SvgNumber(width) + " " + SvgNumber(height) +
-           "\" font-family=\"sans-serif\" font-size=\"11\">\n";
-    out += "<title>" + XmlEscape(planHeading) + "</title>\n";
-    out += "<rect x=\"0\" y=\"0\" width=\"" + SvgNumber(width) + "\" height=\"" + SvgNumber(height) +
-           "\" fill=\"#ffffff\"/>\n";
-    out += canvas_.StyleSheet();
-    out += "<defs>\n";
-    out += canvas_.Definitions();
-    out += "</defs>\n";
-    Close(out);
+    std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    head += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgNumber(width) + "\" height=\"" +
+            SvgNumber(height) + "\" viewBox=\"0 0 " + SvgNumber(width) + " " + SvgNumber(height) +
+            "\" font-family=\"sans-serif\" font-size=\"11\">\n";
+    head += "<title>" + XmlEscape(planHeading) + "</title>\n";
+    head += "<rect x=\"0\" y=\"0\" width=\"" + SvgNumber(width) + "\" height=\"" + SvgNumber(height) +
+            "\" fill=\"#ffffff\"/>\n";
+    head += canvas_.StyleSheet();
+    head += "<defs>\n";
+    head += canvas_.Definitions();
+    head += "</defs>\n";
+    // The body in place, the head put before it.
+    std::string out = canvas_.TakeBody();
+    if (columns_ > 1) out += "</g>\n";
+    out.insert(0, head);
     out += "</svg>\n";
     return out;
 }

@@ -13,11 +13,7 @@
 namespace vesperin {
 namespace {
 
-OutputFile WholeFile(const char* name, const std::string& content) {
-    OutputFile file(name);
-    file.Append(content);
-    return file;
-}
+OutputFile WholeFile(const char* name, std::string content) { return OutputFile(name, std::move(content)); }
 
 }  // namespace
 

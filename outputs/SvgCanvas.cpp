@@ -11,6 +11,37 @@
 namespace vesperin {
 namespace {
 
+// Whole hundredths as the chart writes numbers: the last zeros dropped.
+char* WriteHundredths(char* at, long long hundredths) {
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    const bool negative = hundredths < 0;
+    unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(hundredths) : hundredths;
+    const unsigned cents = static_cast<unsigned>(rest % 100);
+    rest /= 100;
+    if (cents != 0) {
+        if (cents % 10 != 0) *--p = char('0' + cents % 10);
+        *--p = char('0' + cents / 10);
+        *--p = '.';
+    }
+    do {
+        *--p = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative) *--p = '-';
+    return std::copy(p, end, at);
+}
+
+// At most 400 characters.
+char* WriteSvgNumber(char* at, double value) {
+    // Two decimals as printf's %.2f gives them (halves to even), the last
+    // zeros dropped, from whole hundredths; the general form only where they
+    // would overflow.
+    if (!(std::fabs(value) < 1e15)) return std::to_chars(at, at + 400, value, std::chars_format::fixed, 2).ptr;
+    return WriteHundredths(at, std::llrint(value * 100));
+}
+
 // Plain ASCII text with nothing to escape goes in as it is.
 void AppendEscaped(std::string& out, std::string_view text) {
     const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
@@ -24,13 +55,18 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-// ` name="value"` for a number.
+// ` name="value"` for a number, put together before it is appended: a chart
+// holds some 20,000 of them.
 void AppendAttribute(std::string& out, std::string_view name, double value) {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    AppendSvgNumber(out, value);
-    out += '"';
+    char text[448];
+    char* p = text;
+    *p++ = ' ';
+    p = std::copy(name.begin(), name.end(), p);
+    *p++ = '=';
+    *p++ = '"';
+    p = WriteSvgNumber(p, value);
+    *p++ = '"';
+    out.append(text, p);
 }
 
 void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
@@ -78,34 +114,8 @@ void AppendStep(std::string& out, char command, double dx, double dy) {
 }  // namespace
 
 void AppendSvgNumber(std::string& out, double value) {
-    // Two decimals as printf's %.2f gives them (halves to even), the last
-    // zeros dropped, from whole hundredths; the general form only where they
-    // would overflow. Appended in place: a chart of 400 nights holds some 20,000.
-    if (!(std::fabs(value) < 1e15)) {
-        char text[400];
-        const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-        out.append(text, end.ptr);
-        return;
-    }
-    long long hundredths = std::llrint(value * 100);
-    char text[32];
-    char* end = text + sizeof text;
-    char* p = end;
-    const bool negative = hundredths < 0;
-    unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(hundredths) : hundredths;
-    const unsigned cents = static_cast<unsigned>(rest % 100);
-    rest /= 100;
-    if (cents != 0) {
-        if (cents % 10 != 0) *--p = char('0' + cents % 10);
-        *--p = char('0' + cents / 10);
-        *--p = '.';
-    }
-    do {
-        *--p = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (negative) *--p = '-';
-    out.append(p, end);
+    char text[400];
+    out.append(text, WriteSvgNumber(text, value));
 }
 
 std::string SvgNumber(double value) {
@@ -264,17 +274,20 @@ void SvgCanvas::Polyline(const std::vector<Point>& points, const Stroke& stroke,
     for (std::size_t i = 0; i < points.size(); ++i) {
         const long long x = std::llround(points[i].x * 100);
         const long long y = std::llround(points[i].y * 100);
+        char text[96];
+        char* p = text;
         if (i == 0) {
-            AppendSvgNumber(out, x / 100.0);
-            out += ' ';
-            AppendSvgNumber(out, y / 100.0);
-            out += 'l';
+            p = WriteHundredths(p, x);
+            *p++ = ' ';
+            p = WriteHundredths(p, y);
+            *p++ = 'l';
         } else {
-            if (i > 1 && x - lastX >= 0) out += ' ';
-            AppendSvgNumber(out, (x - lastX) / 100.0);
-            if (y - lastY >= 0) out += ' ';
-            AppendSvgNumber(out, (y - lastY) / 100.0);
+            if (i > 1 && x - lastX >= 0) *p++ = ' ';
+            p = WriteHundredths(p, x - lastX);
+            if (y - lastY >= 0) *p++ = ' ';
+            p = WriteHundredths(p, y - lastY);
         }
+        out.append(text, p);
         lastX = x;
         lastY = y;
     }

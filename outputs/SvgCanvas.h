@@ -5,6 +5,7 @@
 // class their text style, from it. Definitions go into <defs>, each <use>d.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outputs/ChartCanvas.h"
@@ -55,6 +56,13 @@ public:
     const std::string& Definitions() const { return defs_; }
     // Appends the body's text to `out` and empties it.
     void TakeBody(std::string& out);
+    // The body's text, the canvas left empty.
+    std::string TakeBody() { return std::move(body_); }
+    // Markup of the document's own (a column's group) in the body.
+    void AppendMarkup(std::string_view markup) { Out() += markup; }
+    // Room for a body of about `bytes`, so that a large chart is written
+    // into one buffer rather than copied as it grows.
+    void ReserveBody(std::size_t bytes) { body_.reserve(bytes); }
 
 private:
     std::string& Out() { return defining_ ? defs_ : body_; }

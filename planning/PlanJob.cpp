@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <regex>
 #include <tuple>
 
 #include "astro/Angles.h"
@@ -48,13 +47,20 @@ bool WithinOption(const std::string& option, const std::string& text, float valu
 }
 
 bool DateOption(const std::string& text, CivilDate& date, std::string& error) {
-    static const std::regex form("([0-9]{4})-([0-9]{2})-([0-9]{2})");
-    std::smatch parts;
-    if (!std::regex_match(text, parts, form)) {
+    const auto digits = [&text](std::size_t from, std::size_t count) {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const bool form = text.size() == 10 && text[4] == '-' && text[7] == '-';
+    date = {form ? digits(0, 4) : -1, form ? digits(5, 2) : -1, form ? digits(8, 2) : -1};
+    if (date.year < 0 || date.month < 0 || date.day < 0) {
         error = "--start: '" + EchoedText(text) + "' is not a date of the form YYYY-MM-DD";
         return false;
     }
-    date = {std::stoi(parts[1]), std::stoi(parts[2]), std::stoi(parts[3])};
     // Before the calendar's own check: a date of 1500 may be one of the
     // Julian calendar, but it is outside the plan's years either way.
     const auto order = [](const CivilDate& d) { return std::tuple(d.year, d.month, d.day); };

@@ -99,19 +99,26 @@ TEST(SolvedNights, AgreeWithTheFixtureNightByNight) {
                 OverlapHours(Spans(site->series.at("TW18"), window.start, window.end, false),
                              Spans(site->series.at("MOON"), window.start, window.end, false));
             EXPECT_NEAR(night.freeHours * 60, freeHours * 60, 2) << "night " << k;
-            // The moon's sampled altitude, every quarter hour to the window's
-            // end, stands at the horizon of its rising (the limb 34' below the
+            // The moon's sampled altitude, in time order to the window's end,
+            // stands at the horizon of its rising (the limb 34' below the
             // horizon: the centre some 0.83 degree below it) at each of the
             // fixture's moonrises and moonsets: topocentric, at the right hours.
-            ASSERT_FALSE(night.moonSamples.empty());
-            EXPECT_EQ(night.moonSamples.front().hours, 0);
-            EXPECT_NEAR(night.moonSamples.back().hours, (window.end - window.start) * 24, 1e-9);
+            const std::vector<MoonSample>& samples = night.moonSamples;
+            ASSERT_FALSE(samples.empty());
+            EXPECT_EQ(samples.front().hours, 0);
+            EXPECT_NEAR(samples.back().hours, (window.end - window.start) * 24, 1e-9);
+            for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+                const double step = samples[i + 1].hours - samples[i].hours;
+                EXPECT_TRUE(step > 0 && step <= kMoonCurveHours + 1e-9) << "night " << k << " sample " << i;
+            }
             for (const testing::FixtureEvent& e : site->series.at("MOON").events) {
                 const double hours = (DayNumberFromJulianDate(e.jdUt) - window.start) * 24;
                 if (hours < 0 || hours >= (window.end - window.start) * 24) continue;
-                const std::size_t i = std::size_t(hours / kMoonSampleHours);
-                const MoonSample& a = night.moonSamples[i];
-                const MoonSample& b = night.moonSamples[i + 1];
+                const auto after = std::upper_bound(samples.begin(), samples.end(), hours,
+                                                    [](double t, const MoonSample& s) { return t < s.hours; });
+                ASSERT_TRUE(after != samples.begin() && after != samples.end());
+                const MoonSample& a = *(after - 1);
+                const MoonSample& b = *after;
                 const double altitude =
                     a.altitudeDegrees + (b.altitudeDegrees - a.altitudeDegrees) * (hours - a.hours) / (b.hours - a.hours);
                 EXPECT_NEAR(altitude, -0.83, 0.1) << "night " << k << " moon event at " << hours;
