@@ -83,11 +83,15 @@ struct MoonSample {
 };
 // Often enough for the shade of moonlit dark time, whose steps the chart
 // shows. The curve, 90 degrees in a row some 16 points tall, takes a sample
-// every kMoonCurveHours: a straight line between two strays from the moon's
-// path by a third of a degree at most where it passes 20 degrees or more
-// from the zenith, a twentieth of a point.
+// every kMoonCurveHours, and more often where a straight line between two
+// would stray from the moon's path by more than kMoonCurveToleranceDegrees
+// (a twentieth of a point).
 inline constexpr double kMoonSampleHours = 0.25;
-inline constexpr double kMoonCurveHours = 0.5;
+inline constexpr double kMoonCurveHours = 1;
+inline constexpr double kMoonCurveToleranceDegrees = 0.25;
+// A stretch of the path more than this below the horizon at both ends is not
+// drawn; it keeps its hourly samples.
+inline constexpr double kMoonCurveHorizonDegrees = 5;
 
 struct Night {
     CivilDate date;
@@ -109,10 +113,10 @@ struct Night {
     // with the moon where it is up, V mag per square arcsecond; none without
     // darkness or in a plan as filed.
     std::optional<double> skyMagnitude;
-    // The moon every kMoonCurveHours from the window start, every
-    // kMoonSampleHours over the cells of that grid which meet moonlit dark
-    // time, and at the window's end, in time order (solved plans; none in a
-    // plan as filed).
+    // The moon through the night, in time order from the window's start to
+    // its end: on the grid of kMoonSampleHours over the cells that meet
+    // moonlit dark time, every kMoonCurveHours or closer elsewhere (solved
+    // plans; none in a plan as filed).
     std::vector<MoonSample> moonSamples;
     // No twilight crossing in the window: the darkness state holds throughout.
     bool noTwilightCrossing = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "astro/Calendar.h"
 #include "ephemeris/DeltaT.h"
@@ -141,6 +142,73 @@ void SolveSunAndMoon(const RunParameters& values, const EventTable& moon, const 
     }
 }
 
+// The moon through a night for the chart, on a grid of kMoonSampleHours from
+// the window's start (and its end): the altitude for the curve, and at the
+// ends of each cell that meets moonlit dark time, where the chart shades the
+// sky by it, the brightening at the zenith. The curve takes a sample every
+// kMoonCurveHours, and halves the step down to the grid where the bend of
+// the moon's path, from the neighbouring samples, would put a straight line
+// more than kMoonCurveToleranceDegrees off it.
+std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options, double startJd,
+                                   double windowHours, const std::vector<Interval>& moonlitDark) {
+    const std::size_t cells = std::size_t(std::ceil(windowHours / kMoonSampleHours));
+    const auto hoursOf = [&](std::size_t i) { return std::min(double(i) * kMoonSampleHours, windowHours); };
+    std::vector<char> shaded(cells + 1, 0);
+    for (const Interval& span : moonlitDark) {
+        for (std::size_t i = 0; i < cells; ++i) {
+            if (std::min(span.end, hoursOf(i + 1)) > std::max(span.begin, hoursOf(i))) shaded[i] = shaded[i + 1] = 1;
+        }
+    }
+    std::vector<std::optional<MoonSample>> at(cells + 1);
+    const auto sample = [&](std::size_t i) {
+        if (at[i]) return;
+        const double hours = hoursOf(i);
+        const double jd = startJd + hours / kHoursPerDay;
+        const MoonFromSite moon = TopocentricMoon(sky.nodes, sky.site, jd);
+        const double brightening =
+            shaded[i] ? MoonlightAtPoint(sky.nodes, jd, moon, std::nullopt, options.sky).brighteningMagnitudes : 0;
+        at[i] = MoonSample{hours, MoonAltitudeDegrees(moon), brightening};
+    };
+    constexpr std::size_t kCurveCells = std::size_t(kMoonCurveHours / kMoonSampleHours);
+    std::vector<std::size_t> coarse;
+    for (std::size_t i = 0; i <= cells; ++i) {
+        if (i % kCurveCells == 0 || i == cells) coarse.push_back(i);
+        if (i % kCurveCells == 0 || i == cells || shaded[i]) sample(i);
+    }
+    // The second divided difference of three samples: the path's bend,
+    // degrees an hour per hour.
+    const auto bendOf = [&](std::size_t a, std::size_t b, std::size_t c) {
+        const MoonSample& p = *at[a];
+        const MoonSample& q = *at[b];
+        const MoonSample& r = *at[c];
+        const double before = (q.altitudeDegrees - p.altitudeDegrees) / (q.hours - p.hours);
+        const double after = (r.altitudeDegrees - q.altitudeDegrees) / (r.hours - q.hours);
+        return std::fabs(2 * (after - before) / (r.hours - p.hours));
+    };
+    // Below the horizon the curve is not drawn: a stretch wholly under it
+    // keeps its hourly samples.
+    const auto under = [&](std::size_t i) { return at[i]->altitudeDegrees < -kMoonCurveHorizonDegrees; };
+    const auto refine = [&](const auto& self, std::size_t a, std::size_t b, double bend) -> void {
+        const double step = hoursOf(b) - hoursOf(a);
+        if (b - a < 2 || bend * step * step / 8 <= kMoonCurveToleranceDegrees || (under(a) && under(b))) return;
+        const std::size_t middle = (a + b) / 2;
+        sample(middle);
+        self(self, a, middle, bend);
+        self(self, middle, b, bend);
+    };
+    for (std::size_t k = 0; k + 1 < coarse.size(); ++k) {
+        double bend = 0;
+        if (k > 0) bend = std::max(bend, bendOf(coarse[k - 1], coarse[k], coarse[k + 1]));
+        if (k + 2 < coarse.size()) bend = std::max(bend, bendOf(coarse[k], coarse[k + 1], coarse[k + 2]));
+        refine(refine, coarse[k], coarse[k + 1], bend);
+    }
+    std::vector<MoonSample> samples;
+    for (const std::optional<MoonSample>& s : at) {
+        if (s) samples.push_back(*s);
+    }
+    return samples;
+}
+
 // Stage 3 (solved plans): the moonlit dark hours still good at the zenith,
 // the moon through the night, and the sky at the zenith at the middle of the
 // longest dark span.
@@ -151,38 +219,9 @@ void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights&
         night.usableMoonlit =
             UsableMoonlit(sky.nodes, sky.site, startJd, Intersection(night.dark, night.moonUp), std::nullopt, options);
         night.usableMoonlitHours = TotalHours(night.usableMoonlit);
-        // The moon's altitude for the chart's curve every kMoonCurveHours, and
-        // every kMoonSampleHours over the cells of that grid which meet
-        // moonlit dark time, where the chart shades the sky by the moon's
-        // brightening: the model's work is done at those samples alone.
-        const double windowHours = (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay;
-        const std::size_t cells = std::size_t(std::ceil(windowHours / kMoonSampleHours));
-        const auto hoursOf = [&](std::size_t i) { return std::min(double(i) * kMoonSampleHours, windowHours); };
-        constexpr std::size_t kCurveCells = std::size_t(kMoonCurveHours / kMoonSampleHours);
-        enum class Want : char { None, Curve, Shade };
-        std::vector<Want> wanted(cells + 1, Want::None);
-        for (std::size_t i = 0; i <= cells; ++i) {
-            if (i % kCurveCells == 0 || i == cells) wanted[i] = Want::Curve;
-        }
-        for (const Interval& span : Intersection(night.dark, night.moonUp)) {
-            for (std::size_t i = 0; i < cells; ++i) {
-                if (std::min(span.end, hoursOf(i + 1)) > std::max(span.begin, hoursOf(i))) {
-                    wanted[i] = wanted[i + 1] = Want::Shade;
-                }
-            }
-        }
-        night.moonSamples.reserve(std::size_t(std::count_if(wanted.begin(), wanted.end(),
-                                                            [](Want w) { return w != Want::None; })));
-        for (std::size_t i = 0; i <= cells; ++i) {
-            if (wanted[i] == Want::None) continue;
-            const double hours = hoursOf(i);
-            const double jd = startJd + hours / kHoursPerDay;
-            const MoonFromSite moon = TopocentricMoon(sky.nodes, sky.site, jd);
-            const double brightening =
-                wanted[i] == Want::Shade ? MoonlightAtPoint(sky.nodes, jd, moon, std::nullopt, options.sky).brighteningMagnitudes
-                                   : 0;
-            night.moonSamples.push_back({hours, MoonAltitudeDegrees(moon), brightening});
-        }
+        night.moonSamples = SampleMoon(sky, options, startJd,
+                                       (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay,
+                                       Intersection(night.dark, night.moonUp));
         const Interval* longest = nullptr;
         for (const Interval& span : night.dark) {
             if (longest == nullptr || span.end - span.begin > longest->end - longest->begin) longest = &span;

@@ -146,9 +146,15 @@ std::vector<std::string> BodyLines(const NightPlan& plan, const TargetPlan& targ
 std::string TargetTitle(const TargetPlan& target) {
     const std::string name = ShownText(target.target.label);
     const std::string limit = LimitText(target.limitDegrees);
+    // A summer near the pole: no night of the plan has its dark time, and
+    // whatever the target's reach, none of it is in the dark.
+    const bool noDark = !target.nights.empty() &&
+                        std::none_of(target.nights.begin(), target.nights.end(),
+                                     [](const TargetNight& n) { return n.highestDarkDegrees.has_value(); });
     if (target.target.SolarSystem()) {
         // Bright: its window ends with civil twilight, whatever the plan's twilight.
         const std::string dark = " with the sun 6 degrees or more below the horizon";
+        if (noDark) return name + ": the sun never 6 degrees or more below the horizon in these nights";
         switch (target.reach) {
         case TargetReach::NeverRises: return name + ": never above the horizon" + dark + " in these nights";
         case TargetReach::NeverReaches: return name + ": never at or above " + limit + dark + " in these nights";
@@ -162,9 +168,12 @@ std::string TargetTitle(const TargetPlan& target) {
     case TargetReach::NeverReaches: return name + ": never reaches " + limit + " at this site";
     case TargetReach::HiddenByHorizon:
         return name + ": never reaches " + limit + " in the open sky of the horizon in the dark of these nights";
-    case TargetReach::AlwaysAbove: return name + ": above " + limit + " all day and night (circumpolar)";
+    case TargetReach::AlwaysAbove:
+        if (noDark) return name + ": above " + limit + " all day and night (circumpolar), but no dark time in these nights";
+        return name + ": above " + limit + " all day and night (circumpolar)";
     case TargetReach::Reaches: break;
     }
+    if (noDark) return name + ": no dark time in these nights";
     // Its moonlit time still good by the narrowband rules (the header's
     // --narrowband-brightening and --narrowband-avoidance).
     return name + ": at or above " + limit + " in the dark" +

@@ -117,10 +117,18 @@ TEST(SolvedNights, AgreeWithTheFixtureNightByNight) {
                 const auto after = std::upper_bound(samples.begin(), samples.end(), hours,
                                                     [](double t, const MoonSample& s) { return t < s.hours; });
                 ASSERT_TRUE(after != samples.begin() && after != samples.end());
-                const MoonSample& a = *(after - 1);
-                const MoonSample& b = *after;
-                const double altitude =
-                    a.altitudeDegrees + (b.altitudeDegrees - a.altitudeDegrees) * (hours - a.hours) / (b.hours - a.hours);
+                ASSERT_GE(samples.size(), 3u);
+                // The parabola through the samples either side and the next:
+                // an hour apart, a straight line would miss by up to a quarter degree.
+                const auto first = std::min(after - 1, samples.end() - 3);
+                double altitude = 0;
+                for (auto j = first; j != first + 3; ++j) {
+                    double weight = 1;
+                    for (auto m = first; m != first + 3; ++m) {
+                        if (m != j) weight *= (hours - m->hours) / (j->hours - m->hours);
+                    }
+                    altitude += weight * j->altitudeDegrees;
+                }
                 EXPECT_NEAR(altitude, -0.83, 0.1) << "night " << k << " moon event at " << hours;
             }
         }

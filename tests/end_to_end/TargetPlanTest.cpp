@@ -100,6 +100,14 @@ TEST(TargetPlan, TitleAgreesWithTheNights) {
         // Above the trees near its transit: the title as before.
         {{"--lat", "52.5", "--start", "2024-03-01", "--horizon", trees, "--target", "150 50"},
          "150 50: at or above 30 degrees in the dark", true},
+        // Midsummer at 69.6 degrees north: titled "at or above 30 degrees in
+        // the dark" over a table of none, and a planet "never above the
+        // horizon", while the sun never set.
+        {{"--lat", "69.6", "--start", "2024-06-10", "--target", "250 36"}, "250 36: no dark time in these nights", true},
+        {{"--lat", "69.6", "--start", "2024-06-10", "--target", "60 80"},
+         "60 80: above 30 degrees all day and night (circumpolar), but no dark time in these nights", true},
+        {{"--lat", "69.6", "--start", "2024-06-10", "--target", "Jupiter"},
+         "Jupiter: the sun never 6 degrees or more below the horizon in these nights", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -112,13 +120,14 @@ TEST(TargetPlan, TitleAgreesWithTheNights) {
         for (const auto& row : run.rows) highMinutes += std::stoi(row.at("high_dark_minutes"));
         // A target titled as never reaching the limit is high on no night;
         // one hidden by the profile is so for some of its dark time.
-        const bool never = std::string(c.title).find("never") != std::string::npos;
+        const bool never = std::string(c.title).find("never") != std::string::npos ||
+                           std::string(c.title).find("no dark time") != std::string::npos;
         if (never) {
             EXPECT_EQ(highMinutes, 0);
         } else {
             EXPECT_GT(highMinutes, 0);
         }
-        if (never && c.table) {
+        if (std::string(c.title).find("open sky") != std::string::npos) {
             int hiddenMinutes = 0;
             for (const auto& row : run.rows) hiddenMinutes += std::stoi(row.at("hidden_minutes"));
             EXPECT_GT(hiddenMinutes, 0);
