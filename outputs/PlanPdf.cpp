@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <tuple>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "files/ShownText.h"
@@ -64,6 +64,12 @@ using Surface = std::unique_ptr<cairo_surface_t, CairoDeleter>;
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
+}
+
+void Check(cairo_status_t status) {
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error(std::string("Cannot draw ") + kPlanPdfFileName + ": " + cairo_status_to_string(status));
+    }
 }
 
 TextStyle Style(double size, Face face = Face::Plain, ChartColour colour = kTextColour, Align align = Align::Left) {
@@ -201,7 +207,6 @@ constexpr std::array<std::pair<int, int>, 3> kSharedLayers = {{{layer::kDates, l
                                                                {layer::kHidden + 1, layer::kTargetWindow},
                                                                {layer::kTargetWindow + 1, layer::kLimit}}};
 
-
 // The shared parts of a month's target rows from `rowsTop` at `scale`,
 // drawn on surfaces of the page's size with the page's font options (that
 // the texts measure as on the page). A part with nothing in it is left out.
@@ -229,6 +234,7 @@ std::vector<SharedPart> SharedRows(const PageKit& kit, cairo_t* page, const Mont
             top += kTargetBarHeight + kTargetRowGap;
         }
         pen.EndLayers();
+        Check(cairo_status(cr.get()));
         if (pen.ShapesKept() > 0) parts.push_back({std::move(surface), first});
     }
     cairo_font_options_destroy(options);
@@ -419,12 +425,6 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
     canvas.EndLayers();
 }
 
-void Check(cairo_status_t status) {
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error(std::string("Cannot draw ") + kPlanPdfFileName + ": " + cairo_status_to_string(status));
-    }
-}
-
 }  // namespace
 
 PageSize PageSizeOf(PaperSize paper) {
@@ -477,7 +477,6 @@ std::string PlanPdf(const NightPlan& plan, const ChartFigures& figures, PaperSiz
         }
         cairo_surface_finish(surface.get());
         Check(cairo_surface_status(surface.get()));
-
     }
     return bytes;
 }
