@@ -40,9 +40,16 @@ double MoonIlluminance(double phaseAngleDegrees) {
     return TenTo(-0.4 * (3.84 + 0.026 * a + 4e-9 * a * a * a * a));
 }
 
-double DarkSkyNanolamberts(double zenithDegrees, const SkyConditions& sky) {
-    const double airmass = Airmass(zenithDegrees);
+namespace {
+
+double DarkSkyAtAirmass(double airmass, const SkyConditions& sky) {
     return NanolambertsOf(sky.darkZenithMagnitude) * TenTo(-0.4 * sky.extinction * (airmass - 1)) * airmass;
+}
+
+}  // namespace
+
+double DarkSkyNanolamberts(double zenithDegrees, const SkyConditions& sky) {
+    return DarkSkyAtAirmass(Airmass(zenithDegrees), sky);
 }
 
 SkyBrightness SkyWithMoon(const MoonlightGeometry& geometry, const SkyConditions& sky) {
@@ -50,7 +57,7 @@ SkyBrightness SkyWithMoon(const MoonlightGeometry& geometry, const SkyConditions
     const double pointAirmass = Airmass(geometry.pointZenithDegrees);
     const double moonAirmass = Airmass(geometry.moonZenithDegrees);
     SkyBrightness out;
-    out.darkNanolamberts = DarkSkyNanolamberts(geometry.pointZenithDegrees, sky);
+    out.darkNanolamberts = DarkSkyAtAirmass(pointAirmass, sky);
     const double distance = kMeanMoonDistanceKm / geometry.moonDistanceKm;
     out.moonNanolamberts = Scattering(geometry.separationDegrees) * MoonIlluminance(geometry.phaseAngleDegrees) *
                            distance * distance * TenTo(-0.4 * k * moonAirmass) *

@@ -165,9 +165,12 @@ std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options
         const double hours = hoursOf(i);
         const double jd = startJd + hours / kHoursPerDay;
         const MoonFromSite moon = TopocentricMoon(sky.nodes, sky.site, jd);
-        const double brightening =
-            shaded[i] ? MoonlightAtPoint(sky.nodes, jd, moon, std::nullopt, options.sky).brighteningMagnitudes : 0;
-        at[i] = MoonSample{hours, MoonAltitudeDegrees(moon), brightening};
+        if (shaded[i]) {
+            const MoonlightAt light = MoonlightAtPoint(sky.nodes, jd, moon, std::nullopt, options.sky);
+            at[i] = MoonSample{hours, light.moonAltitudeDegrees, light.brighteningMagnitudes};
+        } else {
+            at[i] = MoonSample{hours, MoonAltitudeDegrees(moon), 0};
+        }
     };
     constexpr std::size_t kCurveCells = std::size_t(kMoonCurveHours / kMoonSampleHours);
     std::vector<std::size_t> coarse;

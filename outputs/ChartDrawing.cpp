@@ -21,17 +21,6 @@ int SkyLayer(Sky sky) {
     return layer::kDay;
 }
 
-// The shade step of a moonlit colour, for its layer: the steps lie side by
-// side, and a layered surface paints them in the order of their step.
-int ShadeLayer(ChartColour colour) {
-    const int steps = int(std::lround(kTwilightShadeMagnitudes / kShadeStepMagnitudes));
-    for (int step = 1; step <= steps; ++step) {
-        const ChartColour c = MoonlitColour(step * kShadeStepMagnitudes);
-        if (c.red == colour.red && c.green == colour.green && c.blue == colour.blue) return layer::kMoonlit + step;
-    }
-    return layer::kMoonlit;
-}
-
 std::vector<Point> PointsOf(const ChartFrame& frame, const Curve& curve, double top, double height) {
     std::vector<Point> points;
     points.reserve(curve.size());
@@ -159,12 +148,13 @@ void DrawRowSky(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures&
         canvas.FillRect(frame.X(placed.axis.begin), band.top, (placed.axis.end - placed.axis.begin) * frame.hourWidth,
                         band.height, SkyColour(sky), {"", SkyLayer(sky)});
     }
+    // The steps lie side by side; a layered surface paints them in their order.
     for (const ShadedSpan& shaded : row.moonlit) {
         const BandPlace band = LaneBand(shaded.placed.lane, top, height, height, height / 2);
         const double edge = band.height * kDarkEdgeShare;
         canvas.FillRect(frame.X(shaded.placed.axis.begin), band.top + edge,
                         (shaded.placed.axis.end - shaded.placed.axis.begin) * frame.hourWidth, band.height - edge,
-                        shaded.colour, {"moonlit", ShadeLayer(shaded.colour)});
+                        shaded.colour, {"moonlit", layer::kMoonlit + shaded.shadeStep});
     }
     for (const Interval& skipped : row.skipped) {
         canvas.FillRect(frame.X(skipped.begin), top, (skipped.end - skipped.begin) * frame.hourWidth, height,

@@ -362,7 +362,7 @@ ChartRow RowFigures(const NightPlan& plan, const PlanNight& planned) {
         row.moonlitDark = true;
         if (step == 0) continue;
         const ChartColour colour = MoonlitColour(step * kShadeStepMagnitudes);
-        for (const AxisSpan& placed : clock.Place(hours)) row.moonlit.push_back({placed, colour});
+        for (const AxisSpan& placed : clock.Place(hours)) row.moonlit.push_back({placed, colour, step});
     }
     if (!night.moonSamples.empty()) {
         Curve moon;

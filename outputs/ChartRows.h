@@ -160,6 +160,7 @@ inline constexpr double kDarkEdgeShare = 0.125;
 struct ShadedSpan {
     AxisSpan placed;
     ChartColour colour;
+    int shadeStep = 0;  // a moonlit span's step of shade, 1 up; 0 for the others
 };
 
 // Everything a row shows, on its axis.
