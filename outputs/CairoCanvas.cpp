@@ -81,7 +81,8 @@ bool CairoCanvas::SameStyle(const Shape& a, const Shape& b) {
     case Kind::Lines:
     case Kind::Polyline: return Same(a.stroke, b.stroke);
     case Kind::Disc:
-    case Kind::Phase: return true;  // painted one by one
+    case Kind::Phase:
+    case Kind::Surface: return true;  // painted one by one
     }
     return false;
 }
@@ -137,6 +138,8 @@ void CairoCanvas::Add(Shape shape) {
         definitions_[defining_].push_back(std::move(shape));
         return;
     }
+    if (shape.layer < firstLayer_ || shape.layer >= endLayer_) return;
+    ++kept_;
     if (!layered_) {
         Paint({std::move(shape)}, false);
         return;
@@ -236,6 +239,19 @@ void CairoCanvas::MoonPhase(double x, double y, double radius, double fraction, 
     Add(std::move(shape));
 }
 
+void CairoCanvas::KeepLayers(int first, int end) {
+    firstLayer_ = first;
+    endLayer_ = end;
+}
+
+void CairoCanvas::ShowSurface(cairo_surface_t* surface, int layer) {
+    Shape shape;
+    shape.kind = Kind::Surface;
+    shape.layer = layer;
+    shape.surface = surface;
+    Add(std::move(shape));
+}
+
 void CairoCanvas::BeginDefinition(const std::string& id) {
     defining_ = id;
     definitions_[id].clear();
@@ -315,6 +331,7 @@ void CairoCanvas::EndLayers() {
     std::stable_sort(batches_.begin(), batches_.end(),
                      [](const Batch& a, const Batch& b) { return a.shapes.front().layer < b.shapes.front().layer; });
     cairo_save(cr_);
+    cairo_get_matrix(cr_, &unscaled_);
     cairo_translate(cr_, originX_, originY_);
     cairo_scale(cr_, scale_, scale_);
     cairo_translate(cr_, -originX_, -originY_);
@@ -514,6 +531,15 @@ void CairoCanvas::Paint(const std::vector<Shape>& shapes, bool layered) {
         if (first.stroke.dashOn > 0) cairo_set_dash(cr_, nullptr, 0, 0);
         return;
     case Kind::Lines: PaintLines(shapes); return;
+    case Kind::Surface:
+        for (const Shape& s : shapes) {
+            cairo_save(cr_);
+            if (layered) cairo_set_matrix(cr_, &unscaled_);
+            cairo_set_source_surface(cr_, s.surface, 0, 0);
+            cairo_paint(cr_);
+            cairo_restore(cr_);
+        }
+        return;
     case Kind::Polyline:
         SetStroke(first.stroke, true);
         for (const Shape& s : shapes) {

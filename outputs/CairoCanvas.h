@@ -9,10 +9,13 @@
 // glyphs are looked up once and shown without its characters (the font's
 // own map names them), a line drops the points that lie within a fraction
 // of a point of it, and rectangles are merged and drawn as few strokes as
-// they allow (see PaintFills).
+// they allow (see PaintFills). A part of a block drawn on a (bounded)
+// recording surface can be shown in its layer of other blocks: cairo
+// writes such a surface once however many pages show it.
 
 #include <cairo.h>
 
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <string>
@@ -25,6 +28,7 @@ namespace vesperin {
 class CairoCanvas : public ChartCanvas {
 public:
     explicit CairoCanvas(cairo_t* cr) : cr_(cr) {}
+    cairo_t* Context() const { return cr_; }
 
     double TextWidth(const std::string& text, const TextStyle& style) override;
     void Text(double x, double y, const std::string& text, const TextStyle& style, Mark mark) override;
@@ -43,11 +47,18 @@ public:
     void BeginDefinition(const std::string& id) override;
     void EndDefinition() override;
     void Use(const std::string& id, double dy) override;
+    // Only the shapes of the layers from `first` to before `end` are drawn:
+    // a part of a drawing kept on a surface for several pages.
+    void KeepLayers(int first, int end);
+    std::size_t ShapesKept() const { return kept_; }
+    // A drawing kept on a surface, in this context's units before the
+    // layered block's scale, shown as it is in its layer.
+    void ShowSurface(cairo_surface_t* surface, int layer);
     void BeginLayers(double originX, double originY, double scale) override;
     void EndLayers() override;
 
 private:
-    enum class Kind { Text, Fill, Box, Lines, Polyline, Disc, Phase };
+    enum class Kind { Text, Fill, Box, Lines, Polyline, Disc, Phase, Surface };
     // A shape kept: its kind, layer and style, and where it stands.
     struct Shape {
         Kind kind = Kind::Fill;
@@ -60,6 +71,7 @@ private:
         bool gone = false;                           // a rectangle merged into another
         std::vector<Point> points;                   // a line's, or the ends of each of the lines
         std::string words;
+        cairo_surface_t* surface = nullptr;  // a drawing kept, shown at its place
     };
     struct Batch {
         std::vector<Shape> shapes;  // one layer, kind and style
@@ -92,6 +104,10 @@ private:
     bool layered_ = false;
     double originX_ = 0, originY_ = 0, scale_ = 1;
     std::vector<Batch> batches_;
+    cairo_matrix_t unscaled_{};  // the context's own while a layered block is painted
+    int firstLayer_ = std::numeric_limits<int>::min();
+    int endLayer_ = std::numeric_limits<int>::max();
+    std::size_t kept_ = 0;
     // The font set last, so that the same is not set again.
     bool fontSet_ = false;
     TextStyle font_;

@@ -4,11 +4,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "files/ShownText.h"
@@ -61,6 +64,12 @@ using Surface = std::unique_ptr<cairo_surface_t, CairoDeleter>;
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
+}
+
+void Check(cairo_status_t status) {
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error(std::string("Cannot draw ") + kPlanPdfFileName + ": " + cairo_status_to_string(status));
+    }
 }
 
 TextStyle Style(double size, Face face = Face::Plain, ChartColour colour = kTextColour, Align align = Align::Left) {
@@ -165,6 +174,14 @@ double DarkHours(const Night& night) {
     return hours;
 }
 
+// A part of a month's target rows drawn once and shown on each target's
+// page, in its layer: the page keeps a form of it (cairo writes a surface
+// painted on several pages once).
+struct SharedPart {
+    Surface surface;
+    int layer = 0;
+};
+
 // What a page draws with.
 struct PageKit {
     CairoCanvas& pen;  // for the moon's phase, the calendar's own
@@ -177,7 +194,52 @@ struct PageKit {
     RowMeasures planRow = PlanRowMeasures();
     RowMeasures targetRow = TargetRowMeasures();
     LegendMeasures legend = PageLegendMeasures();
+    // By a month's first night, its rows' top and scale: the shared parts
+    // of its target rows (kept until the document is finished).
+    std::map<std::tuple<std::size_t, double, double>, std::vector<SharedPart>> shared = {};
 };
+
+// The parts of a target's rows that every target's page of a month shows
+// alike, by their layers: the dates and the sky (under the hours the
+// horizon hides), the skipped nights (under the target's window), the hour
+// lines, the moon's curve and the clock changes (under the limit).
+constexpr std::array<std::pair<int, int>, 3> kSharedLayers = {{{layer::kDates, layer::kHidden},
+                                                               {layer::kHidden + 1, layer::kTargetWindow},
+                                                               {layer::kTargetWindow + 1, layer::kLimit}}};
+
+// The shared parts of a month's target rows from `rowsTop` at `scale`,
+// drawn on surfaces of the page's size with the page's font options (that
+// the texts measure as on the page). A part with nothing in it is left out.
+std::vector<SharedPart> SharedRows(const PageKit& kit, cairo_t* page, const MonthOfNights& month, double rowsTop,
+                                   double scale) {
+    const cairo_rectangle_t extents{0, 0, kit.page.widthPoints, kit.page.heightPoints};
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(page), options);
+    const ChartFrame frame = kit.at.Frame();
+    std::vector<SharedPart> parts;
+    for (const auto& [first, end] : kSharedLayers) {
+        // Bounded: cairo 1.16 loses memory for an unbounded recording painted into a PDF.
+        Surface surface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
+        const Context cr(cairo_create(surface.get()));
+        cairo_set_font_options(cr.get(), options);
+        CairoCanvas pen(cr.get());
+        pen.KeepLayers(first, end);
+        DefineHourLines(pen, frame, kit.targetRow);
+        pen.BeginLayers(kit.at.left, rowsTop, scale);
+        double top = rowsTop;
+        for (std::size_t i = month.first; i < month.first + month.count; ++i) {
+            DrawRowDate(pen, frame, kit.targetRow, kit.plan.nights[i].night, kit.rows[i], top);
+            DrawRowSky(pen, frame, kit.targetRow, kit.rows[i], top, false);
+            DrawRowOverSky(pen, frame, kit.targetRow, kit.rows[i], top);
+            top += kTargetBarHeight + kTargetRowGap;
+        }
+        pen.EndLayers();
+        Check(cairo_status(cr.get()));
+        if (pen.ShapesKept() > 0) parts.push_back({std::move(surface), first});
+    }
+    cairo_font_options_destroy(options);
+    return parts;
+}
 
 // A plan's row: date, sky, moon band and curve, hour lines, clock changes,
 // every event time under the bar, and beside it the night's dark hours,
@@ -206,16 +268,14 @@ void DrawPlanRow(PageKit& kit, std::size_t i, double top) {
                      {"", layer::kPhase});
 }
 
-// A target's row: the night's sky, the limit, the target's altitude, its
-// dark hours at or above the limit and of them moon-free.
+// A target's own in its row (the date, the night's sky, the hour lines and
+// the moon's curve are the month's shared parts): its window, the limit,
+// its altitude, its dark hours at or above the limit and of them moon-free.
 void DrawTargetRow(PageKit& kit, std::size_t chart, std::size_t i, double top) {
     ChartCanvas& canvas = kit.canvas;
     const TargetPlan& target = kit.plan.targets[kit.figures.charted[chart]];
     const ChartFrame frame = kit.at.Frame();
-    DrawRowDate(canvas, frame, kit.targetRow, kit.plan.nights[i].night, kit.rows[i], top);
-    canvas.Use(SkyOfNight(i), top);
     DrawTargetWindow(canvas, frame, kit.targetRow, kit.figures.targetWindows[chart][i], top);
-    canvas.Use(OverSkyOfNight(i), top);
     DrawTargetAltitude(canvas, frame, kit.targetRow, target.limitDegrees, kit.figures.targetCurves[chart][i], top,
                        HorizonOf(kit.figures, chart, i));
     const TargetNight& t = target.nights[i];
@@ -345,6 +405,14 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
                 Style(kFooterFontSize, Face::Plain, kFooterColour, Align::Right));
 
     canvas.BeginLayers(at.left, rowsTop, scale);
+    if (chart != nullptr) {
+        const auto key = std::make_tuple(month.first, rowsTop, scale);
+        auto found = kit.shared.find(key);
+        if (found == kit.shared.end()) {
+            found = kit.shared.emplace(key, SharedRows(kit, kit.pen.Context(), month, rowsTop, scale)).first;
+        }
+        for (const SharedPart& part : found->second) kit.pen.ShowSurface(part.surface.get(), part.layer);
+    }
     double top = rowsTop;
     for (std::size_t i = month.first; i < month.first + month.count; ++i) {
         if (chart != nullptr) {
@@ -355,12 +423,6 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
         top += rowHeight(i);
     }
     canvas.EndLayers();
-}
-
-void Check(cairo_status_t status) {
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error(std::string("Cannot draw ") + kPlanPdfFileName + ": " + cairo_status_to_string(status));
-    }
 }
 
 }  // namespace
@@ -399,20 +461,8 @@ std::string PlanPdf(const NightPlan& plan, const ChartFigures& figures, PaperSiz
         const RowMeasures planRow = PlanRowMeasures();
         const std::vector<ChartRow> rows = PlacedRows(figures, canvas, planRow.label, at.hourWidth, kLabelGap);
         PageKit kit{canvas, canvas, plan, figures, rows, page, at};
-        // The figures every page shows: the hour lines of a bar, and each
-        // night's sky as the targets' rows show it.
+        // The hour lines of a plan's bar, which every plan page shows.
         DefineHourLines(canvas, at.Frame(), kit.planRow);
-        if (!figures.charted.empty()) {
-            DefineHourLines(canvas, at.Frame(), kit.targetRow);
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                canvas.BeginDefinition(SkyOfNight(i));
-                DrawRowSky(canvas, at.Frame(), kit.targetRow, rows[i], 0, false);
-                canvas.EndDefinition();
-                canvas.BeginDefinition(OverSkyOfNight(i));
-                DrawRowOverSky(canvas, at.Frame(), kit.targetRow, rows[i], 0);
-                canvas.EndDefinition();
-            }
-        }
         // The plan's months, then each charted target's.
         const std::vector<MonthOfNights> months = MonthsOf(plan);
         const int pages = int(months.size() * (1 + figures.charted.size()));

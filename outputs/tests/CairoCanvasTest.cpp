@@ -1,8 +1,9 @@
 // The cairo canvas draws a layered block with fewer numbers than it was
 // given (rectangles merged under the layers above, stacks of them as one
 // dashed stroke, rows of them as strokes, level dashed lines through a
-// clip, lines thinned, texts as glyph runs): each case is painted by it
-// and by plain cairo calls onto images, which must show the same pixels.
+// clip, lines thinned, texts as glyph runs, parts of a block kept on
+// surfaces): each case is painted by it and by plain cairo calls (or by it
+// whole) onto images, which must show the same pixels.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -161,6 +162,45 @@ TEST(CairoCanvasTest, LevelDashedLinesThroughAClipAreTheDashedLines) {
         cairo_stroke(cr);
     });
     EXPECT_EQ(Differing(canvas, plain, 2), 0);
+}
+
+TEST(CairoCanvasTest, PartsKeptOnSurfacesShowInTheirLayers) {
+    // A scaled block: a sky under a shape of its own, lines and a text over
+    // it; the sky and the lines kept on surfaces and shown in their layers.
+    const auto draw = [](CairoCanvas& pen) {
+        pen.BeginLayers(10, 10, 0.8);
+        pen.FillRect(10, 10, 150, 40, kDay, {"", 1});
+        pen.FillRect(60, 20, 50, 60, kDark, {"", 2});
+        pen.Segments({{{20, 5}, {180, 90}}}, {kTwilight, 3}, {"", 3});
+        pen.Text(20, 100, "2024-07-01 Mon", {11, Face::Plain, kDark, Align::Left}, {"", 3});
+        pen.EndLayers();
+    };
+    const Image whole = Painted([&](cairo_t* cr) {
+        CairoCanvas pen(cr);
+        draw(pen);
+    });
+    const Image shown = Painted([&](cairo_t* cr) {
+        const cairo_rectangle_t extents{0, 0, kWidth, kHeight};
+        std::vector<std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>> parts;
+        for (const int layer : {1, 3}) {
+            parts.emplace_back(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents), cairo_surface_destroy);
+            cairo_t* part = cairo_create(parts.back().get());
+            CairoCanvas pen(part);
+            pen.KeepLayers(layer, layer + 1);
+            draw(pen);
+            EXPECT_GT(pen.ShapesKept(), 0u);
+            cairo_destroy(part);
+        }
+        CairoCanvas pen(cr);
+        pen.BeginLayers(10, 10, 0.8);
+        pen.ShowSurface(parts[1].get(), 3);
+        pen.FillRect(60, 20, 50, 60, kDark, {"", 2});
+        pen.ShowSurface(parts[0].get(), 1);
+        pen.EndLayers();
+    });
+    EXPECT_EQ(Differing(whole, shown, 2), 0);
+    // The own shape lies over the sky and under the lines.
+    EXPECT_EQ(PixelAt(shown, 60, 50).red, kDark.red);
 }
 
 TEST(CairoCanvasTest, ThinnedLinesStayWithinAPixelAndKeepTheirTurns) {
