@@ -116,12 +116,20 @@ std::string FirstCharacters(const std::string& text, int count) {
 
 void WriteZonedLine(OutputFile& file, const std::vector<Item>& items) {
     std::string line;
+    line.reserve(std::size_t(kZoneWidth) * (items.size() + 1));
     int length = 0;  // characters so far: the zones count characters, not bytes
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        const std::string text = item.isNumber ? FormatNumber(item.number) + " " : TextAsWritten(item.text);
-        line += text;
-        length += Utf8Length(text);
+        if (item.isNumber) {
+            // A number's text is plain ASCII, and a blank ends it.
+            const std::string text = FormatNumber(item.number);
+            line.append(text).push_back(' ');
+            length += int(text.size()) + 1;
+        } else {
+            const std::string text = TextAsWritten(item.text);
+            line += text;
+            length += Utf8Length(text);
+        }
         if (i + 1 == items.size()) break;
         const int pad = kZoneWidth - length % kZoneWidth;  // blanks up to the next zone
         line.append(std::size_t(pad), ' ');

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -26,14 +27,18 @@ struct ExactDigits {
 };
 
 ExactDigits ExactDecimal(float value) {
-    int binaryExponent = 0;
-    const float fraction = std::frexp(value, &binaryExponent);
-    std::uint32_t mantissa = std::uint32_t(std::ldexp(fraction, 24));
-    binaryExponent -= 24;
-    while ((mantissa & 1u) == 0) {
-        mantissa >>= 1;
-        ++binaryExponent;
+    // value = mantissa * 2^binaryExponent, the mantissa odd.
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const int biased = int((bits >> 23) & 0xFF);
+    std::uint32_t mantissa = bits & 0x7FFFFF;
+    int binaryExponent = -149;  // a subnormal's
+    if (biased != 0) {
+        mantissa |= 0x800000;
+        binaryExponent = biased - 150;
     }
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    binaryExponent += zeros;
     constexpr std::uint32_t kLimb = 1000000000;
     std::array<std::uint32_t, 16> limbs{mantissa};  // mantissa < 2^24 < kLimb
     std::size_t used = 1;
@@ -142,10 +147,18 @@ std::string FormatNumber(float value) {
 }
 
 float AsWritten(float value) {
-    std::string text = FormatNumber(value);
-    if (text.front() == ' ') text.erase(0, 1);
+    // The text of FormatNumber read back: its digits and their power of ten.
+    if (std::isnan(value) || std::isinf(value)) return value;
+    if (value == 0) return 0;
+    const SevenDigits seven = SevenDigitsOf(std::fabs(value));
+    char text[24];
+    char* p = text;
+    if (value < 0) *p++ = '-';
+    p = std::copy(seven.digits, seven.digits + seven.count, p);
+    *p++ = 'E';
+    p = std::to_chars(p, text + sizeof text, seven.exponent).ptr;
     float read = value;
-    return ParseDecimalNumber(text, read) ? read : value;
+    return ParseDecimalNumber(std::string_view(text, std::size_t(p - text)), read) ? read : value;
 }
 
 namespace {
