@@ -96,20 +96,21 @@ ChartFigures ChartFiguresOf(const NightPlan& plan, const RunSchedule* schedule) 
     return figures;
 }
 
-std::vector<ChartRow> PlacedRows(const ChartFigures& figures, ChartCanvas& canvas, const TextStyle& labelStyle,
-                                 double hourWidth, double gap) {
-    std::vector<ChartRow> rows = figures.rows;
+std::vector<RowLabelPlaces> PlacedLabels(const ChartFigures& figures, ChartCanvas& canvas, const TextStyle& labelStyle,
+                                         double hourWidth, double gap) {
     TextStyle italic = labelStyle;
     italic.face = Face::Italic;
     const auto widthHours = [&](const RowLabel& label) {
         return canvas.TextWidth(label.text, label.polarWords ? italic : labelStyle) / hourWidth;
     };
-    for (ChartRow& row : rows) PlaceRowLabels(row, widthHours, gap / hourWidth);
-    return rows;
+    std::vector<RowLabelPlaces> places;
+    places.reserve(figures.rows.size());
+    for (const ChartRow& row : figures.rows) places.push_back(PlaceRowLabels(row, widthHours, gap / hourWidth));
+    return places;
 }
 
-double RowHeight(const RowMeasures& m, const ChartRow& row) {
-    return m.barHeight + m.labelLineHeight * row.labelLines + m.rowGap;
+double RowHeight(const RowMeasures& m, const RowLabelPlaces& labels) {
+    return m.barHeight + m.labelLineHeight * labels.lines + m.rowGap;
 }
 
 void DefineHourLines(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m) {
@@ -191,12 +192,14 @@ void DrawRowOverSky(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasu
 }
 
 void DrawRowLabels(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, const ChartRow& row,
-                   double top) {
+                   const RowLabelPlaces& places, double top) {
     canvas.BeginGroup("events");
     TextStyle italic = m.label;
     italic.face = Face::Italic;
-    for (const RowLabel& label : row.labels) {
-        canvas.Text(frame.X(label.placed.centre), top + m.barHeight + m.labelBaseline + m.labelLineHeight * label.placed.line,
+    for (std::size_t i = 0; i < row.labels.size() && i < places.labels.size(); ++i) {
+        const RowLabel& label = row.labels[i];
+        const PlacedLabel& placed = places.labels[i];
+        canvas.Text(frame.X(placed.centre), top + m.barHeight + m.labelBaseline + m.labelLineHeight * placed.line,
                     label.text, label.polarWords ? italic : m.label,
                     label.polarWords ? Mark{"polar", layer::kPolarLabels} : Mark{"", layer::kLabels});
     }

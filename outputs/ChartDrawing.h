@@ -40,10 +40,9 @@ ChartFigures ChartFiguresOf(const NightPlan& plan, const RunSchedule* schedule =
 // orange and yellow and the target charts' greens; they repeat after eight.
 ChartColour ScheduleColour(std::size_t target);
 
-// The rows of a surface: the figures' rows with the event times placed by
-// the surface's own widths of them.
-std::vector<ChartRow> PlacedRows(const ChartFigures& figures, ChartCanvas& canvas, const TextStyle& labelStyle,
-                                 double hourWidth, double gap);
+// The event times of the figures' rows placed by a surface's own widths of them.
+std::vector<RowLabelPlaces> PlacedLabels(const ChartFigures& figures, ChartCanvas& canvas, const TextStyle& labelStyle,
+                                         double hourWidth, double gap);
 
 // The layers of a row, in the order a layered block paints them.
 namespace layer {
@@ -107,7 +106,7 @@ struct RowMeasures {
 };
 
 // The height of a plan's row with its event times.
-double RowHeight(const RowMeasures& m, const ChartRow& row);
+double RowHeight(const RowMeasures& m, const RowLabelPlaces& labels);
 
 // The figure of the hour lines of a bar, at its top 0, named m.hourLinesId.
 void DefineHourLines(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m);
@@ -129,7 +128,7 @@ void DrawRowOverSky(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasu
 
 // The event times under a bar, in a group of class "events".
 void DrawRowLabels(ChartCanvas& canvas, const ChartFrame& frame, const RowMeasures& m, const ChartRow& row,
-                   double top);
+                   const RowLabelPlaces& places, double top);
 
 // A target's usable window along the foot of its bar (over the sky, under
 // the hour lines and the moon's curve).

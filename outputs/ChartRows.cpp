@@ -374,31 +374,24 @@ ChartRow RowFigures(const NightPlan& plan, const PlanNight& planned) {
     row.polarNight = night.PolarNight();
     for (const NightEvent& event : night.events) {
         row.labels.push_back({ClockText(plan, planned, event.hours) + CodeLetters(event.code),
-                              clock.AxisHours(event.hours), false, {}});
+                              clock.AxisHours(event.hours), false});
     }
     // The polar word at midnight, on whichever line has room.
     if (row.midnightSun || row.polarNight) {
-        row.labels.push_back({row.midnightSun ? kMidnightSunWords : kPolarNightWords, kWindowHours / 2, true, {}});
+        row.labels.push_back({row.midnightSun ? kMidnightSunWords : kPolarNightWords, kWindowHours / 2, true});
     }
     return row;
 }
 
-void PlaceRowLabels(ChartRow& row, const std::function<double(const RowLabel&)>& widthHours, double gapHours) {
+RowLabelPlaces PlaceRowLabels(const ChartRow& row, const std::function<double(const RowLabel&)>& widthHours,
+                              double gapHours) {
     std::vector<LabelBox> boxes;
+    boxes.reserve(row.labels.size());
     for (const RowLabel& label : row.labels) boxes.push_back({label.eventAxis, widthHours(label)});
-    const std::vector<PlacedLabel> placed = PlaceLabels(boxes, 0, kWindowHours, gapHours);
-    row.labelLines = 1;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        row.labels[i].placed = placed[i];
-        row.labelLines = std::max(row.labelLines, placed[i].line + 1);
-    }
-}
-
-ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
-                   const std::function<double(const RowLabel&)>& widthHours, double gapHours) {
-    ChartRow row = RowFigures(plan, night);
-    PlaceRowLabels(row, widthHours, gapHours);
-    return row;
+    RowLabelPlaces places;
+    places.labels = PlaceLabels(boxes, 0, kWindowHours, gapHours);
+    for (const PlacedLabel& placed : places.labels) places.lines = std::max(places.lines, placed.line + 1);
+    return places;
 }
 
 std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target) {

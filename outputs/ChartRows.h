@@ -144,7 +144,12 @@ struct RowLabel {
     std::string text;
     double eventAxis = 0;  // where its event stands
     bool polarWords = false;  // "midnight sun" or "polar night", set apart in italics
-    PlacedLabel placed;
+};
+// A row's labels as a drawing places them by its own widths of them: one
+// place a label, and the lines they take.
+struct RowLabelPlaces {
+    std::vector<PlacedLabel> labels;
+    int lines = 1;
 };
 
 // The colour of the moonlit dark time's shade (kTwilightShadeMagnitudes and
@@ -172,7 +177,6 @@ struct ChartRow {
     std::vector<Interval> skipped;
     std::vector<Interval> changes;
     std::vector<RowLabel> labels;  // the event times, then the polar word
-    int labelLines = 1;
     bool midnightSun = false;
     bool polarNight = false;
 };
@@ -185,10 +189,8 @@ inline constexpr const char* kPolarNightWords = "polar night";
 ChartRow RowFigures(const NightPlan& plan, const PlanNight& night);
 // A row's labels placed: `widthHours` gives a label's width in axis hours;
 // `gapHours` is the room kept between two labels of a line.
-void PlaceRowLabels(ChartRow& row, const std::function<double(const RowLabel&)>& widthHours, double gapHours);
-// The two in one.
-ChartRow LayOutRow(const NightPlan& plan, const PlanNight& night,
-                   const std::function<double(const RowLabel&)>& widthHours, double gapHours);
+RowLabelPlaces PlaceRowLabels(const ChartRow& row, const std::function<double(const RowLabel&)>& widthHours,
+                              double gapHours);
 
 // A target's altitude through a night where it is up, on the row's axis.
 std::vector<Curve> TargetCurve(const PlanNight& night, const TargetNight& target);

@@ -139,7 +139,7 @@ class ChartLayout {
 public:
     ChartLayout(const NightPlan& plan, const ChartFigures& figures)
         : plan_(plan), figures_(figures), canvas_(ChartCanvasOf()),
-          rows_(PlacedRows(figures, canvas_, row_.label, kHourWidth, kLabelGap)) {
+          rows_(figures.rows), labels_(PlacedLabels(figures, canvas_, row_.label, kHourWidth, kLabelGap)) {
         // About 1.5 kB a night's row, 0.6 kB a target's and, with targets,
         // 1.5 kB a night's sky in the definitions, with room to spare.
         const std::size_t charted = figures.charted.size();
@@ -170,7 +170,8 @@ private:
     RowMeasures targetRow_ = TargetRowMeasures();
     LegendMeasures legend_ = ChartLegendMeasures();
     SvgCanvas canvas_;
-    std::vector<ChartRow> rows_;
+    const std::vector<ChartRow>& rows_;
+    std::vector<RowLabelPlaces> labels_;  // the rows' event times placed by this chart's widths
     bool curves_ = false;
     double top_ = 0;  // where the next block starts
     double y_ = 0;
@@ -257,7 +258,7 @@ void ChartLayout::NightRow(std::size_t i, double top) {
     DrawRowSky(Pen(), frame_, row_, row, top, true);
     if (i < figures_.scheduleLanes.size()) DrawScheduleLane(Pen(), frame_, row_, figures_.scheduleLanes[i], top);
     DrawRowOverSky(Pen(), frame_, row_, row, top);
-    DrawRowLabels(Pen(), frame_, row_, row, top);
+    DrawRowLabels(Pen(), frame_, row_, row, labels_[i], top);
     char percent[16];
     std::snprintf(percent, sizeof percent, "%ld%%", std::lround(night.illuminatedFraction * 100));
     Pen().Text(X(kWindowHours) + 8, top + kBarHeight - 4, DurationText(night.freeHours) + " VT", kText, {"free"});
@@ -323,7 +324,7 @@ std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) 
     }
     for (std::size_t m = 0; m < months.size() && parts.nights; ++m) {
         double height = 6;
-        for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) height += RowHeight(row_, rows_[i]);
+        for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) height += RowHeight(row_, labels_[i]);
         if (m > 0) {
             Room(kMonthGap + height, planHeading);
             y = top_ + kMonthGap;
@@ -332,7 +333,7 @@ std::string ChartLayout::Draw(const std::size_t* only, const ChartParts& parts) 
         Clock(&months[m], y, "Free", "Moon");
         for (std::size_t i = months[m].first; i < months[m].first + months[m].count; ++i) {
             NightRow(i, top_);
-            top_ += RowHeight(row_, rows_[i]);
+            top_ += RowHeight(row_, labels_[i]);
         }
     }
 

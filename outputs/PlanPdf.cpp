@@ -188,7 +188,8 @@ struct PageKit {
     ChartCanvas& canvas;
     const NightPlan& plan;
     const ChartFigures& figures;
-    const std::vector<ChartRow>& rows;  // with their event times placed on the page
+    const std::vector<ChartRow>& rows;
+    const std::vector<RowLabelPlaces>& labels;  // the rows' event times placed on the page
     PageSize page;
     Columns at;
     RowMeasures planRow = PlanRowMeasures();
@@ -253,7 +254,7 @@ void DrawPlanRow(PageKit& kit, std::size_t i, double top) {
     DrawRowSky(canvas, frame, kit.planRow, row, top, true);
     if (i < kit.figures.scheduleLanes.size()) DrawScheduleLane(canvas, frame, kit.planRow, kit.figures.scheduleLanes[i], top);
     DrawRowOverSky(canvas, frame, kit.planRow, row, top);
-    DrawRowLabels(canvas, frame, kit.planRow, row, top);
+    DrawRowLabels(canvas, frame, kit.planRow, row, kit.labels[i], top);
     const double sums = kit.at.PlotRight() + 6;
     const double baseline = top + kBarHeight - 1.5;
     const TextStyle right = Style(kTextFontSize, Face::Plain, kTextColour, Align::Right);
@@ -380,7 +381,7 @@ void DrawMonth(PageKit& kit, const MonthOfNights& month, const std::size_t* char
     // A month whose times need many lines is drawn smaller to fit its
     // page, and its clock with it.
     const auto rowHeight = [&](std::size_t i) {
-        return target != nullptr ? kTargetBarHeight + kTargetRowGap : RowHeight(kit.planRow, kit.rows[i]);
+        return target != nullptr ? kTargetBarHeight + kTargetRowGap : RowHeight(kit.planRow, kit.labels[i]);
     };
     double height = 0;
     for (std::size_t i = month.first; i < month.first + month.count; ++i) height += rowHeight(i);
@@ -459,8 +460,8 @@ std::string PlanPdf(const NightPlan& plan, const ChartFigures& figures, PaperSiz
 
         const Columns at = ColumnsOf(page);
         const RowMeasures planRow = PlanRowMeasures();
-        const std::vector<ChartRow> rows = PlacedRows(figures, canvas, planRow.label, at.hourWidth, kLabelGap);
-        PageKit kit{canvas, canvas, plan, figures, rows, page, at};
+        const std::vector<RowLabelPlaces> labels = PlacedLabels(figures, canvas, planRow.label, at.hourWidth, kLabelGap);
+        PageKit kit{canvas, canvas, plan, figures, figures.rows, labels, page, at};
         // The hour lines of a plan's bar, which every plan page shows.
         DefineHourLines(canvas, at.Frame(), kit.planRow);
         // The plan's months, then each charted target's.

@@ -183,7 +183,6 @@ TEST(ChartRowsTest, MonthsOfARun) {
 
 // A night without sunrise or sunset says which it is, among its labels.
 TEST(ChartRowsTest, PolarNightsSayWhich) {
-    const auto oneCharacterAnHour = [](const RowLabel& label) { return double(label.text.size()); };
     NightPlan plan;
     PlanNight sun = PlainNight();
     sun.night.noSunEvent = true;
@@ -193,9 +192,9 @@ TEST(ChartRowsTest, PolarNightsSayWhich) {
     dark.night.events = {{EventCode::TwilightEnds, 5}, {EventCode::TwilightStarts, 18}};
     PlanNight plain = PlainNight();
     plain.night.events = {{EventCode::Sunset, 5}, {EventCode::Sunrise, 19}};
-    const ChartRow sunRow = LayOutRow(plan, sun, oneCharacterAnHour, 0.1);
-    const ChartRow darkRow = LayOutRow(plan, dark, oneCharacterAnHour, 0.1);
-    const ChartRow plainRow = LayOutRow(plan, plain, oneCharacterAnHour, 0.1);
+    const ChartRow sunRow = RowFigures(plan, sun);
+    const ChartRow darkRow = RowFigures(plan, dark);
+    const ChartRow plainRow = RowFigures(plan, plain);
     EXPECT_TRUE(sunRow.midnightSun && !sunRow.polarNight);
     EXPECT_TRUE(darkRow.polarNight && !darkRow.midnightSun);
     EXPECT_FALSE(plainRow.polarNight || plainRow.midnightSun);
@@ -314,7 +313,6 @@ TEST(ChartRowsTest, MoonlitDarkTimeShadedByTheMoonsBrightening) {
     for (const auto& c : shades) EXPECT_EQ(HexColour(MoonlitColour(c.magnitudes)), HexColour(c.colour)) << c.magnitudes;
     EXPECT_NE(HexColour(MoonlitColour(0.06)), HexColour(kDarkColour));
 
-    const auto width = [](const RowLabel&) { return 1.0; };
     NightPlan plan;
     PlanNight night = PlainNight();
     night.night.dark = {{6, 18}};
@@ -324,7 +322,7 @@ TEST(ChartRowsTest, MoonlitDarkTimeShadedByTheMoonsBrightening) {
         const double hours = i * kMoonSampleHours;
         night.night.moonSamples.push_back({hours, 30 - 5 * std::abs(hours - 17), hours / 8});
     }
-    const ChartRow row = LayOutRow(plan, night, width, 0.1);
+    const ChartRow row = RowFigures(plan, night);
     ASSERT_FALSE(row.moonlit.empty());
     EXPECT_TRUE(row.moonlitDark);
     EXPECT_NEAR(row.moonlit.front().placed.axis.begin, 10, kTolerance);
@@ -340,12 +338,12 @@ TEST(ChartRowsTest, MoonlitDarkTimeShadedByTheMoonsBrightening) {
 
     // A thin moon's light under half a step: moonlit, but as dark as dark.
     for (MoonSample& sample : night.night.moonSamples) sample.brighteningMagnitudes = 0.02;
-    const ChartRow thin = LayOutRow(plan, night, width, 0.1);
+    const ChartRow thin = RowFigures(plan, night);
     EXPECT_TRUE(thin.moonlitDark);
     EXPECT_TRUE(thin.moonlit.empty());
     // A plan as filed has no samples: no shades and no curve.
     night.night.moonSamples.clear();
-    const ChartRow filed = LayOutRow(plan, night, width, 0.1);
+    const ChartRow filed = RowFigures(plan, night);
     EXPECT_FALSE(filed.moonlitDark);
     EXPECT_TRUE(filed.moonlit.empty() && filed.moonCurve.empty());
 }
