@@ -125,10 +125,10 @@ struct Night {
     // with the moon where it is up, V mag per square arcsecond; none without
     // darkness or in a plan as filed.
     std::optional<double> skyMagnitude;
-    // The moon through the night, in time order from the window's start to
-    // its end: on the grid of kMoonSampleHours over the cells that meet
-    // moonlit dark time, every kMoonCurveHours or closer elsewhere (solved
-    // plans; none in a plan as filed).
+    // The moon through the night, in time order, on the grid of
+    // kMoonSampleHours from the window's start: over moonlit dark time for
+    // the shade, and every kMoonCurveHours or closer while the moon is up and
+    // an hour either side (solved plans; none in a plan as filed).
     std::vector<MoonSample> moonSamples;
     // No twilight crossing in the window: the darkness state holds throughout.
     bool noTwilightCrossing = false;

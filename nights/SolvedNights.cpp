@@ -146,12 +146,14 @@ void SolveSunAndMoon(const RunParameters& values, const EventTable& moon, const 
 // the window's start (and its end): the altitude for the curve, and at the
 // ends of each stretch of kMoonShadeHours that meets moonlit dark time,
 // where the chart shades the sky by it, the brightening at the zenith (and
-// between them where its shade step changes). The curve takes a sample every
-// kMoonCurveHours, and halves the step down to the grid where the bend of
-// the moon's path, from the neighbouring samples, would put a straight line
-// more than kMoonCurveToleranceDegrees off it.
+// between them where its shade step changes). While the moon is up, and an
+// hour either side, the curve takes a sample every kMoonCurveHours, and
+// halves the step down to the grid where the bend of the moon's path, from
+// the neighbouring samples, would put a straight line more than
+// kMoonCurveToleranceDegrees off it.
 std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options, double startJd,
-                                   double windowHours, const std::vector<Interval>& moonlitDark) {
+                                   double windowHours, const std::vector<Interval>& moonUp,
+                                   const std::vector<Interval>& moonlitDark) {
     const std::size_t cells = std::size_t(std::ceil(windowHours / kMoonSampleHours));
     const auto hoursOf = [&](std::size_t i) { return std::min(double(i) * kMoonSampleHours, windowHours); };
     // The shade's stretches of kMoonShadeHours that meet moonlit dark time,
@@ -183,12 +185,20 @@ std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options
             at[i] = MoonSample{hours, MoonAltitudeDegrees(moon), 0};
         }
     };
+    // The curve's hourly samples while the moon is up, and the last before
+    // and the first after, where it crosses the horizon.
     constexpr std::size_t kCurveCells = std::size_t(kMoonCurveHours / kMoonSampleHours);
+    const auto nearUp = [&](std::size_t i) {
+        return std::any_of(moonUp.begin(), moonUp.end(), [&](const Interval& up) {
+            return hoursOf(i) >= up.begin - kMoonCurveHours && hoursOf(i) <= up.end + kMoonCurveHours;
+        });
+    };
     std::vector<std::size_t> coarse;
     for (std::size_t i = 0; i <= cells; ++i) {
-        if (i % kCurveCells == 0 || i == cells) coarse.push_back(i);
-        if (i % kCurveCells == 0 || i == cells || shaded[i]) sample(i);
+        if ((i % kCurveCells == 0 || i == cells) && nearUp(i)) coarse.push_back(i);
+        if (shaded[i]) sample(i);
     }
+    for (const std::size_t i : coarse) sample(i);
     for (std::size_t i = 0; i < cells; i += kShadeCells) {
         const std::size_t j = std::min(i + kShadeCells, cells);
         if (!shadedStretch[i] || ShadeStep(at[i]->brighteningMagnitudes) == ShadeStep(at[j]->brighteningMagnitudes)) {
@@ -218,6 +228,7 @@ std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options
         self(self, middle, b, bend);
     };
     for (std::size_t k = 0; k + 1 < coarse.size(); ++k) {
+        if (coarse[k + 1] - coarse[k] > kCurveCells) continue;  // the moon down between
         double bend = 0;
         if (k > 0) bend = std::max(bend, bendOf(coarse[k - 1], coarse[k], coarse[k + 1]));
         if (k + 2 < coarse.size()) bend = std::max(bend, bendOf(coarse[k], coarse[k + 1], coarse[k + 2]));
@@ -241,7 +252,7 @@ void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights&
             UsableMoonlit(sky.nodes, sky.site, startJd, Intersection(night.dark, night.moonUp), std::nullopt, options);
         night.usableMoonlitHours = TotalHours(night.usableMoonlit);
         night.moonSamples = SampleMoon(sky, options, startJd,
-                                       (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay,
+                                       (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay, night.moonUp,
                                        Intersection(night.dark, night.moonUp));
         const Interval* longest = nullptr;
         for (const Interval& span : night.dark) {

@@ -104,32 +104,32 @@ TEST(SolvedNights, AgreeWithTheFixtureNightByNight) {
             // horizon: the centre some 0.83 degree below it) at each of the
             // fixture's moonrises and moonsets: topocentric, at the right hours.
             const std::vector<MoonSample>& samples = night.moonSamples;
-            ASSERT_FALSE(samples.empty());
-            EXPECT_EQ(samples.front().hours, 0);
-            EXPECT_NEAR(samples.back().hours, (window.end - window.start) * 24, 1e-9);
+            ASSERT_EQ(samples.empty(), night.moonUp.empty()) << "night " << k;
             for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
                 const double step = samples[i + 1].hours - samples[i].hours;
-                EXPECT_TRUE(step > 0 && step <= kMoonCurveHours + 1e-9) << "night " << k << " sample " << i;
+                const double middle = (samples[i].hours + samples[i + 1].hours) / 2;
+                const bool up = std::any_of(night.moonUp.begin(), night.moonUp.end(), [&](const Interval& span) {
+                    return span.begin <= middle && middle <= span.end;
+                });
+                EXPECT_GT(step, 0) << "night " << k << " sample " << i;
+                if (up) {
+                    EXPECT_LE(step, kMoonCurveHours + 1e-9) << "night " << k << " sample " << i;
+                }
             }
             for (const testing::FixtureEvent& e : site->series.at("MOON").events) {
                 const double hours = (DayNumberFromJulianDate(e.jdUt) - window.start) * 24;
                 if (hours < 0 || hours >= (window.end - window.start) * 24) continue;
                 const auto after = std::upper_bound(samples.begin(), samples.end(), hours,
                                                     [](double t, const MoonSample& s) { return t < s.hours; });
-                ASSERT_TRUE(after != samples.begin() && after != samples.end());
-                ASSERT_GE(samples.size(), 3u);
-                // The parabola through the samples either side and the next:
-                // an hour apart, a straight line would miss by up to a quarter degree.
-                const auto first = std::min(after - 1, samples.end() - 3);
-                double altitude = 0;
-                for (auto j = first; j != first + 3; ++j) {
-                    double weight = 1;
-                    for (auto m = first; m != first + 3; ++m) {
-                        if (m != j) weight *= (hours - m->hours) / (j->hours - m->hours);
-                    }
-                    altitude += weight * j->altitudeDegrees;
-                }
-                EXPECT_NEAR(altitude, -0.83, 0.1) << "night " << k << " moon event at " << hours;
+                ASSERT_TRUE(after != samples.begin() && after != samples.end()) << "night " << k << " moon event at " << hours;
+                // The chart's straight line between the samples either side,
+                // within its tolerance of the moon's path.
+                const MoonSample& a = *(after - 1);
+                const MoonSample& b = *after;
+                const double altitude =
+                    a.altitudeDegrees + (b.altitudeDegrees - a.altitudeDegrees) * (hours - a.hours) / (b.hours - a.hours);
+                EXPECT_NEAR(altitude, -0.83, 0.1 + kMoonCurveToleranceDegrees)
+                    << "night " << k << " moon event at " << hours;
             }
         }
     }
