@@ -49,17 +49,21 @@ void AppendEscaped(std::string& out, std::string_view text) {
 }
 
 // ` name="value"` for a number, put together before it is appended: a chart
-// holds some 20,000 of them.
+// holds some 20,000 of them. At most 420 characters for a name of 16.
+constexpr std::size_t kAttributeRoom = 420;
+char* WriteAttribute(char* at, std::string_view name, double value) {
+    *at++ = ' ';
+    at = std::copy(name.begin(), name.end(), at);
+    *at++ = '=';
+    *at++ = '"';
+    at = WriteSvgNumber(at, value);
+    *at++ = '"';
+    return at;
+}
+
 void AppendAttribute(std::string& out, std::string_view name, double value) {
-    char text[448];
-    char* p = text;
-    *p++ = ' ';
-    p = std::copy(name.begin(), name.end(), p);
-    *p++ = '=';
-    *p++ = '"';
-    p = WriteSvgNumber(p, value);
-    *p++ = '"';
-    out.append(text, p);
+    char text[kAttributeRoom];
+    out.append(text, WriteAttribute(text, name, value));
 }
 
 void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
@@ -86,11 +90,13 @@ const char* AnchorOf(Align align) {
 }
 
 void AppendRectStart(std::string& out, double x, double y, double width, double height) {
-    out += "<rect";
-    AppendAttribute(out, "x", x);
-    AppendAttribute(out, "y", y);
-    AppendAttribute(out, "width", width);
-    AppendAttribute(out, "height", height);
+    char text[5 + 4 * kAttributeRoom];
+    char* p = std::copy_n("<rect", 5, text);
+    p = WriteAttribute(p, "x", x);
+    p = WriteAttribute(p, "y", y);
+    p = WriteAttribute(p, "width", width);
+    p = WriteAttribute(p, "height", height);
+    out.append(text, p);
 }
 
 // A step of a path, relative: a minus sign parts two numbers as well as a blank.
@@ -181,9 +187,11 @@ void SvgCanvas::AppendStroke(std::string& out, const Stroke& stroke) const {
 void SvgCanvas::Text(double x, double y, const std::string& text, const TextStyle& style, Mark mark) {
     const TextStyle& inherited = inherited_.empty() ? text_ : inherited_.back();
     std::string& out = Out();
-    out += "<text";
-    AppendAttribute(out, "x", x);
-    AppendAttribute(out, "y", y);
+    char start[5 + 2 * kAttributeRoom];
+    char* p = std::copy_n("<text", 5, start);
+    p = WriteAttribute(p, "x", x);
+    p = WriteAttribute(p, "y", y);
+    out.append(start, p);
     if (style.size != inherited.size) AppendAttribute(out, "font-size", style.size);
     if (style.face != inherited.face) {
         if (style.face == Face::Bold) AppendAttribute(out, "font-weight", "bold");
