@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "astro/Angles.h"
 #include "ephemeris/DeltaT.h"
 #include "ephemeris/tests/EventFixture.h"
+#include "nights/MoonlitHours.h"
 #include "nights/SolvedNights.h"
 
 namespace vesperin {
@@ -133,6 +135,53 @@ TEST(SolvedNights, AgreeWithTheFixtureNightByNight) {
             }
         }
     }
+}
+
+// The moon's samples carry the brightening by which the chart shades
+// moonlit dark time: at both ends of every step that meets it, the model's
+// own figure; such a step is half an hour at most, and a quarter hour where
+// the shade's step changes across it.
+TEST(SolvedNights, MoonSamplesCarryTheShade) {
+    RunParameters values;
+    values.dayCount = 60;
+    values.longitude = 2.35f;
+    values.latitude = 48.86f;
+    values.latitudeRadians = float(48.86 * kDegreesToRadians);
+    values.day = 1;
+    values.month = 1;
+    values.year = 1990;
+    values.zoneHours = -1;
+    const PlanOptions options;
+    const SolvedNights solved = SolveNights(values, EventTable{}, EventTable{}, options);
+    int shadedSteps = 0;
+    for (std::size_t k = 0; k < solved.nights.size(); ++k) {
+        const Night& night = solved.nights[k];
+        const double startJd = JulianDateFromDayNumber(solved.windows[k].start);
+        const std::vector<Interval> moonlitDark = Intersection(night.dark, night.moonUp);
+        const std::vector<MoonSample>& samples = night.moonSamples;
+        for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+            const MoonSample& a = samples[i];
+            const MoonSample& b = samples[i + 1];
+            const bool meets = std::any_of(moonlitDark.begin(), moonlitDark.end(), [&](const Interval& span) {
+                return std::min(span.end, b.hours) > std::max(span.begin, a.hours);
+            });
+            if (!meets) continue;
+            ++shadedSteps;
+            for (const MoonSample* s : {&a, &b}) {
+                const double model =
+                    MoonlightAtPoint(solved.nodes, solved.site, startJd + s->hours / kHoursPerDay, std::nullopt, options.sky)
+                        .brighteningMagnitudes;
+                EXPECT_EQ(s->brighteningMagnitudes, model) << "night " << k << " at " << s->hours;
+            }
+            const double step = b.hours - a.hours;
+            EXPECT_LE(step, kMoonShadeHours + 1e-9) << "night " << k << " at " << a.hours;
+            if (step > kMoonSampleHours + 1e-9) {
+                EXPECT_EQ(ShadeStep(a.brighteningMagnitudes), ShadeStep(b.brighteningMagnitudes))
+                    << "night " << k << " at " << a.hours;
+            }
+        }
+    }
+    EXPECT_GT(shadedSteps, 200);
 }
 
 }  // namespace
