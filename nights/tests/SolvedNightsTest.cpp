@@ -17,6 +17,7 @@
 #include "ephemeris/tests/EventFixture.h"
 #include "nights/MoonlitHours.h"
 #include "nights/SolvedNights.h"
+#include "nights/tests/TestRuns.h"
 
 namespace vesperin {
 namespace {
@@ -142,15 +143,7 @@ TEST(SolvedNights, AgreeWithTheFixtureNightByNight) {
 // own figure; such a step is half an hour at most, and a quarter hour where
 // the shade's step changes across it.
 TEST(SolvedNights, MoonSamplesCarryTheShade) {
-    RunParameters values;
-    values.dayCount = 60;
-    values.longitude = 2.35f;
-    values.latitude = 48.86f;
-    values.latitudeRadians = float(48.86 * kDegreesToRadians);
-    values.day = 1;
-    values.month = 1;
-    values.year = 1990;
-    values.zoneHours = -1;
+    const RunParameters values = testing::TestRun(2.35f, 48.86f, 1990, 1, 1, 60, -1);  // Paris
     const PlanOptions options;
     const SolvedNights solved = SolveNights(values, EventTable{}, EventTable{}, options);
     int shadedSteps = 0;

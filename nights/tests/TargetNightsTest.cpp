@@ -18,6 +18,7 @@
 #include "nights/MoonlitHours.h"
 #include "nights/SolvedNights.h"
 #include "nights/TargetNights.h"
+#include "nights/tests/TestRuns.h"
 #include "testing/ReferenceRows.h"
 
 namespace vesperin {
@@ -217,14 +218,7 @@ TEST(TargetNights, ReachFromTheNightsOwnAltitudes) {
 // "19:20-19:20" span with no free time. Targets at every hour of right
 // ascension over a month, so that crossings fall near every dark edge.
 TEST(TargetNights, SpansAreWholeMinutesAndNoSlivers) {
-    RunParameters values;
-    values.dayCount = 30;
-    values.longitude = 13.4f;
-    values.latitude = 52.5f;
-    values.latitudeRadians = float(52.5 * kDegreesToRadians);
-    values.year = 2024;
-    values.month = 3;
-    values.day = 1;
+    const RunParameters values = testing::TestRun(13.4f, 52.5f, 2024, 3, 1, 30);
     PlanOptions options;
     for (int ra = 0; ra < 360; ra += 5) {
         for (int dec = -30; dec <= 60; dec += 15) {
