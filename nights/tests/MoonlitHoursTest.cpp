@@ -17,6 +17,7 @@
 #include "ephemeris/TopocentricMoon.h"
 #include "nights/MoonlitHours.h"
 #include "nights/SolvedNights.h"
+#include "nights/tests/TestRuns.h"
 
 namespace vesperin {
 namespace {
@@ -74,18 +75,10 @@ TEST(MoonlitHours, NoSpanLostAgainstDenseSampling) {
     int spans = 0;
     int shortSpans = 0;
     for (const Site& s : sites) {
-        RunParameters values;
-        values.dayCount = 30;
-        values.longitude = float(s.longitude);
-        values.latitude = float(s.latitude);
-        values.latitudeRadians = float(s.latitude * kDegreesToRadians);
-        values.year = 2024;
-        values.month = 3;
-        values.day = 1;
+        const RunParameters values = testing::TestRun(float(s.longitude), float(s.latitude), 2024, 3, 1, 30);
         const SolvedNights solved = SolveNights(values, EventTable{}, EventTable{}, PlanOptions{});
-        const SkyNodes nodes = BuildSkyNodes(JulianDateFromDayNumber(solved.windows.front().start) - 1,
-                                             JulianDateFromDayNumber(solved.windows.back().end) + 1);
-        const SiteFrame site = MakeSiteFrame({s.longitude, s.latitude});
+        const SkyNodes& nodes = solved.nodes;
+        const SiteFrame& site = solved.site;
         for (std::size_t n = 0; n < solved.nights.size(); ++n) {
             const double startJd = JulianDateFromDayNumber(solved.windows[n].start);
             // The whole time the moon is up, day and night: the model cares not for the sun.

@@ -62,15 +62,8 @@ TEST(SolvedNights, AgreeWithTheFixtureNightByNight) {
         const auto site = std::find_if(fixture.sites.begin(), fixture.sites.end(),
                                        [&](const testing::FixtureSite& s) { return s.code == c.site; });
         ASSERT_NE(site, fixture.sites.end());
-        RunParameters values;
-        values.dayCount = c.dayCount;
-        values.longitude = float(site->longitudeDegrees);
-        values.latitude = float(site->latitudeDegrees);
-        values.latitudeRadians = float(site->latitudeDegrees * kDegreesToRadians);
-        values.day = c.day;
-        values.month = c.month;
-        values.year = c.year;
-        values.zoneHours = c.zoneHours;
+        const RunParameters values = testing::TestRun(float(site->longitudeDegrees), float(site->latitudeDegrees),
+                                                      c.year, c.month, c.day, c.dayCount, c.zoneHours);
         const SolvedNights solved = SolveNights(values, EventTable{}, EventTable{}, PlanOptions{});
         ASSERT_EQ(int(solved.nights.size()), int(c.dayCount));
 

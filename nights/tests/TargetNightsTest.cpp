@@ -164,14 +164,8 @@ TEST(TargetNights, ReachFromTheNightsOwnAltitudes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RunParameters values;
-        values.dayCount = 5;
-        values.longitude = 0;
-        values.latitude = float(c.latitude);
-        values.latitudeRadians = float(c.latitude * kDegreesToRadians);
-        values.year = float(c.start.year);
-        values.month = float(c.start.month);
-        values.day = float(c.start.day);
+        const RunParameters values = testing::TestRun(0, float(c.latitude), float(c.start.year),
+                                                      float(c.start.month), float(c.start.day), 5);
         PlanOptions options;
         options.targets = {{"T", c.raDegrees * kDegreesToRadians, c.decDegrees * kDegreesToRadians}};
         const SolvedNights solved = SolveNights(values, EventTable{}, EventTable{}, options);
