@@ -103,25 +103,6 @@ Vector3 AberratedPlace(const Geometry& g) {
     return {apparent[0] * distance, apparent[1] * distance, apparent[2] * distance};
 }
 
-// Topocentric vector of a place of date, units of the place.
-Vector3 SeenFromSite(const SkyInstant& instant, const SiteFrame& site, double unitsPerKm) {
-    const double angle = instant.siderealRadians + site.longitudeRadians;
-    const double e = site.equatorialKm * unitsPerKm;
-    return {instant.place[0] - e * std::cos(angle), instant.place[1] - e * std::sin(angle),
-            instant.place[2] - site.polarKm * unitsPerKm};
-}
-
-// Sine of the topocentric altitude of a place of date: the local sidereal
-// angle's sine and cosine once for the parallax and the zenith both.
-double SineAltitude(const SkyInstant& instant, const SiteFrame& site, double unitsPerKm) {
-    const double angle = instant.siderealRadians + site.longitudeRadians;
-    const double c = std::cos(angle);
-    const double sn = std::sin(angle);
-    const double e = site.equatorialKm * unitsPerKm;
-    const Vector3 v{instant.place[0] - e * c, instant.place[1] - e * sn, instant.place[2] - site.polarKm * unitsPerKm};
-    return (site.cosLatitude * (v[0] * c + v[1] * sn) + site.sinLatitude * v[2]) / Length(v);
-}
-
 // The hour angle of a topocentric vector of date, radians in (-pi, pi].
 double HourAngle(const Vector3& topocentric, double siderealRadians, const SiteFrame& site) {
     return eraAnpm(siderealRadians + site.longitudeRadians - std::atan2(topocentric[1], topocentric[0]));
@@ -338,7 +319,7 @@ SkyInstant PlanetAt(const PlanetNodes& nodes, double jdUt) {
 
 double PlanetAltitude(const PlanetNodes& nodes, const SiteFrame& site, double jdUt) {
     const SkyInstant at = PlanetAt(nodes, jdUt);
-    return std::asin(std::clamp(SineAltitude(at, site, 1 / kKilometresPerAu), -1.0, 1.0));
+    return std::asin(std::clamp(FromSite(at, site, 1 / kKilometresPerAu).sinAltitude, -1.0, 1.0));
 }
 
 double MoonAltitude(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
@@ -347,7 +328,7 @@ double MoonAltitude(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
 
 HorizontalPlace PlanetHorizontal(const PlanetNodes& nodes, const SiteFrame& site, double jdUt) {
     const SkyInstant at = PlanetAt(nodes, jdUt);
-    return HorizontalOf(SeenFromSite(at, site, 1 / kKilometresPerAu), at.siderealRadians, site);
+    return HorizontalOf(FromSite(at, site, 1 / kKilometresPerAu).place, at.siderealRadians, site);
 }
 
 HorizontalPlace MoonHorizontal(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
@@ -358,7 +339,7 @@ CrossingSeries PlanetAltitudeCrossings(const PlanetNodes& nodes, const SiteFrame
                                        double startJdUt, double endJdUt) {
     auto sine = [&](double t) {
         const SkyInstant at = PlanetAt(nodes, t);
-        return SineAltitude(at, site, 1 / kKilometresPerAu);
+        return FromSite(at, site, 1 / kKilometresPerAu).sinAltitude;
     };
     return AltitudeCrossings(sine, altitudeDegrees, startJdUt, endJdUt, site.planetBounds);
 }
@@ -373,7 +354,7 @@ double PlanetTransit(const PlanetNodes& nodes, const SiteFrame& site, double nea
     return TransitNear(
         [&](double t) {
             const SkyInstant at = PlanetAt(nodes, t);
-            return HourAngle(SeenFromSite(at, site, 1 / kKilometresPerAu), at.siderealRadians, site);
+            return HourAngle(FromSite(at, site, 1 / kKilometresPerAu).place, at.siderealRadians, site);
         },
         nearJdUt);
 }

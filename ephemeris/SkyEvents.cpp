@@ -34,24 +34,6 @@ constexpr double kPlanetExtraCurvature = 0.5;
 // Safety factor on the bounds.
 constexpr double kBoundMargin = 1.1;
 
-struct Topocentric {
-    double sinAltitude;
-    double distance;  // units of the place
-};
-
-Topocentric FromSite(const SkyInstant& instant, const SiteFrame& site, double unitsPerKm) {
-    double s;
-    double c;
-    ::sincos(instant.siderealRadians + site.longitudeRadians, &s, &c);
-    const double e = site.equatorialKm * unitsPerKm;
-    const double x = instant.place[0] - e * c;
-    const double y = instant.place[1] - e * s;
-    const double z = instant.place[2] - site.polarKm * unitsPerKm;
-    const double distance = std::sqrt(x * x + y * y + z * z);
-    const double up = site.cosLatitude * (x * c + y * s) + site.sinLatitude * z;
-    return {up / distance, distance};
-}
-
 double Asin(double x) { return std::asin(std::clamp(x, -1.0, 1.0)); }
 
 // Sine of the Sun's altitude less that of the target altitude.
@@ -70,6 +52,20 @@ double MoonSineAbove(const SkyNodes& nodes, const SiteFrame& site, double jdUt) 
 }
 
 }  // namespace
+
+Topocentric FromSite(const SkyInstant& instant, const SiteFrame& site, double unitsPerKm) {
+    double s;
+    double c;
+    ::sincos(instant.siderealRadians + site.longitudeRadians, &s, &c);
+    const double e = site.equatorialKm * unitsPerKm;
+    Topocentric seen;
+    seen.place = {instant.place[0] - e * c, instant.place[1] - e * s, instant.place[2] - site.polarKm * unitsPerKm};
+    const auto& [x, y, z] = seen.place;
+    seen.distance = std::sqrt(x * x + y * y + z * z);
+    seen.sinAltitude = (site.cosLatitude * (x * c + y * s) + site.sinLatitude * z) / seen.distance;
+    seen.zenith = {site.cosLatitude * c, site.cosLatitude * s, site.sinLatitude};
+    return seen;
+}
 
 double TwilightAltitudeDegrees(TwilightKind kind) {
     switch (kind) {

@@ -38,6 +38,18 @@ struct SiteFrame {
 };
 SiteFrame MakeSiteFrame(const ObservingSite& site);
 
+// A place of date (a SkyInstant, km or au) seen from the site, from one sine
+// and cosine of the local sidereal angle: the vector from the site in the
+// place's units (`unitsPerKm` of them to a kilometre), its length, the sine
+// of its altitude, and the site's zenith, a unit vector of date.
+struct Topocentric {
+    Vector3 place{};
+    double distance = 0;
+    double sinAltitude = 0;
+    Vector3 zenith{};
+};
+Topocentric FromSite(const SkyInstant& instant, const SiteFrame& site, double unitsPerKm);
+
 // Topocentric altitude of the Sun's centre (radians, no refraction).
 double SunAltitude(const SkyNodes& nodes, const SiteFrame& site, double jdUt);
 // Topocentric altitude of the Moon's centre less that of its horizon

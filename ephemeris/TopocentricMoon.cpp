@@ -10,16 +10,8 @@ namespace vesperin {
 
 MoonFromSite TopocentricMoon(const SkyNodes& nodes, const SiteFrame& site, double jdUt) {
     const SkyInstant instant = MoonAt(nodes, jdUt);
-    const Vector3& moonKm = instant.place;
-    const double angle = instant.siderealRadians + site.longitudeRadians;
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    MoonFromSite moon;
-    moon.geocentricKm = moonKm;
-    moon.zenith = {site.cosLatitude * c, site.cosLatitude * s, site.sinLatitude};
-    moon.topocentricKm = {moonKm[0] - site.equatorialKm * c, moonKm[1] - site.equatorialKm * s,
-                          moonKm[2] - site.polarKm};
-    return moon;
+    const Topocentric seen = FromSite(instant, site, 1);
+    return {seen.place, instant.place, seen.zenith};
 }
 
 double SeparationDegrees(const Vector3& a, const Vector3& b) {
