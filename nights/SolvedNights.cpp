@@ -157,19 +157,20 @@ std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options
     const std::size_t cells = std::size_t(std::ceil(windowHours / kMoonSampleHours));
     const auto hoursOf = [&](std::size_t i) { return std::min(double(i) * kMoonSampleHours, windowHours); };
     // The shade's stretches of kMoonShadeHours that meet moonlit dark time,
-    // by their first grid point, and the samples that bound them.
+    // by their first grid point.
     constexpr std::size_t kShadeCells = std::size_t(kMoonShadeHours / kMoonSampleHours);
+    const auto stretchEnd = [&](std::size_t first) { return std::min(first + kShadeCells, cells); };
     std::vector<char> shadedStretch(cells + 1, 0);
-    std::vector<char> shaded(cells + 1, 0);
     for (const Interval& span : moonlitDark) {
         for (std::size_t i = 0; i < cells; i += kShadeCells) {
-            const std::size_t j = std::min(i + kShadeCells, cells);
-            if (std::min(span.end, hoursOf(j)) > std::max(span.begin, hoursOf(i))) {
-                shadedStretch[i] = 1;
-                shaded[i] = shaded[j] = 1;
-            }
+            if (std::min(span.end, hoursOf(stretchEnd(i))) > std::max(span.begin, hoursOf(i))) shadedStretch[i] = 1;
         }
     }
+    // A grid point in a shaded stretch or at an end of one.
+    const auto shaded = [&](std::size_t i) {
+        const std::size_t first = i - i % kShadeCells;
+        return shadedStretch[first] || (i == first && i >= kShadeCells && shadedStretch[i - kShadeCells]);
+    };
     std::vector<std::optional<MoonSample>> at(cells + 1);
     const auto sample = [&](std::size_t i) {
         if (at[i]) return;
@@ -178,7 +179,7 @@ std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options
         const MoonFromSite moon = TopocentricMoon(sky.nodes, sky.site, jd);
         // At the ends of a shaded stretch, or inside one (halved for the
         // shade, or for the curve's bend).
-        if (shaded[i] || shadedStretch[i - i % kShadeCells]) {
+        if (shaded(i)) {
             const MoonlightAt light = MoonlightAtPoint(sky.nodes, jd, moon, std::nullopt, options.sky);
             at[i] = MoonSample{hours, light.moonAltitudeDegrees, light.brighteningMagnitudes};
         } else {
@@ -193,14 +194,18 @@ std::vector<MoonSample> SampleMoon(const RunSky& sky, const PlanOptions& options
             return hoursOf(i) >= up.begin - kMoonCurveHours && hoursOf(i) <= up.end + kMoonCurveHours;
         });
     };
+    for (std::size_t i = 0; i < cells; i += kShadeCells) {
+        if (!shadedStretch[i]) continue;
+        sample(i);
+        sample(stretchEnd(i));
+    }
     std::vector<std::size_t> coarse;
     for (std::size_t i = 0; i <= cells; ++i) {
         if ((i % kCurveCells == 0 || i == cells) && nearUp(i)) coarse.push_back(i);
-        if (shaded[i]) sample(i);
     }
     for (const std::size_t i : coarse) sample(i);
     for (std::size_t i = 0; i < cells; i += kShadeCells) {
-        const std::size_t j = std::min(i + kShadeCells, cells);
+        const std::size_t j = stretchEnd(i);
         if (!shadedStretch[i] || ShadeStep(at[i]->brighteningMagnitudes) == ShadeStep(at[j]->brighteningMagnitudes)) {
             continue;
         }
@@ -248,12 +253,12 @@ void SolveMoonlight(const PlanOptions& options, const RunSky& sky, SolvedNights&
     for (std::size_t n = 0; n < solved.windows.size(); ++n) {
         Night& night = solved.nights[n];
         const double startJd = JulianDateFromDayNumber(solved.windows[n].start);
-        night.usableMoonlit =
-            UsableMoonlit(sky.nodes, sky.site, startJd, Intersection(night.dark, night.moonUp), std::nullopt, options);
+        const std::vector<Interval> moonlitDark = Intersection(night.dark, night.moonUp);
+        night.usableMoonlit = UsableMoonlit(sky.nodes, sky.site, startJd, moonlitDark, std::nullopt, options);
         night.usableMoonlitHours = TotalHours(night.usableMoonlit);
         night.moonSamples = SampleMoon(sky, options, startJd,
                                        (solved.windows[n].end - solved.windows[n].start) * kHoursPerDay, night.moonUp,
-                                       Intersection(night.dark, night.moonUp));
+                                       moonlitDark);
         const Interval* longest = nullptr;
         for (const Interval& span : night.dark) {
             if (longest == nullptr || span.end - span.begin > longest->end - longest->begin) longest = &span;

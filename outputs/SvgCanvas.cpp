@@ -387,9 +387,4 @@ std::string SvgCanvas::StyleSheet() const {
     return css + "</style>\n";
 }
 
-void SvgCanvas::TakeBody(std::string& out) {
-    out += body_;
-    body_.clear();
-}
-
 }  // namespace vesperin

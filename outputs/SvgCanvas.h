@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "outputs/ChartCanvas.h"
@@ -54,10 +55,8 @@ public:
     std::string StyleSheet() const;
     // The definitions (for <defs>).
     const std::string& Definitions() const { return defs_; }
-    // Appends the body's text to `out` and empties it.
-    void TakeBody(std::string& out);
     // The body's text, the canvas left empty.
-    std::string TakeBody() { return std::move(body_); }
+    std::string TakeBody() { return std::exchange(body_, {}); }
     // Markup of the document's own (a column's group) in the body.
     void AppendMarkup(std::string_view markup) { Out() += markup; }
     // Room for a body of about `bytes`, so that a large chart is written

@@ -286,8 +286,7 @@ namespace {
 TEST(SvgCanvasSteps, ASecondNumberRoundedToZeroKeepsItsBlank) {
     SvgCanvas canvas({11, Face::Plain, {}, Align::Left}, {}, {});
     canvas.Segments({{{0, 0}, {1, 2}}, {{25.07, 1.999}, {26, 3}}}, {{}, 1}, {});
-    std::string body;
-    canvas.TakeBody(body);
+    const std::string body = canvas.TakeBody();
     EXPECT_NE(body.find("m24.07 0l"), std::string::npos) << body;
 }
 
@@ -299,8 +298,7 @@ TEST(HorizonPlotTest, StrokesReachTheProfile) {
     const HorizonProfile profile =
         MakeHorizonProfile("yard", {{0, 0, {}}, {80, 0, {}}, {80, 45, {}}, {100, 45, {}}, {100, 0, 60.0}});
     DrawHorizonPlot(canvas, profile, 100, 100, 90, {8, Face::Plain, {}, Align::Left});
-    std::string svg;
-    canvas.TakeBody(svg);
+    const std::string svg = canvas.TakeBody();
     const std::size_t hatch = svg.find("class=\"horizon-hidden\" d=\"M");
     ASSERT_NE(hatch, std::string::npos) << svg;
     // The first stroke is at azimuth 81 degrees, the wall's first of every
